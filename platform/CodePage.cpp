@@ -1,0 +1,119 @@
+#include "CodePage.h"
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
+#include <strings.h>
+
+namespace tv {
+
+namespace {
+
+unsigned char At(std::string_view S, std::size_t I) { return static_cast<unsigned char>(S[I]); }
+
+bool IsContinuation(std::string_view S, std::size_t I) {
+    return I < S.size() && (At(S, I) & 0xC0) == 0x80;
+}
+
+// Well-formed UTF-8 only: no overlong forms, no surrogates, nothing above U+10FFFF.
+std::size_t Utf8Length(std::string_view S, std::size_t Pos) {
+    const unsigned char b = At(S, Pos);
+    if (b < 0x80) return 1;
+    std::size_t n = 0;
+    unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
+    if (b >= 0xC2 && b <= 0xDF) n = 2;
+    else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3;
+        if (b == 0xE0) lo = 0xA0;
+        if (b == 0xED) hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4;
+        if (b == 0xF0) lo = 0x90;
+        if (b == 0xF4) hi = 0x8F;
+    } else return 1;
+    if (Pos + 1 >= S.size() || At(S, Pos + 1) < lo || At(S, Pos + 1) > hi) return 1;
+    for (std::size_t i = 2; i < n; ++i)
+        if (!IsContinuation(S, Pos + i)) return 1;
+    return n;
+}
+
+bool IsCp932Lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// A lead byte takes the next byte with it whatever it is, as the Windows functions do;
+// only a lead byte at the very end stands alone.
+std::size_t Cp932Length(std::string_view S, std::size_t Pos) {
+    return IsCp932Lead(At(S, Pos)) && Pos + 1 < S.size() ? 2 : 1;
+}
+
+} // namespace
+
+TCodePage SystemCodePage() {
+    // nl_langinfo answers for LC_CTYPE, which stays "C" until someone calls setlocale.
+    const char* name = nullptr;
+    if (const char* ctype = std::setlocale(LC_CTYPE, nullptr); ctype && std::strcmp(ctype, "C") != 0)
+        name = nl_langinfo(CODESET);
+    if (!name || !*name) {
+        for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+            const char* v = std::getenv(var);
+            if (v && *v) {
+                name = std::strchr(v, '.') ? std::strchr(v, '.') + 1 : v;
+                break;
+            }
+        }
+    }
+    if (name) {
+        for (const char* sjis : {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "WINDOWS-31J", "MS932"})
+            if (strncasecmp(name, sjis, std::strlen(sjis)) == 0) return TCodePage::Cp932;
+    }
+    return TCodePage::Utf8;
+}
+
+std::size_t CharLength(TCodePage CodePage, std::string_view S, std::size_t Pos) {
+    if (Pos >= S.size()) return 0;
+    return CodePage == TCodePage::Cp932 ? Cp932Length(S, Pos) : Utf8Length(S, Pos);
+}
+
+TMbcsByteType ByteType(TCodePage CodePage, std::string_view S, std::size_t Index) {
+    std::size_t i = 0;
+    while (i < S.size()) {
+        const std::size_t n = CharLength(CodePage, S, i);
+        if (Index < i + n) {
+            if (Index > i) return TMbcsByteType::mbTrailByte;
+            return n > 1 ? TMbcsByteType::mbLeadByte : TMbcsByteType::mbSingleByte;
+        }
+        i += n;
+    }
+    return TMbcsByteType::mbSingleByte;
+}
+
+std::size_t LastCharStart(TCodePage CodePage, std::string_view S) {
+    if (S.empty()) return 0;
+    // In UTF-8 every byte that is not a continuation byte starts a character, and a
+    // character is at most four bytes long, so only the tail needs looking at.
+    if (CodePage == TCodePage::Utf8) {
+        const std::size_t stop = S.size() > 4 ? S.size() - 4 : 0;
+        for (std::size_t j = S.size(); j-- > stop;) {
+            if ((At(S, j) & 0xC0) == 0x80) continue;
+            return j + Utf8Length(S, j) == S.size() ? j : S.size() - 1;
+        }
+        return S.size() - 1;
+    }
+    std::size_t i = 0, last = 0;
+    while (i < S.size()) {
+        last = i;
+        i += CharLength(CodePage, S, i);
+    }
+    return last;
+}
+
+bool IsLastChar(TCodePage CodePage, std::string_view S, char C) {
+    if (S.empty() || S.back() != C) return false;
+    return LastCharStart(CodePage, S) == S.size() - 1;
+}
+
+AnsiString IncludeTrailingDelimiter(TCodePage CodePage, const AnsiString& S, char Delimiter) {
+    return IsLastChar(CodePage, S, Delimiter) ? S : S + Delimiter;
+}
+
+} // namespace tv

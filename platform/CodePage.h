@@ -1,0 +1,41 @@
+// Character boundaries in the two code pages that text and file names may use.
+#pragma once
+
+#include "SysUtils.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace tv {
+
+enum class TCodePage {
+    Utf8,
+    Cp932, // Shift-JIS as Windows extends it
+};
+
+enum class TMbcsByteType { mbSingleByte, mbLeadByte, mbTrailByte };
+
+// The code page of the process's locale: CP932 when the locale's character set is a
+// Shift-JIS variant, UTF-8 otherwise.
+TCodePage SystemCodePage();
+
+// Length in bytes (1 to 4) of the character that starts at Pos; 0 when Pos is at or past
+// the end. A byte that does not start a well-formed character counts as a character of
+// its own, so every string splits into characters and no byte is ever dropped.
+std::size_t CharLength(TCodePage CodePage, std::string_view S, std::size_t Pos);
+
+// Whether the byte at Index starts a single-byte character, starts a multi-byte one, or
+// continues one. Scans from the start, since a CP932 trail byte can look like anything.
+TMbcsByteType ByteType(TCodePage CodePage, std::string_view S, std::size_t Index);
+
+// Start of the last whole character of S; S.size() when S is empty.
+std::size_t LastCharStart(TCodePage CodePage, std::string_view S);
+
+// True when the last whole character of S is the single byte C. A CP932 trail byte with
+// the value of C does not count: "表" (0x95 0x5C) does not end in a backslash.
+bool IsLastChar(TCodePage CodePage, std::string_view S, char C);
+
+// S with Delimiter appended unless its last whole character is already Delimiter.
+AnsiString IncludeTrailingDelimiter(TCodePage CodePage, const AnsiString& S, char Delimiter);
+
+} // namespace tv

@@ -1,0 +1,115 @@
+#include "TextSearch.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tv {
+
+namespace {
+
+constexpr auto npos = std::string_view::npos;
+
+// glibc's memmem (two-way) stays linear where a naive search would not.
+std::size_t FindBytes(std::string_view Text, std::string_view What, std::size_t From) {
+    if (What.empty() || From > Text.size() || What.size() > Text.size() - From) return npos;
+    const void* hit = memmem(Text.data() + From, Text.size() - From, What.data(), What.size());
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - Text.data()) : npos;
+}
+
+bool HasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != npos;
+}
+
+// Start of the line that holds Pos, looking back no further than Floor (a line start).
+std::size_t LineStart(std::string_view Text, std::size_t Floor, std::size_t Pos) {
+    std::size_t start = Floor;
+    for (char brk : {'\n', '\r'}) {
+        const void* p = memrchr(Text.data() + Floor, brk, Pos - Floor);
+        if (p) start = std::max(start, static_cast<std::size_t>(static_cast<const char*>(p) - Text.data()) + 1);
+    }
+    return start;
+}
+
+// Position of the line break that ends the line holding Pos, or Text.size().
+std::size_t LineEnd(std::string_view Text, std::size_t Pos) {
+    const char* base = Text.data();
+    const void* lf = memchr(base + Pos, '\n', Text.size() - Pos);
+    std::size_t end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - base) : Text.size();
+    const void* cr = memchr(base + Pos, '\r', end - Pos);
+    return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - base) : end;
+}
+
+std::size_t NextLineStart(std::string_view Text, std::size_t Eol) {
+    if (Eol >= Text.size()) return Text.size();
+    if (Text[Eol] == '\r' && Eol + 1 < Text.size() && Text[Eol + 1] == '\n') return Eol + 2;
+    return Eol + 1;
+}
+
+} // namespace
+
+std::ptrdiff_t FindForward(std::string_view Text, std::string_view What, std::size_t From) {
+    std::size_t hit = FindBytes(Text, What, From);
+    return hit == npos ? -1 : static_cast<std::ptrdiff_t>(hit);
+}
+
+// Replace All searches a changed line again from its start, so that what a replacement brings
+// about is replaced too (two spaces by one collapses a run of spaces). That is certain to end
+// only when the replacement is shorter than the find text, as the line then shrinks with each
+// step, so only then is the line searched again; a replacement at least as long as the find
+// text is never searched again: the search goes on behind it, and as each step consumes the
+// find text's length of the line, it ends too.
+AnsiString ReplaceAllInLine(std::string_view Line, std::string_view Find, std::string_view Replace) {
+    AnsiString out;
+    if (Find.empty()) return AnsiString(Line);
+    if (Replace.size() >= Find.size()) {
+        std::size_t r = 0;
+        for (std::size_t q; (q = FindBytes(Line, Find, r)) != npos; r = q + Find.size()) {
+            out.append(Line.substr(r, q - r));
+            out.append(Replace);
+        }
+        out.append(Line.substr(r));
+        return out;
+    }
+    // Searching from the start again finds the same first occurrence as searching from
+    // Find.size() - 1 bytes before the inserted text, since none lay before that. Those bytes
+    // go back from the output to the unread input; they fit, as the output never outgrows
+    // the input it was made from.
+    AnsiString in(Line);
+    out.reserve(Line.size());
+    std::size_t r = 0;
+    for (std::size_t q; (q = FindBytes(in, Find, r)) != npos;) {
+        out.append(in, r, q - r);
+        out.append(Replace);
+        r = q + Find.size();
+        std::size_t back = std::min(out.size(), Replace.size() + Find.size() - 1);
+        r -= back;
+        std::memcpy(in.data() + r, out.data() + out.size() - back, back);
+        out.resize(out.size() - back);
+    }
+    out.append(in, r, npos);
+    return out;
+}
+
+TReplaceAllResult ReplaceAllLines(std::string_view Text, std::string_view Find, std::string_view Replace) {
+    TReplaceAllResult result;
+    // A find text with a line break would have to span two lines: it is never found.
+    if (Find.empty() || HasLineBreak(Find)) return result;
+    std::size_t pos = 0;
+    for (std::size_t hit; (hit = FindBytes(Text, Find, pos)) != npos;) {
+        std::size_t start = LineStart(Text, pos, hit);
+        std::size_t eol = LineEnd(Text, hit);
+        if (!result.Changed) {
+            result.Changed = true;
+            result.Start = start;
+        } else {
+            result.Text.append(Text.substr(result.End, start - result.End));
+        }
+        result.Text += ReplaceAllInLine(Text.substr(start, eol - start), Find, Replace);
+        result.End = eol;
+        if (eol == Text.size()) break;
+        pos = NextLineStart(Text, eol);
+    }
+    return result;
+}
+
+} // namespace tv
