@@ -1,5 +1,6 @@
 #include "Display.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>

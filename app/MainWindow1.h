@@ -1,6 +1,7 @@
 // The main window: the path-list editor with its menus, tool bar and commands.
 #pragma once
 
+#include "PathLines.h"
 #include "SortedStringList.h"
 #include "platform/Classes.h"
 #include "platform/Dialogs.h"
@@ -163,6 +164,7 @@ private:
     AnsiString FAppDir;
     TStartOptions FStart;
     IFileSystem& FFileSystem;
+    TFoundLineFormer FLineFormer{FFileSystem};
 };
 
 // The folder of the running program file, ending with "/".

@@ -21,7 +21,7 @@ void TMainForm1::FormCreate(TObject*) {
 }
 
 void TMainForm1::SearchFile1Find(TObject*, AnsiString Name, const TSearchFileData&, bool&) {
-    Memo1->Append(FoundEntryLine(Name, SearchFile1->Directory(), N9->isChecked(), FFileSystem.PathDelimiter()));
+    Memo1->Append(FLineFormer.Line(Name, SearchFile1->Directory(), N9->isChecked()));
 }
 
 void TMainForm1::FormResize(TObject*) { StatusBar1->SetPanelWidth(0, StatusBar1->width() - 142); }

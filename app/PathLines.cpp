@@ -2,10 +2,25 @@
 
 namespace tv {
 
-AnsiString FoundEntryLine(const AnsiString& Name, const AnsiString& Directory, bool Relative, char Delimiter) {
+AnsiString RelativePattern(IFileSystem& Fs, const AnsiString& Directory) {
+    AnsiString Pattern = Fs.GetFullPathName(Directory);
+    if (Pattern.empty()) Pattern = Directory;
+    if (Pattern.empty() || Pattern.back() != Fs.PathDelimiter()) Pattern.push_back(Fs.PathDelimiter());
+    return Pattern;
+}
+
+AnsiString TFoundLineFormer::Line(const AnsiString& Name, const AnsiString& Directory, bool Relative) {
     if (!Relative) return Name;
-    AnsiString Pattern = Directory;
-    if (Pattern.empty() || Pattern.back() != Delimiter) Pattern.push_back(Delimiter);
+    if (!FKnown || Directory != FDirectory) {
+        FPattern = RelativePattern(FFs, Directory);
+        FDirectory = Directory;
+        FKnown = true;
+    }
+    return FoundEntryLine(Name, true, FPattern);
+}
+
+AnsiString FoundEntryLine(const AnsiString& Name, bool Relative, const AnsiString& Pattern) {
+    if (!Relative) return Name;
     const size_t At = Name.find(Pattern);
     if (At == AnsiString::npos) return Name;
     AnsiString Line = Name;

@@ -9,11 +9,28 @@
 
 namespace tv {
 
-// The line for an entry that a search of Directory reported as Name. Relative: the first
-// occurrence of Directory plus one delimiter is taken out of Name. A Directory that already
-// ends in the delimiter (the root, or a folder typed with a trailing one) is the pattern as
-// it stands, so those lines become relative too.
-AnsiString FoundEntryLine(const AnsiString& Name, const AnsiString& Directory, bool Relative, char Delimiter);
+// The pattern that relative mode takes out of a found entry's path: the searched folder
+// as the search expands it, followed by one delimiter unless it already ends in one (the
+// root, or a folder typed with a trailing one). Expanding it makes a folder typed as a
+// relative path, or with "." or "..", give relative lines as well.
+AnsiString RelativePattern(IFileSystem& Fs, const AnsiString& Directory);
+
+// The line for an entry reported as Name: Name itself, or in relative mode Name with the
+// first occurrence of Pattern taken out (unchanged when it does not occur).
+AnsiString FoundEntryLine(const AnsiString& Name, bool Relative, const AnsiString& Pattern);
+
+// Forms the lines of one search after another, expanding each folder only once.
+class TFoundLineFormer {
+public:
+    explicit TFoundLineFormer(IFileSystem& Fs) : FFs(Fs) {}
+    AnsiString Line(const AnsiString& Name, const AnsiString& Directory, bool Relative);
+
+private:
+    IFileSystem& FFs;
+    bool FKnown = false;
+    AnsiString FDirectory;
+    AnsiString FPattern;
+};
 
 // The line for a dropped file: its full path, or in relative mode the name after the last
 // delimiter.

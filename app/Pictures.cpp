@@ -4,9 +4,17 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
+// The pictures live in a static library, whose resource initialiser the linker would drop.
+static void InitPictureResources() { Q_INIT_RESOURCE(pictures); }
+
 namespace tv {
 
 namespace {
+
+void EnsureResources() {
+    static const bool Done = (InitPictureResources(), true);
+    (void)Done;
+}
 
 const char* const PictureFiles[PictureCount] = {
     "00-scissors.svg",      "01-two-pages.svg",    "02-clipboard-page.svg",   "03-undo-arrow.svg",
@@ -19,6 +27,7 @@ QString ResourceOf(const char* File) { return QStringLiteral(":/pictures/") + QL
 } // namespace
 
 QImage RenderPicture(const QString& ResourcePath) {
+    EnsureResources();
     QImage Image(16, 16, QImage::Format_ARGB32_Premultiplied);
     Image.fill(Qt::transparent);
     QSvgRenderer Renderer(ResourcePath);

@@ -25,10 +25,11 @@ int PrintListing(const TCommandLine& Options, IFileSystem& Fs, std::FILE* Out) {
             std::fputc('\n', Out);
         }
     };
+    TFoundLineFormer Former(Fs);
     TSearchFile Search(nullptr, Fs);
     Search.SetRecursive(true);
     Search.SetOnFind([&](TObject*, AnsiString Name, const TSearchFileData&, bool&) {
-        Emit(FoundEntryLine(Name, Search.Directory(), Options.Relative, Fs.PathDelimiter()));
+        Emit(Former.Line(Name, Search.Directory(), Options.Relative));
     });
     ForEachArgument(
         Fs, Options.Paths,

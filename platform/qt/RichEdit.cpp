@@ -60,6 +60,8 @@ TRichEdit::~TRichEdit() {
 
 QWidget* TRichEdit::Widget() const { return FView; }
 
+TScintillaView* TRichEdit::View() const { return FView; }
+
 AnsiString TRichEdit::Range(std::int64_t Start, std::int64_t End) const {
     if (End <= Start) return AnsiString();
     // The range pointer is valid until the next change; the bytes are copied at once.

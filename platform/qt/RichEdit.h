@@ -29,7 +29,7 @@ public:
     AnsiString ClassName() const override { return "TRichEdit"; }
 
     QWidget* Widget() const;
-    TScintillaView* View() const { return FView; }
+    TScintillaView* View() const;
 
     // Lines: the text split at its line breaks; an empty last line is not counted.
     void Append(const AnsiString& Line);
