@@ -107,7 +107,7 @@ TEST_F(RichEditTest, EveryAppendIsReportedWithExactValues) {
 }
 
 TEST_F(RichEditTest, BytesAreKeptExactly) {
-    const AnsiString Odd("bad\xff\xfe name\x80", 13);
+    const AnsiString Odd("bad\xff\xfe name\x80", 11);
     const AnsiString WithNul("a\0b", 3);
     Edit.Append(Odd);
     Edit.Append(WithNul);
