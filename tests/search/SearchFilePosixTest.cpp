@@ -241,6 +241,21 @@ TEST_F(SearchFilePosixTest, UnreadableFolderIsSkipped) {
     EXPECT_EQ(got, (Strings{Tree.Path("locked"), Tree.Path("open")}));
 }
 
+TEST_F(SearchFilePosixTest, LinkNamedAsTheStartingFolderIsListed) {
+    // The user named the link, so its folder is what they want listed; links met below
+    // it are still only reported.
+    Tree.Dir("target");
+    Tree.File("target/t");
+    ASSERT_EQ(symlink("..", Tree.Path("target/back").c_str()), 0);
+    ASSERT_EQ(symlink("target", Tree.Path("link").c_str()), 0);
+    Strings got;
+    Search.SetDirectory(Tree.Path("link"));
+    Search.SetOnFind([&](tv::TObject*, std::string name, const TSearchFileData&, bool&) { got.push_back(name); });
+    ASSERT_TRUE(Search.Search());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (Strings{Tree.Path("link/back"), Tree.Path("link/t")}));
+}
+
 TEST(PosixSearchFile, DefaultFileSystemIsTheRealOne) {
     TempTree tree;
     tree.File("only");
