@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +47,36 @@ TEST(FileFaults, OpeningAFolderOrNothingIsAnOpenError) {
     EXPECT_THROW(LoadFileBytes(root / "missing.txt"), EFOpenError);
     // A folder can be opened for reading, but it can't be read.
     EXPECT_THROW(LoadFileBytes(root.Path()), EFOpenError);
+}
+
+// Each of these once held the window: an open that waits for a writer, or a read without end.
+TEST(FileFaults, OpeningAPipeOrADeviceIsAnOpenErrorAtOnce) {
+    ScratchDir root;
+    ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0644), 0);
+    for (const std::string& path : {root / "pipe", std::string("/dev/zero"), std::string("/dev/null")}) {
+        try {
+            LoadFileBytes(path);
+            ADD_FAILURE() << "opened " << path;
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.Message(), "ファイル " + path + " は開けません");
+        }
+    }
+}
+
+TEST(FileFaults, SavingOntoAPipeNoOneReadsIsACreateErrorAtOnce) {
+    ScratchDir root;
+    const std::string pipe = root / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    EXPECT_THROW(SaveFileBytes(pipe, "lost"), EFCreateError);
+    // With a reader at the other end, the bytes go down the pipe as they are.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    SaveFileBytes(pipe, std::string("through\0the pipe", 16));
+    char buf[64];
+    const ssize_t n = ::read(reader, buf, sizeof buf);
+    ::close(reader);
+    EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), std::string("through\0the pipe", 16));
+    EXPECT_EQ(faults::Listing(root.Path()), Strings{"pipe"});
 }
 
 TEST(FileFaults, SavingIntoAReadOnlyFolderKeepsTheOldFileAndLeavesNothingBehind) {
