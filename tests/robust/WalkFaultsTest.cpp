@@ -202,6 +202,26 @@ TEST(SpecialEntries, AFifoAndASocketAreListedAndNeverOpened) {
     ::close(sock);
 }
 
+TEST(SpecialEntries, NamesThatAreNotTextAreListedByteForByteAsFindListsThem) {
+    ScratchDir root;
+    const Strings names{"\xFF\xFE", "line\nbreak", "cr\rname", "back\\slash", "star*", "q?", "-dash",
+                        " space ", "\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97", "tab\t", "%s%n", "\x81\x5C"};
+    for (const std::string& n : names) faults::WriteFile(root / n, n);
+    faults::MakeDeep(root.Path(), {"\xC0\xAF"}, "\xED\xA0\x80");
+    bool completed = false;
+    Strings ours;
+    for (const Found& f : SearchAll(root.Path(), &completed)) ours.push_back(f.Name);
+    EXPECT_TRUE(completed);
+    std::sort(ours.begin(), ours.end());
+    Strings theirs;
+    const std::string out = faults::Run({"find", root.Path(), "-mindepth", "1", "-print0"});
+    for (std::size_t at = 0, nul; (nul = out.find('\0', at)) != std::string::npos; at = nul + 1)
+        theirs.push_back(out.substr(at, nul - at));
+    std::sort(theirs.begin(), theirs.end());
+    EXPECT_EQ(ours.size(), names.size() + 2);
+    EXPECT_EQ(ours, theirs);
+}
+
 // ---- folders that can't be read
 
 struct LockedCase {
