@@ -75,6 +75,44 @@ TEST_F(Gallery, HoveringMakesAButtonHotAndLeavingMakesItCold) {
     EXPECT_EQ(first->State(), sbsUp);
 }
 
+TEST_F(Gallery, ADragOutOfTheButtonEndsWithoutAClick) {
+    TShineSpeedButton* first = Button("FlatFrame");
+    int clicks = 0;
+    first->OnClick = [&](TObject*) { ++clicks; };
+    QWidget* peer = Peer(first);
+    QTest::mousePress(peer, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(first->State(), sbsActiveDown);
+    EXPECT_EQ(GetCapture(), first);
+    // The pointer stays with the pressed button while it is outside.
+    QTest::mouseMove(peer, QPoint(200, 200));
+    EXPECT_EQ(first->State(), sbsUp);
+    QTest::mouseRelease(peer, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_FALSE(first->MouseInControl());
+}
+
+TEST_F(Gallery, ADoubleClickReachesTheButtonAsOne) {
+    TShineSpeedButton* two = Button("Group2");
+    int doubles = 0;
+    two->OnDblClick = [&](TObject*) { ++doubles; };
+    QWidget* peer = Peer(two);
+    QTest::mouseClick(peer, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseDClick(peer, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(doubles, 1);
+    EXPECT_TRUE(two->Down());
+}
+
+TEST_F(Gallery, DisablingRepaintsTheButtonGreyed) {
+    TShineSpeedButton* normal = Button("NormalFrame");
+    QWidget* peer = Peer(normal);
+    QImage before = peer->grab().toImage();
+    normal->SetEnabled(false);
+    QImage after = peer->grab().toImage();
+    EXPECT_NE(before, after);
+    EXPECT_EQ(normal->State(), sbsDisabled);
+}
+
 TEST_F(Gallery, AltWithTheUnderlinedLetterClicks) {
     TShineSpeedButton* normal = Button("NormalFrame");
     int clicks = 0;
