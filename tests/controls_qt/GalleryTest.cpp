@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPalette>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -141,6 +142,34 @@ TEST_F(Gallery, ATransparentButtonLetsTheWindowShowThrough) {
     TShineSpeedButton* solid = Button("Solid");
     QColor face = shot.pixelColor(solid->Left() + solid->Width() - 4, solid->Top() + 3);
     EXPECT_EQ(face.rgb(), QColor(0xD0, 0xE0, 0xF0).rgb());
+}
+
+TEST_F(Gallery, TheDesktopPaletteGivesTheSystemColours) {
+    TShineSpeedButton* normal = Button("NormalFrame");
+    int changes = 0;
+    struct Counter : TControlPeer {
+        int* Count;
+        TControlPeer* Real;
+        void Invalidate() override {
+            ++*Count;
+            Real->Invalidate();
+        }
+    };
+    QPalette saved = QApplication::palette();
+    QPalette p = saved;
+    p.setColor(QPalette::Button, QColor(200, 10, 20));
+    Counter counter;
+    counter.Count = &changes;
+    counter.Real = normal->Peer();
+    normal->SetPeer(&counter);
+    QApplication::setPalette(p);
+    QApplication::processEvents();
+    normal->SetPeer(counter.Real);
+    EXPECT_GE(changes, 1);
+    EXPECT_EQ(ColorToRGB(clBtnFace), 0x00140AC8u);
+    QImage shot = Peer(normal)->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(normal->Width() - 6, 4).rgb(), QColor(200, 10, 20).rgb());
+    QApplication::setPalette(saved);
 }
 
 TEST(QtTimers, AnEnabledTimerTicksThroughTheEventLoop) {
