@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPalette>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -75,6 +76,44 @@ TEST_F(Gallery, HoveringMakesAButtonHotAndLeavingMakesItCold) {
     EXPECT_EQ(first->State(), sbsUp);
 }
 
+TEST_F(Gallery, ADragOutOfTheButtonEndsWithoutAClick) {
+    TShineSpeedButton* first = Button("FlatFrame");
+    int clicks = 0;
+    first->OnClick = [&](TObject*) { ++clicks; };
+    QWidget* peer = Peer(first);
+    QTest::mousePress(peer, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(first->State(), sbsActiveDown);
+    EXPECT_EQ(GetCapture(), first);
+    // The pointer stays with the pressed button while it is outside.
+    QTest::mouseMove(peer, QPoint(200, 200));
+    EXPECT_EQ(first->State(), sbsUp);
+    QTest::mouseRelease(peer, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_FALSE(first->MouseInControl());
+}
+
+TEST_F(Gallery, ADoubleClickReachesTheButtonAsOne) {
+    TShineSpeedButton* two = Button("Group2");
+    int doubles = 0;
+    two->OnDblClick = [&](TObject*) { ++doubles; };
+    QWidget* peer = Peer(two);
+    QTest::mouseClick(peer, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseDClick(peer, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(doubles, 1);
+    EXPECT_TRUE(two->Down());
+}
+
+TEST_F(Gallery, DisablingRepaintsTheButtonGreyed) {
+    TShineSpeedButton* normal = Button("NormalFrame");
+    QWidget* peer = Peer(normal);
+    QImage before = peer->grab().toImage();
+    normal->SetEnabled(false);
+    QImage after = peer->grab().toImage();
+    EXPECT_NE(before, after);
+    EXPECT_EQ(normal->State(), sbsDisabled);
+}
+
 TEST_F(Gallery, AltWithTheUnderlinedLetterClicks) {
     TShineSpeedButton* normal = Button("NormalFrame");
     int clicks = 0;
@@ -103,6 +142,34 @@ TEST_F(Gallery, ATransparentButtonLetsTheWindowShowThrough) {
     TShineSpeedButton* solid = Button("Solid");
     QColor face = shot.pixelColor(solid->Left() + solid->Width() - 4, solid->Top() + 3);
     EXPECT_EQ(face.rgb(), QColor(0xD0, 0xE0, 0xF0).rgb());
+}
+
+TEST_F(Gallery, TheDesktopPaletteGivesTheSystemColours) {
+    TShineSpeedButton* normal = Button("NormalFrame");
+    int changes = 0;
+    struct Counter : TControlPeer {
+        int* Count;
+        TControlPeer* Real;
+        void Invalidate() override {
+            ++*Count;
+            Real->Invalidate();
+        }
+    };
+    QPalette saved = QApplication::palette();
+    QPalette p = saved;
+    p.setColor(QPalette::Button, QColor(200, 10, 20));
+    Counter counter;
+    counter.Count = &changes;
+    counter.Real = normal->Peer();
+    normal->SetPeer(&counter);
+    QApplication::setPalette(p);
+    QApplication::processEvents();
+    normal->SetPeer(counter.Real);
+    EXPECT_GE(changes, 1);
+    EXPECT_EQ(ColorToRGB(clBtnFace), 0x00140AC8u);
+    QImage shot = Peer(normal)->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(normal->Width() - 6, 4).rgb(), QColor(200, 10, 20).rgb());
+    QApplication::setPalette(saved);
 }
 
 TEST(QtTimers, AnEnabledTimerTicksThroughTheEventLoop) {
