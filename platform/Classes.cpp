@@ -4,6 +4,25 @@
 
 namespace tv {
 
+void TPersistent::Assign(TPersistent* Source) {
+    if (Source) {
+        Source->AssignTo(this);
+        return;
+    }
+    AssignError(nullptr);
+}
+
+void TPersistent::AssignTo(TPersistent* Dest) {
+    Dest->AssignError(this);
+}
+
+void TPersistent::AssignError(TPersistent* Source) {
+    AnsiString source = Source ? Source->ClassName() : AnsiString("nil");
+    throw EConvertError("Cannot assign a " + source + " to a " + ClassName());
+}
+
+void TPersistent::DefineProperties(TFiler&) {}
+
 TComponent::TComponent(TComponent* AOwner) {
     if (AOwner) AOwner->InsertComponent(this);
 }

@@ -19,9 +19,31 @@ public:
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
+class TFiler;
+
+// An object that can copy itself from another and be written to and read from form text.
+class TPersistent : public TObject {
+public:
+    AnsiString ClassName() const override { return "TPersistent"; }
+
+    // Copies Source into this object; the base hands the work to Source->AssignTo and
+    // refuses anything that no class on either side knows.
+    virtual void Assign(TPersistent* Source);
+
+    // Visits the published properties in published order (form text writing and reading).
+    virtual void DefineProperties(TFiler& Filer);
+
+protected:
+    virtual void AssignTo(TPersistent* Dest);
+
+private:
+    // Raises EConvertError naming Source's class (or nil) and this object's class.
+    [[noreturn]] void AssignError(TPersistent* Source);
+};
+
 // A component is destroyed with its owner; it may also be destroyed first, and then
 // leaves its owner's list.
-class TComponent : public TObject {
+class TComponent : public TPersistent {
 public:
     explicit TComponent(TComponent* AOwner);
     ~TComponent() override;

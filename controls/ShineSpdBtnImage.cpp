@@ -1,0 +1,214 @@
+// Layout of glyph and caption, and the state glyphs.
+#include "ShineSpdBtn.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace tv {
+
+void TShineSpeedButton::CalcDrawPosition(TCanvas* Canvas, TPoint& GlyphPos, TRect& TextRect) {
+    TRect client = ClientRect();
+    TRect text{0, 0, client.Right - client.Left, 0};
+    Canvas->DrawText(Caption(), text, DT_CALCRECT);
+    bool g = FGlyph && !FGlyph->Empty();
+    bool c = !Caption().empty();
+    int gw = g ? FGlyph->Width() : 0, gh = g ? FGlyph->Height() : 0;
+    int tw = c ? text.Width() : 0, th = c ? text.Height() : 0;
+    int s = g && c ? FSpacing : 0;
+
+    int bw = 0, bh = 0, gx = 0, gy = 0, tx = 0, ty = 0;
+    switch (FLayout) {
+    case blGlyphLeft:
+    case blGlyphRight:
+        bw = gw + s + tw;
+        bh = std::max(gh, th);
+        if (FLayout == blGlyphLeft) tx = gw + s;
+        else gx = tw + s;
+        if (g) gy = (bh - gh) / 2;
+        if (c) ty = (bh - th) / 2;
+        break;
+    case blGlyphTop:
+    case blGlyphBottom:
+        bh = gh + s + th;
+        bw = std::max(gw, tw);
+        if (FLayout == blGlyphTop) ty = gh + s;
+        else gy = th + s;
+        if (g) gx = (bw - gw) / 2;
+        if (c) tx = (bw - tw) / 2;
+        break;
+    }
+
+    int cw = ClientWidth(), ch = ClientHeight();
+    int ox = 0, oy = 0;
+    if (FMargin < 0) {
+        ox = (cw - bw) / 2;
+        oy = (ch - bh) / 2;
+    } else {
+        switch (FLayout) {
+        case blGlyphLeft: ox = FMargin; oy = (ch - bh) / 2; break;
+        case blGlyphRight: ox = cw - bw - FMargin; oy = (ch - bh) / 2; break;
+        case blGlyphTop: ox = (cw - bw) / 2; oy = FMargin; break;
+        case blGlyphBottom: ox = (cw - bw) / 2; oy = ch - bh - FMargin; break;
+        }
+    }
+    GlyphPos = {ox + gx, oy + gy};
+    TextRect = {ox + tx, oy + ty, ox + tx + tw, oy + ty + th};
+}
+
+namespace {
+
+constexpr std::uint32_t RGBMask = 0x00FFFFFF;
+
+struct Rgb {
+    std::uint32_t R, G, B;
+};
+
+Rgb Split(std::uint32_t P) { return {(P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF}; }
+std::uint32_t Join(std::uint32_t R, std::uint32_t G, std::uint32_t B) { return (R << 16) | (G << 8) | B; }
+
+// Every opaque pixel of the result goes through Effect(pixel, x, y); key pixels stay.
+template <typename Effect>
+void ForEachOpaque(TBitmap& Result, std::uint32_t Key, Effect effect) {
+    for (int y = 0; y < Result.Height(); ++y) {
+        std::uint32_t* row = Result.ScanLine(y);
+        for (int x = 0; x < Result.Width(); ++x)
+            if ((row[x] & RGBMask) != Key) row[x] = effect(row[x], x, y);
+    }
+}
+
+// Halo around the shape: judged on the unchanged glyph, written into the result. With Wide,
+// the key neighbours of each halo pixel join the halo as well.
+void FrameLight(const TBitmap& Glyph, TBitmap& Result, std::uint32_t Key, std::uint32_t S, bool Wide) {
+    int w = Glyph.Width(), h = Glyph.Height();
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* above = y > 0 ? Glyph.ScanLine(y - 1) : nullptr;
+        const std::uint32_t* row = Glyph.ScanLine(y);
+        const std::uint32_t* below = y + 1 < h ? Glyph.ScanLine(y + 1) : nullptr;
+        std::uint32_t* outAbove = y > 0 ? Result.ScanLine(y - 1) : nullptr;
+        std::uint32_t* out = Result.ScanLine(y);
+        std::uint32_t* outBelow = y + 1 < h ? Result.ScanLine(y + 1) : nullptr;
+        auto opaque = [Key](std::uint32_t p) { return (p & RGBMask) != Key; };
+        for (int x = 0; x < w; ++x) {
+            if (opaque(row[x])) continue;
+            bool touches = (x > 0 && opaque(row[x - 1])) || (x + 1 < w && opaque(row[x + 1])) ||
+                           (above && opaque(above[x])) || (below && opaque(below[x]));
+            if (!touches) continue;
+            out[x] = S;
+            if (!Wide) continue;
+            if (x > 0 && !opaque(row[x - 1])) out[x - 1] = S;
+            if (x + 1 < w && !opaque(row[x + 1])) out[x + 1] = S;
+            if (above && !opaque(above[x])) outAbove[x] = S;
+            if (below && !opaque(below[x])) outBelow[x] = S;
+        }
+    }
+}
+
+// Marks colour edges with the Roberts cross on exact colours, then keeps only the marks as
+// the set bits of a one-bit image.
+void EdgeMask(const TBitmap& Glyph, TBitmap& Result) {
+    int w = Glyph.Width(), h = Glyph.Height();
+    for (int y = 0; y < h; ++y) std::fill_n(Result.ScanLine(y), w, 0u);
+    std::uint32_t white = ColorToPixel(clWhite);
+    for (int y = 0; y + 1 < h; ++y) {
+        const std::uint32_t* row = Glyph.ScanLine(y);
+        const std::uint32_t* below = Glyph.ScanLine(y + 1);
+        std::uint32_t* out = Result.ScanLine(y);
+        for (int x = 0; x + 1 < w; ++x) {
+            bool diag = (row[x] & RGBMask) != (below[x + 1] & RGBMask);
+            bool anti = (row[x + 1] & RGBMask) != (below[x] & RGBMask);
+            if (diag || anti) out[x] = white;
+        }
+    }
+    Result.SetMonochrome(true);
+}
+
+} // namespace
+
+TBitmap* TShineSpeedButton::CreateStateGlyph() {
+    if (!FGlyph || FGlyph->Empty()) return nullptr;
+    const TBitmap& glyph = *FGlyph;
+    std::uint32_t key = glyph.ScanLine(glyph.Height() - 1)[0] & RGBMask;
+    auto result = std::make_unique<TBitmap>();
+    result->Assign(FGlyph);
+
+    switch (FState) {
+    case sbsDown:
+    case sbsUp:
+        break;
+    case sbsActiveDown:
+    case sbsActiveUp: {
+        std::uint32_t s = ColorToPixel(FShineColor);
+        Rgb sh = Split(s);
+        switch (FActiveImage) {
+        case aiNormal: break;
+        case aiXorLight:
+            ForEachOpaque(*result, key, [&](std::uint32_t p, int, int) {
+                Rgb c = Split(p);
+                return Join(c.R ^ sh.R, c.G ^ sh.G, c.B ^ sh.B);
+            });
+            break;
+        case aiHalfLight:
+            ForEachOpaque(*result, key, [&](std::uint32_t p, int, int) {
+                Rgb c = Split(p);
+                return Join((sh.R + c.R) / 2, (sh.G + c.G) / 2, (sh.B + c.B) / 2);
+            });
+            break;
+        case aiQuaterLight:
+            ForEachOpaque(*result, key, [&](std::uint32_t p, int, int) {
+                Rgb c = Split(p);
+                return Join((3 * sh.R + c.R) / 4, (3 * sh.G + c.G) / 4, (3 * sh.B + c.B) / 4);
+            });
+            break;
+        case aiAddLight:
+            ForEachOpaque(*result, key, [&](std::uint32_t p, int, int) {
+                Rgb c = Split(p);
+                return Join(std::min(c.R + sh.R, 255u), std::min(c.G + sh.G, 255u), std::min(c.B + sh.B, 255u));
+            });
+            break;
+        case aiFrameLight: FrameLight(glyph, *result, key, s, false); break;
+        case aiFrameLight2: FrameLight(glyph, *result, key, s, true); break;
+        case aiMaskLight:
+            ForEachOpaque(*result, key, [&](std::uint32_t p, int x, int y) { return (x + y) % 2 ? s : p; });
+            break;
+        }
+        break;
+    }
+    case sbsDisabled: {
+        Rgb f = Split(ColorToPixel(FColors->Color()));
+        switch (FDisabledImage) {
+        case diDefault: EdgeMask(glyph, *result); break;
+        case diGrayscale:
+            ForEachOpaque(*result, key, [](std::uint32_t p, int, int) {
+                Rgb c = Split(p);
+                return ((c.R + c.G + c.B) / 3) * 0x010101u;
+            });
+            break;
+        case diAlphaHalfTrans:
+            ForEachOpaque(*result, key, [&](std::uint32_t p, int, int) {
+                Rgb c = Split(p);
+                return Join((f.R + c.R) / 2, (f.G + c.G) / 2, (f.B + c.B) / 2);
+            });
+            break;
+        case diAlphaQuaterTrans:
+            ForEachOpaque(*result, key, [&](std::uint32_t p, int, int) {
+                Rgb c = Split(p);
+                return Join((3 * f.R + c.R) / 4, (3 * f.G + c.G) / 4, (3 * f.B + c.B) / 4);
+            });
+            break;
+        case diMaskTrans:
+            ForEachOpaque(*result, key, [&](std::uint32_t p, int x, int y) { return (x + y) % 2 ? key : p; });
+            break;
+        }
+        break;
+    }
+    }
+
+    result->SetHandleType(bmDDB);
+    TColor corner = result->Canvas()->Pixel(0, result->Height() - 1);
+    result->SetTransparent(true);
+    bool mask = FState == sbsDisabled && FDisabledImage == diDefault;
+    result->SetTransparentColor(mask ? clBlack : corner);
+    return result.release();
+}
+
+} // namespace tv

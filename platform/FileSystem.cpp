@@ -1,0 +1,92 @@
+#include "FileSystem.h"
+
+namespace tv {
+
+namespace {
+
+// Days since 1 January 1970 to a civil date (proleptic Gregorian).
+void CivilFromDays(std::int64_t Days, int& Year, unsigned& Month, unsigned& Day) {
+    Days += 719468;
+    const std::int64_t era = (Days >= 0 ? Days : Days - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(Days - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    Day = doy - (153 * mp + 2) / 5 + 1;
+    Month = mp < 10 ? mp + 3 : mp - 9;
+    Year = static_cast<int>(yoe + era * 400 + (Month <= 2 ? 1 : 0));
+}
+
+unsigned char FoldAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+bool SameChar(std::string_view A, std::string_view B, bool IgnoreCase) {
+    if (A.size() != B.size()) return false;
+    if (A.size() == 1 && IgnoreCase)
+        return FoldAscii(static_cast<unsigned char>(A[0])) == FoldAscii(static_cast<unsigned char>(B[0]));
+    return A == B;
+}
+
+} // namespace
+
+bool IFileSystem::FileTimeToDosDateTime(TFileTime Local, std::uint16_t& Date, std::uint16_t& Time) {
+    const std::int64_t seconds = static_cast<std::int64_t>(Local / kFileTimeTicksPerSecond) - kFileTimeUnixEpoch;
+    std::int64_t days = seconds / 86400;
+    std::int64_t secOfDay = seconds % 86400;
+    if (secOfDay < 0) {
+        secOfDay += 86400;
+        --days;
+    }
+    int year = 0;
+    unsigned month = 0, day = 0;
+    CivilFromDays(days, year, month, day);
+    if (year < 1980 || year > 2107) return false;
+    Date = static_cast<std::uint16_t>(((year - 1980) << 9) | (month << 5) | day);
+    const unsigned hour = static_cast<unsigned>(secOfDay / 3600);
+    const unsigned minute = static_cast<unsigned>(secOfDay / 60 % 60);
+    const unsigned second = static_cast<unsigned>(secOfDay % 60);
+    Time = static_cast<std::uint16_t>((hour << 11) | (minute << 5) | (second / 2));
+    return true;
+}
+
+TFileTime FileTimeFromUnix(std::int64_t Seconds, std::int64_t Nanoseconds) {
+    if (Seconds < -kFileTimeUnixEpoch) return 0;
+    return static_cast<TFileTime>(Seconds + kFileTimeUnixEpoch) * kFileTimeTicksPerSecond +
+           static_cast<TFileTime>(Nanoseconds / 100);
+}
+
+bool MatchesMask(TCodePage CodePage, std::string_view Name, std::string_view Mask, bool IgnoreCase) {
+    if (Mask == "*.*") return true;
+    // Greedy match that returns to the last "*" on a mismatch; "*" and "?" never occur
+    // as CP932 trail bytes, so testing single bytes for them is safe.
+    std::size_t n = 0, m = 0;
+    std::size_t starMask = std::string_view::npos, starName = 0;
+    while (n < Name.size()) {
+        if (m < Mask.size() && Mask[m] == '*') {
+            starMask = ++m;
+            starName = n;
+            continue;
+        }
+        const std::size_t nl = CharLength(CodePage, Name, n);
+        if (m < Mask.size()) {
+            if (Mask[m] == '?') {
+                ++m;
+                n += nl;
+                continue;
+            }
+            const std::size_t ml = CharLength(CodePage, Mask, m);
+            if (SameChar(Mask.substr(m, ml), Name.substr(n, nl), IgnoreCase)) {
+                m += ml;
+                n += nl;
+                continue;
+            }
+        }
+        if (starMask == std::string_view::npos) return false;
+        starName += CharLength(CodePage, Name, starName);
+        n = starName;
+        m = starMask;
+    }
+    while (m < Mask.size() && Mask[m] == '*') ++m;
+    return m == Mask.size();
+}
+
+} // namespace tv

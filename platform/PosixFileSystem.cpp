@@ -1,0 +1,212 @@
+#include "PosixFileSystem.h"
+
+#include "PathUtils.h"
+
+#include <cerrno>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tv {
+
+namespace {
+
+bool HasNul(const AnsiString& S) { return S.find('\0') != AnsiString::npos; }
+
+constexpr unsigned kStatxWanted = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME;
+
+TFindMetadata MetadataFromStatx(const struct statx& St, std::string_view Name) {
+    TFindMetadata m;
+    const bool isDir = S_ISDIR(St.stx_mode);
+    if (isDir) m.Attributes |= faDirectory;
+    if (S_ISLNK(St.stx_mode)) m.Attributes |= faSymLink;
+    if ((St.stx_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) m.Attributes |= faReadOnly;
+    if (!Name.empty() && Name[0] == '.') m.Attributes |= faHidden;
+    // A folder has no data size of its own, as in a find-data record.
+    m.Size = isDir ? 0 : St.stx_size;
+    m.LastWriteTime = FileTimeFromUnix(St.stx_mtime.tv_sec, St.stx_mtime.tv_nsec);
+    m.LastAccessTime = FileTimeFromUnix(St.stx_atime.tv_sec, St.stx_atime.tv_nsec);
+    if (St.stx_mask & STATX_BTIME) m.CreationTime = FileTimeFromUnix(St.stx_btime.tv_sec, St.stx_btime.tv_nsec);
+    return m;
+}
+
+// What is known without a metadata read, for an entry that vanished before it was read.
+TFindMetadata MetadataWithoutStat(bool IsDir, std::string_view Name) {
+    TFindMetadata m;
+    if (IsDir) m.Attributes |= faDirectory;
+    if (!Name.empty() && Name[0] == '.') m.Attributes |= faHidden;
+    return m;
+}
+
+class TDirFindHandle final : public IFindHandle {
+public:
+    TDirFindHandle(TPosixFileSystem& Fs, DIR* Dir, AnsiString Mask)
+        : FFs(Fs), FDir(Dir), FMask(std::move(Mask)), FMatchAll(FMask == "*.*" || FMask == "*") {}
+    ~TDirFindHandle() override { closedir(FDir); }
+
+    const AnsiString& FileName() const override { return FName; }
+    const AnsiString& AlternateFileName() const override { return FEmpty; }
+
+    bool IsDirectory() override {
+        if (FType != DT_UNKNOWN) return FType == DT_DIR;
+        return (Metadata().Attributes & faDirectory) != 0;
+    }
+
+    const TFindMetadata& Metadata() override {
+        if (!FHaveMetadata) {
+            FFs.CountMetadataRead();
+            struct statx st;
+            if (statx(dirfd(FDir), FName.c_str(), AT_SYMLINK_NOFOLLOW, kStatxWanted, &st) == 0)
+                FMetadata = MetadataFromStatx(st, FName);
+            else
+                FMetadata = MetadataWithoutStat(FType == DT_DIR, FName);
+            FHaveMetadata = true;
+        }
+        return FMetadata;
+    }
+
+    bool FindNext() override {
+        while (const dirent* e = readdir(FDir)) {
+            if (!FMatchAll && !MatchesMask(FFs.CodePage(), e->d_name, FMask, false)) continue;
+            FName.assign(e->d_name);
+            FType = e->d_type;
+            FHaveMetadata = false;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    TPosixFileSystem& FFs;
+    DIR* FDir;
+    AnsiString FMask;
+    bool FMatchAll;
+    AnsiString FName;
+    AnsiString FEmpty;
+    unsigned char FType = DT_UNKNOWN;
+    bool FHaveMetadata = false;
+    TFindMetadata FMetadata;
+};
+
+class TPathFindHandle final : public IFindHandle {
+public:
+    TPathFindHandle(AnsiString Name, const TFindMetadata& Metadata) : FName(std::move(Name)), FMetadata(Metadata) {}
+
+    const AnsiString& FileName() const override { return FName; }
+    const AnsiString& AlternateFileName() const override { return FEmpty; }
+    bool IsDirectory() override { return (FMetadata.Attributes & faDirectory) != 0; }
+    const TFindMetadata& Metadata() override { return FMetadata; }
+    bool FindNext() override { return false; }
+
+private:
+    AnsiString FName;
+    AnsiString FEmpty;
+    TFindMetadata FMetadata;
+};
+
+AnsiString CurrentDirectory() {
+    AnsiString buf(256, '\0');
+    for (;;) {
+        if (getcwd(buf.data(), buf.size())) {
+            buf.resize(std::char_traits<char>::length(buf.c_str()));
+            return buf;
+        }
+        if (errno != ERANGE) return {};
+        buf.resize(buf.size() * 2);
+    }
+}
+
+} // namespace
+
+TPosixFileSystem::TPosixFileSystem() : FCodePage(SystemCodePage()) {}
+
+AnsiString TPosixFileSystem::GetFullPathName(const AnsiString& Path) {
+    if (Path.empty() || HasNul(Path)) return {};
+    AnsiString absolute = Path;
+    if (Path[0] != '/') {
+        const AnsiString cwd = CurrentDirectory();
+        if (cwd.empty()) return {};
+        absolute = cwd + "/" + Path;
+    }
+    const bool trailing = Path.back() == '/';
+    return JoinNormalized("/", SplitPath(FCodePage, absolute, '/', '/'), '/', trailing);
+}
+
+std::optional<std::uint32_t> TPosixFileSystem::GetFileAttributes(const AnsiString& Path) {
+    if (Path.empty() || HasNul(Path)) return std::nullopt;
+    struct statx st;
+    if (statx(AT_FDCWD, Path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MODE, &st) != 0) return std::nullopt;
+    const auto parts = SplitPath(FCodePage, Path, '/', '/');
+    return MetadataFromStatx(st, parts.empty() ? std::string_view("/") : parts.back()).Attributes;
+}
+
+std::unique_ptr<IFindHandle> TPosixFileSystem::FindFirstFile(const AnsiString& Folder, const AnsiString& Mask) {
+    if (Folder.empty() || HasNul(Folder) || HasNul(Mask)) return nullptr;
+    DIR* dir = opendir(Folder.c_str());
+    if (!dir) return nullptr;
+    auto handle = std::make_unique<TDirFindHandle>(*this, dir, Mask);
+    if (!handle->FindNext()) return nullptr;
+    return handle;
+}
+
+std::unique_ptr<IFindHandle> TPosixFileSystem::FindFirstFile(const AnsiString& Path) {
+    if (Path.empty() || HasNul(Path)) return nullptr;
+    struct statx st;
+    if (statx(AT_FDCWD, Path.c_str(), AT_SYMLINK_NOFOLLOW, kStatxWanted, &st) != 0) return nullptr;
+    const auto parts = SplitPath(FCodePage, Path, '/', '/');
+    AnsiString name = parts.empty() ? AnsiString("/") : AnsiString(parts.back());
+    const TFindMetadata metadata = MetadataFromStatx(st, name);
+    return std::make_unique<TPathFindHandle>(std::move(name), metadata);
+}
+
+bool TPosixFileSystem::FileTimeToLocalFileTime(TFileTime Utc, TFileTime& Local) {
+    const std::int64_t seconds = static_cast<std::int64_t>(Utc / kFileTimeTicksPerSecond) - kFileTimeUnixEpoch;
+    // The offset is the same through an hour whose two ends share it (zones change at
+    // most once an hour), so one lookup per hour is enough for a whole walk.
+    // The zone's names and standard offset tell when tzset has switched zones.
+    struct Cache {
+        std::int64_t Hour = INT64_MIN;
+        long Offset = 0;
+        long Zone = 0;
+        const char* Names[2] = {nullptr, nullptr};
+    };
+    thread_local Cache cache;
+    const std::int64_t hour = (seconds >= 0 ? seconds : seconds - 3599) / 3600;
+    long offset = 0;
+    if (hour == cache.Hour && cache.Zone == ::timezone && cache.Names[0] == ::tzname[0] &&
+        cache.Names[1] == ::tzname[1]) {
+        offset = cache.Offset;
+    } else {
+        auto offsetAt = [](std::int64_t t, long& out) {
+            const std::time_t tt = static_cast<std::time_t>(t);
+            std::tm tm{};
+            if (!localtime_r(&tt, &tm)) return false;
+            out = tm.tm_gmtoff;
+            return true;
+        };
+        long endOffset = 0;
+        if (!offsetAt(seconds, offset)) return false;
+        if (offsetAt(hour * 3600, cache.Offset) && offsetAt(hour * 3600 + 3599, endOffset) &&
+            cache.Offset == endOffset) {
+            cache.Hour = hour;
+            cache.Zone = ::timezone;
+            cache.Names[0] = ::tzname[0];
+            cache.Names[1] = ::tzname[1];
+        }
+        else
+            cache.Hour = INT64_MIN;
+    }
+    const std::int64_t local = static_cast<std::int64_t>(Utc) + static_cast<std::int64_t>(offset) * kFileTimeTicksPerSecond;
+    if (local < 0) return false;
+    Local = static_cast<TFileTime>(local);
+    return true;
+}
+
+IFileSystem& DefaultFileSystem() {
+    static TPosixFileSystem fs;
+    return fs;
+}
+
+} // namespace tv

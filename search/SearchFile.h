@@ -1,0 +1,174 @@
+// The file search component and the directory walker it uses.
+#pragma once
+
+#include "platform/Classes.h"
+#include "platform/DateTime.h"
+#include "platform/FileSystem.h"
+#include "platform/StringList.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+namespace tv {
+
+// Describes one found entry. A record filled from an open find reads the entry's
+// metadata (size, time stamps, attributes other than the directory bit) only when one of
+// those fields is first asked for, so a handler that never looks pays nothing for it. It
+// must be read, or copied, while its find still stands on the entry, that is inside the
+// handler it was given to; a copy holds every value and needs the find no more.
+class TSearchFileData {
+public:
+    TSearchFileData() = default; // the empty record: no names, size 0, every flag false
+    TSearchFileData(const TSearchFileData& Other);
+    TSearchFileData& operator=(const TSearchFileData& Other);
+
+    const AnsiString& FileName() const { return Names().FFileName; }
+    const AnsiString& ShortName() const { return Names().FShortName; }
+    std::int64_t Size() const { return Meta().FSize; }
+    bool CreationTimeValid() const { return Meta().FCreationTimeValid; }
+    TDateTime CreationTime() const { return Meta().FCreationTime; }
+    bool LastWriteTimeValid() const { return Meta().FLastWriteTimeValid; }
+    TDateTime LastWriteTime() const { return Meta().FLastWriteTime; }
+    bool LastAccessTimeValid() const { return Meta().FLastAccessTimeValid; }
+    TDateTime LastAccessTime() const { return Meta().FLastAccessTime; }
+    bool IsDirectory() const { return Names().FIsDirectory; }
+    bool IsReadOnly() const { return Meta().FIsReadOnly; }
+    bool IsHidden() const { return Meta().FIsHidden; }
+    bool IsSystem() const { return Meta().FIsSystem; }
+    bool IsVolumeID() const { return false; }
+    bool IsArchive() const { return Meta().FIsArchive; }
+
+private:
+    friend void FillSearchFileData(IFileSystem& Fs, IFindHandle& FindData, TSearchFileData& Data);
+
+    const TSearchFileData& Names() const {
+        if (FNamesPending) LoadNames();
+        return *this;
+    }
+    const TSearchFileData& Meta() const {
+        if (FMetadataPending) LoadMetadata();
+        return *this;
+    }
+    void LoadNames() const;
+    void LoadMetadata() const;
+    void LoadAll() const;
+
+    // The find the record is filled from while its fields are still to be read.
+    mutable IFileSystem* FFs = nullptr;
+    mutable IFindHandle* FSource = nullptr;
+    mutable bool FNamesPending = false;
+    mutable bool FMetadataPending = false;
+
+    mutable AnsiString FFileName;
+    mutable AnsiString FShortName;
+    mutable std::int64_t FSize = 0;
+    mutable bool FCreationTimeValid = false;
+    mutable TDateTime FCreationTime = 0;
+    mutable bool FLastWriteTimeValid = false;
+    mutable TDateTime FLastWriteTime = 0;
+    mutable bool FLastAccessTimeValid = false;
+    mutable TDateTime FLastAccessTime = 0;
+    mutable bool FIsDirectory = false;
+    mutable bool FIsReadOnly = false;
+    mutable bool FIsHidden = false;
+    mutable bool FIsSystem = false;
+    mutable bool FIsArchive = false;
+};
+
+using TFindFileEvent = std::function<void(TObject* Sender, AnsiString Name, const TSearchFileData& Data, bool& Continue)>;
+using TFindDirEvent =
+    std::function<void(TObject* Sender, AnsiString Name, const TSearchFileData& Data, bool& Skip, bool& IgnoreSubDir)>;
+using TSearchDirEvent = std::function<void(TObject* Sender, AnsiString Name, const TSearchFileData& Data,
+                                           bool& IgnoreSubDir, bool& Continue)>;
+
+// Binds Data to the entry on which FindData stands (see TSearchFileData).
+void FillSearchFileData(IFileSystem& Fs, IFindHandle& FindData, TSearchFileData& Data);
+// A UTC file time as a local date-time value of two-second resolution; false, with
+// DateTime left as it was, when the stamp lies outside 1980 to 2107 or can't be converted.
+bool ConvertFileTime(IFileSystem& Fs, TFileTime FileTime, TDateTime& DateTime);
+
+// The system folders of a Windows installation; empty on a file system that has none.
+AnsiString GetWindowsDirectory(IFileSystem& Fs = DefaultFileSystem());
+AnsiString GetSystemDirectory(IFileSystem& Fs = DefaultFileSystem());
+
+// Walks a folder tree breadth-first and reports the starting entry and every folder below
+// it. Symbolic links are reported as the entries they are and never walked into.
+class TSearchDir : public TComponent {
+public:
+    explicit TSearchDir(TComponent* Owner);
+    TSearchDir(TComponent* Owner, IFileSystem& Fs);
+    AnsiString ClassName() const override { return "TSearchDir"; }
+
+    const AnsiString& BaseDir() const { return FBaseDir; }
+    void SetBaseDir(const AnsiString& Value) { FBaseDir = Value; }
+    const TSearchDirEvent& OnFind() const { return FOnFind; }
+    void SetOnFind(TSearchDirEvent Value) { FOnFind = std::move(Value); }
+    IFileSystem& FileSystem() const { return FFileSystem; }
+
+    // True when the walk ran to its end; false when it did not start or was stopped.
+    bool Search();
+
+protected:
+    virtual void DoFind(const AnsiString& Name, const TSearchFileData& Data, bool& IgnoreSubDir, bool& Continue);
+
+private:
+    static bool IsSubDir(IFindHandle& FindData);
+    void Walk(const AnsiString& Base, bool& Continue);
+
+    // The folders still to be walked, first in first out.
+    std::deque<AnsiString> FQueue;
+    AnsiString FBaseDir;
+    TSearchDirEvent FOnFind;
+    bool FSearching = false;
+    IFileSystem& FFileSystem;
+};
+
+// Finds the entries in a folder, or below it when Recursive, and reports each one with its
+// full path. When recursive, every folder is offered to OnFindDir before the first entry
+// is reported to OnFind.
+class TSearchFile : public TComponent {
+public:
+    // On the program's own file system.
+    explicit TSearchFile(TComponent* Owner);
+    TSearchFile(TComponent* Owner, IFileSystem& Fs);
+    ~TSearchFile() override;
+    AnsiString ClassName() const override { return "TSearchFile"; }
+
+    const AnsiString& Directory() const { return FDirectory; }
+    void SetDirectory(const AnsiString& Value) { FDirectory = Value; }
+    bool Recursive() const { return FRecursive; }
+    void SetRecursive(bool Value) { FRecursive = Value; }
+    const AnsiString& SearchName() const { return FSearchName; }
+    void SetSearchName(const AnsiString& Value) { FSearchName = Value; }
+    const TFindFileEvent& OnFind() const { return FOnFind; }
+    void SetOnFind(TFindFileEvent Value) { FOnFind = std::move(Value); }
+    const TFindDirEvent& OnFindDir() const { return FOnFindDir; }
+    void SetOnFindDir(TFindDirEvent Value) { FOnFindDir = std::move(Value); }
+    IFileSystem& FileSystem() const { return FFileSystem; }
+
+    // True when the search ran to its end; false when it did not start (already running,
+    // no OnFind handler) or a handler stopped it.
+    bool Search();
+
+protected:
+    virtual void DoFind(AnsiString Name, const TSearchFileData& Data, bool& Continue);
+    virtual void DoFindDir(const AnsiString& Name, const TSearchFileData& Data, bool& Skip, bool& IgnoreSubDir);
+
+private:
+    void SearchDirOnFind(TObject* Sender, AnsiString Name, const TSearchFileData& Data, bool& IgnoreSubDir,
+                         bool& Continue);
+    void SearchInDir(AnsiString Dir, const AnsiString& Mask, bool& Continue);
+
+    TSearchDir* FSearchDir;
+    TStringList* FDirList;
+    AnsiString FDirectory;
+    bool FRecursive = false;
+    bool FSearching = false;
+    AnsiString FSearchName;
+    TFindFileEvent FOnFind;
+    TFindDirEvent FOnFindDir;
+    IFileSystem& FFileSystem;
+};
+
+} // namespace tv
