@@ -1,0 +1,219 @@
+#include "Collation.h"
+
+#include <unicode/ucol.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <numeric>
+#include <thread>
+
+namespace tv {
+
+namespace {
+
+// ASCII letters folded to upper case, as `sort -f` folds them, so "_" sorts after letters.
+const std::array<unsigned char, 256> UpperFold = [] {
+    std::array<unsigned char, 256> Table{};
+    for (int I = 0; I < 256; ++I)
+        Table[I] = static_cast<unsigned char>(I >= 'a' && I <= 'z' ? I - 'a' + 'A' : I);
+    return Table;
+}();
+
+int CompareFolded(const AnsiString& A, const AnsiString& B) {
+    const size_t N = std::min(A.size(), B.size());
+    for (size_t I = 0; I < N; ++I) {
+        const unsigned char X = UpperFold[static_cast<unsigned char>(A[I])];
+        const unsigned char Y = UpperFold[static_cast<unsigned char>(B[I])];
+        if (X != Y) return X < Y ? -1 : 1;
+    }
+    return A.size() < B.size() ? -1 : (A.size() > B.size() ? 1 : 0);
+}
+
+bool IsByteLocale(const AnsiString& Name) {
+    return Name.empty() || Name == "C" || Name == "POSIX" || Name.rfind("C.", 0) == 0;
+}
+
+// "ja_JP.UTF-8@x" -> "ja_JP".
+AnsiString IcuLocaleId(const AnsiString& Name) {
+    const size_t End = Name.find_first_of(".@");
+    return End == AnsiString::npos ? Name : Name.substr(0, End);
+}
+
+// UTF-8 to UTF-16; a byte that does not start a valid sequence becomes U+F700 + byte, a
+// private-use character of its own, so different bytes never collate equal.
+void ToUtf16(const AnsiString& Text, std::vector<UChar>& Out) {
+    Out.clear();
+    const auto* P = reinterpret_cast<const unsigned char*>(Text.data());
+    const size_t N = Text.size();
+    size_t I = 0;
+    while (I < N) {
+        const unsigned char C = P[I];
+        if (C < 0x80) {
+            Out.push_back(C);
+            ++I;
+            continue;
+        }
+        int Length = 0;
+        std::uint32_t Code = 0;
+        std::uint32_t Min = 0;
+        if (C >= 0xC2 && C <= 0xDF) {
+            Length = 2;
+            Code = C & 0x1F;
+            Min = 0x80;
+        } else if (C >= 0xE0 && C <= 0xEF) {
+            Length = 3;
+            Code = C & 0x0F;
+            Min = 0x800;
+        } else if (C >= 0xF0 && C <= 0xF4) {
+            Length = 4;
+            Code = C & 0x07;
+            Min = 0x10000;
+        }
+        bool Valid = Length > 0 && I + Length <= N;
+        for (int K = 1; Valid && K < Length; ++K) {
+            const unsigned char T = P[I + K];
+            if ((T & 0xC0) != 0x80) Valid = false;
+            Code = (Code << 6) | (T & 0x3F);
+        }
+        if (Valid && (Code < Min || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF))) Valid = false;
+        if (!Valid) {
+            Out.push_back(static_cast<UChar>(0xF700 + C));
+            ++I;
+            continue;
+        }
+        if (Code >= 0x10000) {
+            Code -= 0x10000;
+            Out.push_back(static_cast<UChar>(0xD800 + (Code >> 10)));
+            Out.push_back(static_cast<UChar>(0xDC00 + (Code & 0x3FF)));
+        } else {
+            Out.push_back(static_cast<UChar>(Code));
+        }
+        I += Length;
+    }
+}
+
+// Sorts Order stably with Less on two threads: each half is sorted, then the halves merged.
+template <class Less> void ParallelStableSort(std::vector<std::uint32_t>& Order, Less Lessf) {
+    const size_t Middle = Order.size() / 2;
+    if (Order.size() < 20000) {
+        std::stable_sort(Order.begin(), Order.end(), Lessf);
+        return;
+    }
+    std::thread First([&] { std::stable_sort(Order.begin(), Order.begin() + Middle, Lessf); });
+    std::stable_sort(Order.begin() + Middle, Order.end(), Lessf);
+    First.join();
+    std::inplace_merge(Order.begin(), Order.begin() + Middle, Order.end(), Lessf);
+}
+
+} // namespace
+
+struct TCollation::TImpl {
+    UCollator* Collator = nullptr;
+    ~TImpl() {
+        if (Collator) ucol_close(Collator);
+    }
+
+    // Appends the NUL-terminated sort key of Text to Keys.
+    static void AppendKey(const UCollator* Collator, const AnsiString& Text, std::vector<UChar>& Wide,
+                          std::vector<std::uint8_t>& Keys) {
+        ToUtf16(Text, Wide);
+        const size_t At = Keys.size();
+        size_t Room = Wide.size() * 4 + 16;
+        for (;;) {
+            Keys.resize(At + Room);
+            const int32_t Length = ucol_getSortKey(Collator, Wide.data(), static_cast<int32_t>(Wide.size()),
+                                                   Keys.data() + At, static_cast<int32_t>(Room));
+            if (static_cast<size_t>(Length) <= Room) {
+                Keys.resize(At + static_cast<size_t>(Length));
+                return;
+            }
+            Room = static_cast<size_t>(Length);
+        }
+    }
+};
+
+AnsiString TCollation::UserCollationLocale() {
+    for (const char* Variable : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+        const char* Value = std::getenv(Variable);
+        if (Value && *Value) return Value;
+    }
+    return AnsiString();
+}
+
+TCollation TCollation::User() { return TCollation(UserCollationLocale()); }
+
+TCollation::TCollation(const AnsiString& LocaleName) {
+    if (IsByteLocale(LocaleName)) return;
+    UErrorCode Status = U_ZERO_ERROR;
+    UCollator* Collator = ucol_open(IcuLocaleId(LocaleName).c_str(), &Status);
+    if (U_FAILURE(Status)) {
+        Status = U_ZERO_ERROR;
+        Collator = ucol_open("", &Status);
+        if (U_FAILURE(Status)) return;
+    }
+    ucol_setStrength(Collator, UCOL_SECONDARY);
+    FImpl = std::make_unique<TImpl>();
+    FImpl->Collator = Collator;
+}
+
+TCollation::~TCollation() = default;
+TCollation::TCollation(TCollation&&) noexcept = default;
+TCollation& TCollation::operator=(TCollation&&) noexcept = default;
+
+int TCollation::Compare(const AnsiString& A, const AnsiString& B) const {
+    if (!FImpl) return CompareFolded(A, B);
+    std::vector<UChar> Wide;
+    std::vector<std::uint8_t> KeyA, KeyB;
+    TImpl::AppendKey(FImpl->Collator, A, Wide, KeyA);
+    TImpl::AppendKey(FImpl->Collator, B, Wide, KeyB);
+    const int R = std::strcmp(reinterpret_cast<const char*>(KeyA.data()), reinterpret_cast<const char*>(KeyB.data()));
+    return R < 0 ? -1 : (R > 0 ? 1 : 0);
+}
+
+std::vector<std::uint32_t> TCollation::SortedOrder(const std::vector<AnsiString>& Lines) const {
+    std::vector<std::uint32_t> Order(Lines.size());
+    std::iota(Order.begin(), Order.end(), 0u);
+    if (!FImpl) {
+        ParallelStableSort(Order, [&](std::uint32_t X, std::uint32_t Y) { return CompareFolded(Lines[X], Lines[Y]) < 0; });
+        return Order;
+    }
+    // All keys in two buffers, one per thread, each key ending with its NUL.
+    const size_t Middle = Lines.size() / 2;
+    std::vector<std::uint8_t> Keys[2];
+    std::vector<size_t> Offsets(Lines.size());
+    auto MakeKeys = [&](int Part, size_t From, size_t To, const UCollator* Collator) {
+        std::vector<UChar> Wide;
+        Keys[Part].reserve((To - From) * 48);
+        for (size_t I = From; I < To; ++I) {
+            Offsets[I] = Keys[Part].size();
+            TImpl::AppendKey(Collator, Lines[I], Wide, Keys[Part]);
+        }
+    };
+    UErrorCode Status = U_ZERO_ERROR;
+    UCollator* Clone = ucol_clone(FImpl->Collator, &Status);
+    if (U_FAILURE(Status) || Lines.size() < 20000) {
+        if (Clone) ucol_close(Clone);
+        MakeKeys(0, 0, Lines.size(), FImpl->Collator);
+        Keys[1].clear();
+        const std::uint8_t* Base = Keys[0].data();
+        ParallelStableSort(Order, [&](std::uint32_t X, std::uint32_t Y) {
+            return std::strcmp(reinterpret_cast<const char*>(Base + Offsets[X]),
+                               reinterpret_cast<const char*>(Base + Offsets[Y])) < 0;
+        });
+        return Order;
+    }
+    std::thread Second([&] { MakeKeys(1, Middle, Lines.size(), Clone); });
+    MakeKeys(0, 0, Middle, FImpl->Collator);
+    Second.join();
+    ucol_close(Clone);
+    const std::uint8_t* Bases[2] = {Keys[0].data(), Keys[1].data()};
+    auto Key = [&](std::uint32_t I) {
+        return reinterpret_cast<const char*>(Bases[I >= Middle ? 1 : 0] + Offsets[I]);
+    };
+    ParallelStableSort(Order, [&](std::uint32_t X, std::uint32_t Y) { return std::strcmp(Key(X), Key(Y)) < 0; });
+    return Order;
+}
+
+} // namespace tv

@@ -1,0 +1,173 @@
+// The main window: the path-list editor with its menus, tool bar and commands.
+#pragma once
+
+#include "PathLines.h"
+#include "SortedStringList.h"
+#include "platform/Classes.h"
+#include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
+#include "platform/qt/ComCtrls.h"
+#include "platform/qt/RichEdit.h"
+#include "search/SearchFile.h"
+
+#include <QMainWindow>
+
+#include <vector>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QToolBar;
+class QToolButton;
+
+namespace tv {
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+// What the window is started with: the command-line paths, handled by FormCreate before
+// the window is first shown, and the modes the command line may ask for.
+struct TStartOptions {
+    std::vector<AnsiString> Params;
+    // As if N9 were chosen before the arguments are listed.
+    bool Relative = false;
+    // As if the sort command ran after them.
+    bool Sort = false;
+};
+
+class TMainForm1 : public QMainWindow, public TComponent {
+public:
+    // Fs: where paths are looked up and searched.
+    explicit TMainForm1(TStartOptions Options = {}, IFileSystem& Fs = DefaultFileSystem());
+    ~TMainForm1() override;
+    AnsiString ClassName() const override { return "TMainForm1"; }
+
+    // The window's components, owned by it.
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton* ToolButton2 = nullptr;
+    QToolButton* ToolButton12 = nullptr;
+    QToolButton* ToolButton13 = nullptr;
+    QToolButton* ToolButton3 = nullptr;
+    QToolButton* ToolButton4 = nullptr;
+    QToolButton* ToolButton5 = nullptr;
+    QToolButton* ToolButton7 = nullptr;
+    QToolButton* ToolButton1 = nullptr;
+    QToolButton* ToolButton10 = nullptr;
+    TRichEdit* Memo1 = nullptr;
+    QWidget* Panel2 = nullptr;
+    TProgressBar* ProgressBar1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    TStatusBar* StatusBar1 = nullptr;
+    TSortedStringList* ListBox1 = nullptr;
+    TOpenDialog* OpenDialog1 = nullptr;
+    TSaveDialog* SaveDialog1 = nullptr;
+    TSearchFile* SearchFile1 = nullptr;
+
+    // Menus and their items.
+    QMenu* File1 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* Open1 = nullptr;
+    QAction* Save1 = nullptr;
+    QAction* A1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QMenu* Edit2 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* Cut1 = nullptr;
+    QAction* Copy1 = nullptr;
+    QAction* Paste1 = nullptr;
+    QAction* L1 = nullptr;
+    QAction* Find1 = nullptr;
+    QAction* FindNext1 = nullptr;
+    QAction* Replace1 = nullptr;
+    QAction* SelectAll1 = nullptr;
+    QMenu* O1 = nullptr;
+    QAction* G1 = nullptr;
+    QAction* N8 = nullptr;
+    QAction* N9 = nullptr;
+    QAction* S2 = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* G2 = nullptr;
+    QAction* A2 = nullptr;
+
+    // The standard edit actions; their tool buttons and menu items follow their state.
+    QAction* EditCut1 = nullptr;
+    QAction* EditCopy1 = nullptr;
+    QAction* EditPaste1 = nullptr;
+
+    // Start-up, the found-entry handler, resize and close.
+    void FormCreate(TObject* Sender);
+    void SearchFile1Find(TObject* Sender, AnsiString Name, const TSearchFileData& Data, bool& Continue);
+    void FormResize(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void Exit1Click(TObject* Sender);
+
+    // Path collection.
+    void G1Click(TObject* Sender);
+    void WMDropFiles(const std::vector<AnsiString>& Paths);
+    void N8Click(TObject* Sender);
+    void N9Click(TObject* Sender);
+    void S2Click(TObject* Sender);
+    void BitBtn1Click(TObject* Sender);
+    void Memo1Change(TObject* Sender);
+
+    // Document files (DocumentCommands.cpp).
+    void N3Click(TObject* Sender);
+    void Open1Click(TObject* Sender);
+    void Save1Click(TObject* Sender);
+    void A1Click(TObject* Sender);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+
+    // Find and replace (FindReplaceCommands.cpp).
+    void Find1Click(TObject* Sender);
+    void Replace1Click(TObject* Sender);
+    void FindDialog1Find(TObject* Sender);
+    void ReplaceDialog1Find(TObject* Sender);
+    void ReplaceDialog1Replace(TObject* Sender);
+
+    // Caret position, edit commands, help and information (EditCommands.cpp).
+    void Memo1SelectionChange(TObject* Sender);
+    void Undo1Click(TObject* Sender);
+    void L1Click(TObject* Sender);
+    void SelectAll1Click(TObject* Sender);
+    void EditCut1Execute(TObject* Sender);
+    void EditCopy1Execute(TObject* Sender);
+    void EditPaste1Execute(TObject* Sender);
+    // Refreshes the edit actions' enabled state; run when the application falls idle.
+    void UpdateEditActions();
+    void G2Click(TObject* Sender);
+    void A2Click(TObject* Sender);
+
+    const AnsiString& AppDir() const { return FAppDir; }
+    int CaretLine() const { return FCaretLine; }
+    IFileSystem& FileSystem() const { return FFileSystem; }
+
+protected:
+    bool event(QEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dragMoveEvent(QDragMoveEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateClientArea();
+    void LayOutPanel2();
+    QAction* MakeItem(const char* Caption, const char* Hint, const QKeySequence& Shortcut,
+                      void (TMainForm1::*Handler)(TObject*));
+    QToolButton* MakeToolButton(const char* Hint, int Picture, void (TMainForm1::*Handler)(TObject*));
+    QToolButton* MakeActionButton(QAction* Action);
+    void AddToolSeparator();
+
+    int FCaretLine = 0;
+    AnsiString FAppDir;
+    TStartOptions FStart;
+    IFileSystem& FFileSystem;
+    TFoundLineFormer FLineFormer{FFileSystem};
+};
+
+// The folder of the running program file, ending with "/".
+AnsiString ProgramFolder();
+
+} // namespace tv

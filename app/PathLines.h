@@ -1,0 +1,49 @@
+// How a found or dropped entry becomes a line of the list, shared by the window and --print.
+#pragma once
+
+#include "platform/FileSystem.h"
+#include "platform/SysUtils.h"
+
+#include <functional>
+#include <vector>
+
+namespace tv {
+
+// The pattern that relative mode takes out of a found entry's path: the searched folder
+// as the search expands it, followed by one delimiter unless it already ends in one (the
+// root, or a folder typed with a trailing one). Expanding it makes a folder typed as a
+// relative path, or with "." or "..", give relative lines as well.
+AnsiString RelativePattern(IFileSystem& Fs, const AnsiString& Directory);
+
+// The line for an entry reported as Name: Name itself, or in relative mode Name with the
+// first occurrence of Pattern taken out (unchanged when it does not occur).
+AnsiString FoundEntryLine(const AnsiString& Name, bool Relative, const AnsiString& Pattern);
+
+// Forms the lines of one search after another, expanding each folder only once.
+class TFoundLineFormer {
+public:
+    explicit TFoundLineFormer(IFileSystem& Fs) : FFs(Fs) {}
+    AnsiString Line(const AnsiString& Name, const AnsiString& Directory, bool Relative);
+
+private:
+    IFileSystem& FFs;
+    bool FKnown = false;
+    AnsiString FDirectory;
+    AnsiString FPattern;
+};
+
+// The line for a dropped file: its full path, or in relative mode the name after the last
+// delimiter.
+AnsiString DroppedFileLine(const AnsiString& Path, bool Relative, char Delimiter);
+
+// What a lookup of a path typed by the user finds, as FindFirstFile would.
+enum class TPathKind { Missing, Folder, File };
+TPathKind LookUpPath(IFileSystem& Fs, const AnsiString& Path);
+
+// The start-up arguments: each folder is searched (OnFolder), each file listed as typed
+// (OnFile), each missing path skipped.
+void ForEachArgument(IFileSystem& Fs, const std::vector<AnsiString>& Args,
+                     const std::function<void(const AnsiString&)>& OnFolder,
+                     const std::function<void(const AnsiString&)>& OnFile);
+
+} // namespace tv

@@ -1,0 +1,13 @@
+// The lines of a text as the editor counts them: split at CR LF, a lone CR or a lone LF;
+// an empty last line (the text after a final break) is not a line.
+#pragma once
+
+#include "SysUtils.h"
+
+#include <vector>
+
+namespace tv {
+
+std::vector<AnsiString> SplitLines(const AnsiString& Text);
+
+} // namespace tv

@@ -1,0 +1,25 @@
+// The dialog service on the real desktop.
+#pragma once
+
+#include "platform/DialogService.h"
+
+#include <QStringList>
+
+namespace tv {
+
+class TQtDialogService : public TDialogService {
+public:
+    AnsiString BrowseForFolder(const AnsiString& Title) override;
+    bool ExecuteFileDialog(TFileDialogRequest& Request) override;
+    TModalResult MessageBox(const TMessageRequest& Request) override;
+    void Beep() override;
+    void ShellOpen(const AnsiString& FileOrAddress) override;
+    void SetClipboardText(const AnsiString& Text) override;
+    bool ClipboardHasText() override;
+    AnsiString ClipboardText() override;
+};
+
+// "Text (*.txt)|*.txt|All (*.*)|*.*" as Qt's name filters: "Text (*.txt)", "All (*.*)".
+QStringList QtNameFilters(const AnsiString& Filter);
+
+} // namespace tv

@@ -1,0 +1,138 @@
+// The editor control: a plain-text QScintilla that stays fast at any size. Positions count
+// bytes; the text is kept byte for byte.
+#pragma once
+
+#include "platform/Classes.h"
+
+#include <QPointer>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace tv {
+
+class TScintillaView;
+
+using TDropFilesEvent = std::function<void(const std::vector<AnsiString>& Paths)>;
+
+class TRichEdit : public TComponent {
+public:
+    // The rich-edit control's large limit; appending beyond it fails.
+    static constexpr std::int64_t DefaultCapacity = 0x7FFFFFF0;
+    static constexpr const char* InsertErrorMessage = "RichEdit での行の挿入エラー";
+
+    TRichEdit(TComponent* AOwner, QWidget* Parent);
+    ~TRichEdit() override;
+    AnsiString ClassName() const override { return "TRichEdit"; }
+
+    QWidget* Widget() const;
+    TScintillaView* View() const;
+
+    // Lines: the text split at its line breaks; an empty last line is not counted.
+    void Append(const AnsiString& Line);
+    int LineCount() const;
+    // Every line, first to last, as Line(i) gives them.
+    std::vector<AnsiString> Lines() const;
+    AnsiString Line(int Index) const;
+    // Replaces line Index's text (not its break) as a selection replacement would; the
+    // caret ends at the end of the written line.
+    void SetLine(int Index, const AnsiString& Text);
+    int LineFromChar(std::int64_t Position) const;
+    std::int64_t LineStart(int Index) const;
+
+    // The whole text.
+    AnsiString Text() const;
+    void SetText(const AnsiString& Value);
+    std::int64_t TextLength() const;
+    void Clear();
+
+    // Selection.
+    std::int64_t SelStart() const;
+    void SetSelStart(std::int64_t Value);
+    std::int64_t SelLength() const;
+    void SetSelLength(std::int64_t Value);
+    AnsiString SelText() const;
+    void SetSelText(const AnsiString& Value);
+    void SelectAll();
+    // Deletes the selected text; nothing happens without a selection.
+    void ClearSelection();
+    void ScrollCaret();
+
+    // Start of the first match of Text in [Start, End), or -1.
+    std::int64_t FindText(const AnsiString& Text, std::int64_t Start, std::int64_t End,
+                          bool MatchCase, bool WholeWord) const;
+
+    // Through the dialog service's clipboard.
+    void CopyToClipboard();
+    void CutToClipboard();
+    void PasteFromClipboard();
+    void Undo();
+    bool CanUndo() const;
+
+    bool Modified() const { return FModified; }
+    void SetModified(bool Value) { FModified = Value; }
+
+    // "\n" (the default) or "\r\n": what Append writes between lines.
+    const AnsiString& LineBreak() const { return FLineBreak; }
+    void SetLineBreak(const AnsiString& Value) { FLineBreak = Value; }
+
+    std::int64_t Capacity() const { return FCapacity; }
+    void SetCapacity(std::int64_t Value) { FCapacity = Value; }
+
+    void SetFocus();
+    bool Focused() const;
+
+    // Raised for every change of the text, by the user or by a command, and for every move
+    // of the selection or the caret (after a change of the text as well).
+    TNotifyEvent OnChange;
+    TNotifyEvent OnSelectionChange;
+    TDropFilesEvent OnDropFiles;
+
+    // Hands appended lines that are still queued to Scintilla.
+    void Flush() const;
+
+protected:
+    virtual void DoChange();
+    virtual void DoSelectionChange();
+
+private:
+    struct TSelection {
+        std::int64_t Anchor = 0;
+        std::int64_t Caret = 0;
+        bool operator!=(const TSelection& Other) const {
+            return Anchor != Other.Anchor || Caret != Other.Caret;
+        }
+    };
+
+    std::int64_t DocLength() const;
+    AnsiString Range(std::int64_t Start, std::int64_t End) const;
+    bool EndsWithBreak() const;
+    void Queue(const char* Data, size_t Size);
+    void QueueFlush();
+    void FlushNow();
+    TSelection Selection() const;
+    void SetSelection(std::int64_t Anchor, std::int64_t Caret);
+    // Reports a change made through this class; the view's own pending flag is kept as it
+    // was, so that the change is not reported a second time as the user's.
+    void Changed();
+    void SelectionMoved();
+    void AfterUserEvent();
+    void ReplaceRange(std::int64_t Start, std::int64_t End, const AnsiString& Value);
+
+    QPointer<TScintillaView> FView;
+    // Lines appended but not yet handed to Scintilla.
+    mutable AnsiString FPending;
+    mutable std::int64_t FPendingLineEnds = 0;
+    mutable bool FPendingAfterCR = false;
+    mutable bool FFlushQueued = false;
+    mutable std::int64_t FAllocated = 0;
+    TSelection FLastSelection;
+    bool FModified = false;
+    AnsiString FLineBreak = "\n";
+    std::int64_t FCapacity = DefaultCapacity;
+};
+
+} // namespace tv

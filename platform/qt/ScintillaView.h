@@ -1,0 +1,60 @@
+// The Scintilla widget behind TRichEdit: insert/delete notifications masked, changes found
+// after each event it handles, and a plain accessibility object.
+#pragma once
+
+#include <Qsci/qsciscintilla.h>
+
+#include <functional>
+
+namespace tv {
+
+class TScintillaView : public QsciScintilla {
+    Q_OBJECT
+
+public:
+    explicit TScintillaView(QWidget* Parent = nullptr);
+
+    long Send(unsigned int Message, unsigned long WParam = 0, long LParam = 0) const {
+        return SendScintilla(Message, WParam, LParam);
+    }
+    long SendText(unsigned int Message, unsigned long WParam, const char* LParam) const {
+        return SendScintilla(Message, WParam, LParam);
+    }
+
+    // A change of the text happened since the last report (set by Scintilla's
+    // before-insert/before-delete notifications, the only ones left unmasked).
+    bool ChangePending() const { return FChangePending; }
+    void SetChangePending(bool Value) { FChangePending = Value; }
+    bool Composing() const { return FComposing; }
+    bool InsideEvent() const { return FDepth > 0; }
+
+    // Called before an event is handled (to bring queued text in) and after the outermost
+    // event handler has returned (to report what the user changed).
+    std::function<void()> OnBeforeEvent;
+    std::function<void()> OnAfterEvent;
+    // Files and folders dropped from a file manager, as local paths in the drop's order.
+    std::function<void(const std::vector<std::string>&)> OnDropFiles;
+
+protected:
+    bool event(QEvent* Event) override;
+    bool viewportEvent(QEvent* Event) override;
+    void inputMethodEvent(QInputMethodEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dragMoveEvent(QDragMoveEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
+
+private:
+    template <class F> bool Tracked(F&& Handle);
+    bool IsWindowShortcut(QEvent* Event) const;
+
+    bool FChangePending = false;
+    bool FComposing = false;
+    bool FPendingBeforeComposition = false;
+    int FDepth = 0;
+};
+
+// Local paths named by a drop's text/uri-list, percent-decoded to their exact bytes; other
+// schemes are left out.
+std::vector<std::string> LocalPathsFromUriList(const QByteArray& UriList);
+
+} // namespace tv

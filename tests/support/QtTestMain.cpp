@@ -1,0 +1,29 @@
+// main() for tests of real widgets: offscreen, with the scripted dialog service installed.
+#include "platform/ScriptedDialogService.h"
+#include "platform/qt/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    // Test discovery runs this binary at build time, outside the test environment.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        static std::string Runtime = "/tmp/torvane-tests-" + std::to_string(getuid());
+        mkdir(Runtime.c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", Runtime.c_str(), 1);
+    }
+    testing::InitGoogleTest(&argc, argv);
+    tv::TQtApplication App(argc, argv);
+    tv::InstallFontSubstitutes();
+    tv::Application().SetTitle("Torvane");
+    tv::TScriptedDialogService Service;
+    tv::SetDialogService(&Service);
+    const int Result = RUN_ALL_TESTS();
+    tv::SetDialogService(nullptr);
+    return Result;
+}
