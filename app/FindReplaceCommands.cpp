@@ -54,9 +54,10 @@ void TMainForm1::TextNotFound(const AnsiString& Text) {
 }
 
 // Forward from the selection's end, or from the start when nothing is selected; no wrap.
+// Byte for byte and letter case included, as Replace compares.
 void TMainForm1::FindNext(const AnsiString& Text) {
     const std::int64_t Start = Memo1->SelLength() != 0 ? Memo1->SelStart() + Memo1->SelLength() : 0;
-    const std::int64_t Found = Text.empty() ? -1 : Memo1->FindText(Text, Start, Memo1->TextLength(), true, false);
+    const std::int64_t Found = FindForward(Memo1->Bytes(), Text, static_cast<std::size_t>(Start));
     if (Found < 0) {
         TextNotFound(Text);
         return;
@@ -80,7 +81,7 @@ void TMainForm1::ReplaceDialog1Replace(TObject*) {
     const AnsiString Replacement = ReplaceDialog1->ReplaceText();
     if (ReplaceDialog1->Options().Contains(TFindOption::frReplace)) {
         // The first occurrence in the whole text, wherever the caret is.
-        const std::ptrdiff_t Found = FindForward(Memo1->Text(), Find, 0);
+        const std::ptrdiff_t Found = FindForward(Memo1->Bytes(), Find, 0);
         if (Found < 0) {
             TextNotFound(Find);
         } else {
@@ -93,7 +94,7 @@ void TMainForm1::ReplaceDialog1Replace(TObject*) {
     if (ReplaceDialog1->Options().Contains(TFindOption::frReplaceAll)) {
         // One edit from the first changed line to the last, so one Undo takes it back; the
         // caret ends at the end of the last line written.
-        const TReplaceAllResult Result = ReplaceAllLines(Memo1->Text(), Find, Replacement);
+        const TReplaceAllResult Result = ReplaceAllLines(Memo1->Bytes(), Find, Replacement);
         if (!Result.Changed) return;
         Memo1->SetSelStart(static_cast<std::int64_t>(Result.Start));
         Memo1->SetSelLength(static_cast<std::int64_t>(Result.End - Result.Start));

@@ -2,6 +2,9 @@
 
 #include "platform/TextFile.h"
 #include "platform/qt/Application.h"
+#include "platform/qt/ScintillaView.h"
+
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -296,10 +299,13 @@ TEST_F(DocumentTest, CrLfDocumentsKeepCrLf) {
     WriteFile(Path("dos.txt"), "a\r\nb\r\n");
     OpenFile(Path("dos.txt"));
     Form->Memo1->Append("c");
+    Form->Memo1->SetFocus();
+    Form->Memo1->SetSelStart(1);
+    QTest::keyClick(Form->Memo1->View(), Qt::Key_Return);
     Form->Save1Click(Form.get());
-    EXPECT_EQ(ReadFile(Path("dos.txt")), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(ReadFile(Path("dos.txt")), "a\r\n\r\nb\r\nc\r\n");
     Form->N3Click(Form.get());
     Form->Memo1->Append("d");
-    Form->Memo1->Append("e");
-    EXPECT_EQ(Form->Memo1->Text(), "d\ne\n");
+    QTest::keyClick(Form->Memo1->View(), Qt::Key_Return);
+    EXPECT_EQ(Form->Memo1->Text(), "d\n\n");
 }
