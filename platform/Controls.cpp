@@ -18,6 +18,7 @@ public:
 TDesktop* gDesktop = nullptr;
 TControl* gCapture = nullptr;
 TTimerService* gTimerService = nullptr;
+std::vector<THoverTracker*> gTrackers;
 
 TShiftState KeysToShiftState(std::intptr_t Keys) {
     TShiftState s;
@@ -79,6 +80,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 
 TControl::~TControl() {
     if (gCapture == this) gCapture = nullptr;
+    THoverTracker::ControlDestroyed(this);
     if (FPeer) FPeer->ControlDestroyed();
     if (FParent) FParent->RemoveControl(this);
 }
@@ -296,6 +298,27 @@ TControl* TWinControl::ControlAtPos(TPoint P, bool AllowDisabled) const {
 bool TWinControl::Showing() const {
     if (!Visible()) return false;
     return Parent() ? Parent()->Showing() : FShown;
+}
+
+// ---- THoverTracker
+
+THoverTracker::THoverTracker() { gTrackers.push_back(this); }
+
+THoverTracker::~THoverTracker() { std::erase(gTrackers, this); }
+
+void THoverTracker::ControlDestroyed(TControl* Control) {
+    for (THoverTracker* t : gTrackers)
+        if (t->FMouseControl == Control) t->FMouseControl = nullptr;
+}
+
+void THoverTracker::Idle() {
+    TControl* capture = GetCapture();
+    TControl* control = FindDragTarget(GetCursorPos(), true);
+    if (control == FMouseControl) return;
+    auto told = [capture](TControl* c) { return c && (!capture || c == capture); };
+    if (told(FMouseControl)) FMouseControl->Perform(CM_MOUSELEAVE, 0, 0);
+    FMouseControl = control;
+    if (told(FMouseControl)) FMouseControl->Perform(CM_MOUSEENTER, 0, 0);
 }
 
 // ---- TTimer

@@ -319,6 +319,25 @@ private:
     bool FShown = false;
 };
 
+// The desktop's hover tracking: when input falls idle, the control under the pointer hears
+// CM_MOUSEENTER and the one before it CM_MOUSELEAVE, each only while no control holds the
+// capture or that very control holds it.
+class THoverTracker {
+public:
+    THoverTracker();
+    ~THoverTracker();
+    THoverTracker(const THoverTracker&) = delete;
+    THoverTracker& operator=(const THoverTracker&) = delete;
+
+    void Idle();
+    TControl* MouseControl() const { return FMouseControl; }
+    // A destroyed control is forgotten (TControl's destructor calls this).
+    static void ControlDestroyed(TControl* Control);
+
+private:
+    TControl* FMouseControl = nullptr;
+};
+
 // ---- timers
 
 class TTimer;

@@ -380,12 +380,18 @@ void TCanvas::StretchDraw(const TRect& R, const TBitmap* Graphic) {
     bool transparent = Graphic->Transparent();
     std::uint32_t key = transparent ? PixelOfColor(Graphic->TransparentColor()) : 0;
     TRect r = IntersectRect(R, ClipRect());
-    // Nearest neighbour: each target pixel takes the source pixel its position maps onto.
+    // Nearest neighbour without smoothing. Growing repeats each source pixel evenly; shrinking
+    // drops pixels evenly but keeps both end pixels, so a colour ramp still ends in its end colour.
+    auto map = [](int d, int dn, int sn) {
+        if (dn >= sn) return static_cast<int>(static_cast<long long>(d) * sn / dn);
+        if (dn == 1) return 0;
+        return static_cast<int>(static_cast<long long>(d) * (sn - 1) / (dn - 1));
+    };
     for (int y = r.Top; y < r.Bottom; ++y) {
-        int sy = static_cast<int>(static_cast<long long>(y - R.Top) * Graphic->Height() / R.Height());
+        int sy = map(y - R.Top, R.Height(), Graphic->Height());
         std::uint32_t* row = FTarget.ScanLine(y);
         for (int x = r.Left; x < r.Right; ++x) {
-            int sx = static_cast<int>(static_cast<long long>(x - R.Left) * Graphic->Width() / R.Width());
+            int sx = map(x - R.Left, R.Width(), Graphic->Width());
             if (transparent && (Graphic->ScanLine(sy)[sx] & RGBMask) == key) continue;
             row[x] = read(sx, sy);
         }

@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, running and testing need; skips what is there.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential dpkg-dev file cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev
   qt6-base-dev libqscintilla2-qt6-dev qt6-svg-dev qt6-translations-l10n
   libicu-dev fonts-ipafont-gothic

@@ -183,10 +183,11 @@ TEST(Canvas, StretchDrawRepeatsAndDropsWithoutSmoothing) {
         EXPECT_EQ(Px(dst, x, 1), Px(dst, x, 0));
     }
     TBitmap narrow;
-    narrow.SetSize(2, 1);
-    narrow.Canvas()->StretchDraw({0, 0, 2, 1}, &strip);
+    narrow.SetSize(3, 1);
+    narrow.Canvas()->StretchDraw({0, 0, 3, 1}, &strip);
     EXPECT_EQ(Px(narrow, 0, 0), 1u);
-    EXPECT_EQ(Px(narrow, 1, 0), 3u);
+    EXPECT_EQ(Px(narrow, 1, 0), 2u);
+    EXPECT_EQ(Px(narrow, 2, 0), 4u);
 }
 
 TEST(Canvas, MaskBlitPaintsTheBrushThroughSetBits) {

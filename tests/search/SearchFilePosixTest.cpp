@@ -159,12 +159,13 @@ TEST_F(SearchFilePosixTest, RootIsFoundLikeAnyFolder) {
 }
 
 TEST_F(SearchFilePosixTest, RecordFromTheRealEntry) {
-    Tree.File("big", 0444);
+    Tree.File("big");
     const int fd = open(Tree.Path("big").c_str(), O_WRONLY);
-    if (fd < 0) GTEST_SKIP() << "running as a user who can't write a read-only file";
+    ASSERT_GE(fd, 0);
     const off_t size = (5LL << 30) + 7; // sparse: no blocks are written
     ASSERT_EQ(ftruncate(fd, size), 0);
     close(fd);
+    ASSERT_EQ(chmod(Tree.Path("big").c_str(), 0444), 0);
     // 2001-02-03 04:05:07 UTC, and a time before 1980.
     const timespec times[2] = {{315532799, 0}, {981173107, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, Tree.Path("big").c_str(), times, 0), 0);
@@ -239,6 +240,21 @@ TEST_F(SearchFilePosixTest, UnreadableFolderIsSkipped) {
     ASSERT_TRUE(Search.Search());
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, (Strings{Tree.Path("locked"), Tree.Path("open")}));
+}
+
+TEST_F(SearchFilePosixTest, LinkNamedAsTheStartingFolderIsListed) {
+    // The user named the link, so its folder is what they want listed; links met below
+    // it are still only reported.
+    Tree.Dir("target");
+    Tree.File("target/t");
+    ASSERT_EQ(symlink("..", Tree.Path("target/back").c_str()), 0);
+    ASSERT_EQ(symlink("target", Tree.Path("link").c_str()), 0);
+    Strings got;
+    Search.SetDirectory(Tree.Path("link"));
+    Search.SetOnFind([&](tv::TObject*, std::string name, const TSearchFileData&, bool&) { got.push_back(name); });
+    ASSERT_TRUE(Search.Search());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (Strings{Tree.Path("link/back"), Tree.Path("link/t")}));
 }
 
 TEST(PosixSearchFile, DefaultFileSystemIsTheRealOne) {

@@ -1,0 +1,99 @@
+// Shared test fixtures for the button tests: pictures as text, a known palette, a counting peer
+// and a scripted desktop.
+#pragma once
+
+#include "controls/ShineSpdBtn.h"
+#include "platform/Controls.h"
+#include "platform/Graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+using namespace tv;
+
+using Legend = std::map<char, std::uint32_t>;
+
+// Builds a 32-bit picture from rows of legend characters.
+inline void Draw(TBitmap& b, const std::vector<std::string>& rows, const Legend& legend) {
+    b.SetPixelFormat(pf32bit);
+    b.SetSize(rows.empty() ? 0 : static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x) b.ScanLine(y)[x] = legend.at(rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]);
+}
+
+// Reads a picture back as rows of legend characters ('?' for a pixel not in the legend).
+inline std::vector<std::string> Picture(const TBitmap& b, const Legend& legend) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < b.Height(); ++y) {
+        std::string row;
+        for (int x = 0; x < b.Width(); ++x) {
+            char c = '?';
+            for (auto& [ch, p] : legend)
+                if ((b.ScanLine(y)[x] & 0xFFFFFF) == (p & 0xFFFFFF)) c = ch;
+            row += c;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+struct CountingPeer : TControlPeer {
+    int Invalidates = 0;
+    int Repaints = 0;
+    void Invalidate() override { ++Invalidates; }
+    void Repaint() override { ++Repaints; }
+    int Requests() const { return Invalidates + Repaints; }
+};
+
+// The system colours the tests expect, whatever the default table holds.
+struct KnownPalette : TFixedPalette {
+    static constexpr TColor Face = 0xC0C0C0, Light = 0xFFFFFF, Shade = 0x808080, Frame = 0x000000,
+                            Text = 0x000001, Selection = 0x800000;
+    KnownPalette() {
+        SetSysColor(15, Face);
+        SetSysColor(20, Light);
+        SetSysColor(16, Shade);
+        SetSysColor(6, Frame);
+        SetSysColor(18, Text);
+        SetSysColor(13, Selection);
+    }
+};
+
+// The pointer, the keys and the window tree, as a test scripts them.
+struct FakeDesktop : TDesktop {
+    TPoint Cursor{-1000, -1000};
+    std::vector<int> Keys;
+    std::vector<TWinControl*> Roots;
+    TPoint CursorPos() override { return Cursor; }
+    bool KeyDown(int vk) override {
+        for (int k : Keys)
+            if (k == vk) return true;
+        return false;
+    }
+    TControl* ControlAtPos(TPoint p, bool allowDisabled) override {
+        for (auto it = Roots.rbegin(); it != Roots.rend(); ++it)
+            if (TControl* c = FindControlInTree(*it, p, allowDisabled)) return c;
+        return nullptr;
+    }
+};
+
+// Installs the known palette and the fixed text metrics (6 by 13) for one test.
+struct GraphicsFixture : ::testing::Test {
+    KnownPalette Palette;
+    TFixedTextRenderer Renderer{6, 13};
+    void SetUp() override {
+        SetSystemPalette(&Palette);
+        SetTextRenderer(&Renderer);
+    }
+    void TearDown() override {
+        SetSystemPalette(nullptr);
+        SetTextRenderer(nullptr);
+    }
+};
+
+} // namespace testsupport

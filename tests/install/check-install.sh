@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks the layout a desktop user gets.
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+[ -x "$prefix/lib/torvane/torvane" ] || fail "program file not in lib/torvane"
+[ -f "$prefix/lib/torvane/Readme.txt" ] || fail "guide not beside the program file"
+[ -L "$prefix/bin/torvane" ] || fail "bin/torvane is not a link"
+[ "$(readlink -f "$prefix/bin/torvane")" = "$(readlink -f "$prefix/lib/torvane/torvane")" ] \
+  || fail "bin/torvane does not lead to the program file"
+desktop="$prefix/share/applications/torvane.desktop"
+[ -f "$desktop" ] || fail "no desktop entry"
+desktop-file-validate "$desktop" || fail "desktop entry does not validate"
+grep -qx 'Exec=torvane %F' "$desktop" || fail "desktop entry Exec line"
+grep -qx 'MimeType=inode/directory;text/plain;' "$desktop" || fail "desktop entry MimeType line"
+[ -f "$prefix/share/icons/hicolor/scalable/apps/torvane.svg" ] || fail "no scalable icon"
+for s in 16 32 48 256; do
+  [ -f "$prefix/share/icons/hicolor/${s}x${s}/apps/torvane.png" ] || fail "no ${s}px icon"
+done
+# The link must start the real program, which must find its version through it.
+"$prefix/bin/torvane" --version | grep -q "$2" || fail "--version through the link"
+echo "install layout: 1 passed, 0 failed"
