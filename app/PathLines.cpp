@@ -43,13 +43,18 @@ bool HasWildcards(const AnsiString& Text) { return Text.find_first_of("*?") != A
 TPathKind LookUpPath(IFileSystem& Fs, const AnsiString& Path) {
     if (Path.empty()) return TPathKind::Missing;
     std::unique_ptr<IFindHandle> Found = Fs.FindFirstFile(Path);
+    if (!Found && Path[0] != Fs.PathDelimiter()) {
+        // A relative path is looked up against the current folder.
+        const AnsiString Full = Fs.GetFullPathName(Path);
+        if (!Full.empty() && Full != Path) Found = Fs.FindFirstFile(Full);
+    }
     if (!Found && HasWildcards(Path)) {
         // A pattern is looked up as one: its first match decides what the argument is.
-        const char Delimiter = Fs.PathDelimiter();
-        const size_t Last = Path.find_last_of(Delimiter);
+        const size_t Last = Path.find_last_of(Fs.PathDelimiter());
         const AnsiString Folder = Last == AnsiString::npos ? AnsiString(".") : Path.substr(0, Last + 1);
         const AnsiString Mask = Last == AnsiString::npos ? Path : Path.substr(Last + 1);
-        if (!HasWildcards(Folder) && !Mask.empty()) Found = Fs.FindFirstFile(Folder, Mask);
+        const AnsiString FullFolder = Fs.GetFullPathName(Folder);
+        if (!HasWildcards(Folder) && !Mask.empty() && !FullFolder.empty()) Found = Fs.FindFirstFile(FullFolder, Mask);
     }
     if (!Found) return TPathKind::Missing;
     return Found->IsDirectory() ? TPathKind::Folder : TPathKind::File;

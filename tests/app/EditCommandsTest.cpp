@@ -184,5 +184,5 @@ TEST_F(EditTest, InformationOpensTheAddressForThisProgram) {
     unsetenv("TORVANE_INFO_URL");
     Form->A2Click(Form.get());
     ASSERT_EQ(Service().Opened.size(), 1u);
-    EXPECT_EQ(Service().Opened[0], InformationBaseAddress() + "info.php?pf=w&sn=app_tests");
+    EXPECT_EQ(Service().Opened[0], InformationBaseAddress() + "info.php?pf=w&sn=app_window_tests");
 }
