@@ -3,10 +3,12 @@
 #include "platform/qt/ScintillaView.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
 #include <cstdlib>
+#include <fstream>
 
 using namespace tv;
 using namespace tv::test;
@@ -185,4 +187,28 @@ TEST_F(EditTest, InformationOpensTheAddressForThisProgram) {
     Form->A2Click(Form.get());
     ASSERT_EQ(Service().Opened.size(), 1u);
     EXPECT_EQ(Service().Opened[0], InformationBaseAddress() + "info.php?pf=w&sn=app_window_tests");
+}
+
+// The guide names every menu command with its key, as the menus show them.
+TEST_F(EditTest, UsersGuideNamesEveryMenuCommandAndKey) {
+    std::ifstream In(TORVANE_SOURCE_DIR "/resources/Readme.txt", std::ios::binary);
+    const std::string Guide(std::istreambuf_iterator<char>(In), {});
+    ASSERT_FALSE(Guide.empty());
+    EXPECT_TRUE(QString::fromUtf8(Guide.data(), static_cast<qsizetype>(Guide.size())).toUtf8() ==
+                QByteArray(Guide.data(), static_cast<qsizetype>(Guide.size())));   // valid UTF-8
+    for (QMenu* Menu : {Form->File1, Form->Edit2, Form->O1, Form->Help1}) {
+        for (QAction* Item : Menu->actions()) {
+            if (Item->isSeparator()) continue;
+            // "開く(&O)..." is written "開く(O)..." in the guide, its key on the same line.
+            QString Caption = Item->text();
+            Caption.remove(QLatin1Char('&'));
+            const std::size_t At = Guide.find(Caption.toStdString());
+            ASSERT_NE(At, std::string::npos) << Caption.toStdString();
+            const std::string Line = Guide.substr(At, Guide.find('\n', At) - At);
+            const QString Key = Item->shortcut().toString(QKeySequence::PortableText);
+            EXPECT_NE(Line.find(Key.toStdString()), std::string::npos) << Line << " / " << Key.toStdString();
+        }
+    }
+    for (const char* Text : {"torvane --print [--relative] [--sort] [--] パス ...", "TORVANE_INFO_URL", "Readme.txt"})
+        EXPECT_NE(Guide.find(Text), std::string::npos) << Text;
 }
