@@ -9,10 +9,13 @@ namespace {
 
 constexpr auto npos = std::string_view::npos;
 
-// glibc's memmem (two-way) stays linear where a naive search would not.
+// glibc's memmem (two-way) stays linear where a naive search would not; a single byte
+// goes to memchr, which skips memmem's set-up on every call.
 std::size_t FindBytes(std::string_view Text, std::string_view What, std::size_t From) {
     if (What.empty() || From > Text.size() || What.size() > Text.size() - From) return npos;
-    const void* hit = memmem(Text.data() + From, Text.size() - From, What.data(), What.size());
+    const void* hit = What.size() == 1
+        ? memchr(Text.data() + From, What[0], Text.size() - From)
+        : memmem(Text.data() + From, Text.size() - From, What.data(), What.size());
     return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - Text.data()) : npos;
 }
 
@@ -112,6 +115,8 @@ TReplaceAllResult ReplaceAllLines(std::string_view Text, std::string_view Find, 
         if (!result.Changed) {
             result.Changed = true;
             result.Start = start;
+            // Room for the rest of the text as it is; growing by doubling would copy it often.
+            result.Text.reserve(Text.size() - start + (Text.size() - start) / 8);
         } else {
             result.Text.append(Text.substr(result.End, start - result.End));
         }
