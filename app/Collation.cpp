@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <numeric>
 #include <thread>
 
 namespace tv {
@@ -94,19 +93,6 @@ void ToUtf16(const AnsiString& Text, std::vector<UChar>& Out) {
     }
 }
 
-// Sorts Order stably with Less on two threads: each half is sorted, then the halves merged.
-template <class Less> void ParallelStableSort(std::vector<std::uint32_t>& Order, Less Lessf) {
-    const size_t Middle = Order.size() / 2;
-    if (Order.size() < 20000) {
-        std::stable_sort(Order.begin(), Order.end(), Lessf);
-        return;
-    }
-    std::thread First([&] { std::stable_sort(Order.begin(), Order.begin() + Middle, Lessf); });
-    std::stable_sort(Order.begin() + Middle, Order.end(), Lessf);
-    First.join();
-    std::inplace_merge(Order.begin(), Order.begin() + Middle, Order.end(), Lessf);
-}
-
 } // namespace
 
 struct TCollation::TImpl {
@@ -172,47 +158,86 @@ int TCollation::Compare(const AnsiString& A, const AnsiString& B) const {
     return R < 0 ? -1 : (R > 0 ? 1 : 0);
 }
 
-std::vector<std::uint32_t> TCollation::SortedOrder(const std::vector<AnsiString>& Lines) const {
-    std::vector<std::uint32_t> Order(Lines.size());
-    std::iota(Order.begin(), Order.end(), 0u);
-    if (!FImpl) {
-        ParallelStableSort(Order, [&](std::uint32_t X, std::uint32_t Y) { return CompareFolded(Lines[X], Lines[Y]) < 0; });
-        return Order;
+namespace {
+
+// One line's key in a shared buffer, with its first eight bytes as a number so that most
+// comparisons never touch the buffer.
+struct TKeyEntry {
+    std::uint64_t Prefix;
+    std::uint64_t Offset;
+    std::uint32_t Length;
+    std::uint32_t Index;
+};
+
+std::uint64_t PrefixOf(const std::uint8_t* Key, size_t Length) {
+    std::uint64_t Prefix = 0;
+    for (size_t I = 0; I < 8; ++I) Prefix = (Prefix << 8) | (I < Length ? Key[I] : 0);
+    return Prefix;
+}
+
+struct TKeyLess {
+    const std::uint8_t* const* Bases;
+    size_t Middle;
+    bool operator()(const TKeyEntry& A, const TKeyEntry& B) const {
+        if (A.Prefix != B.Prefix) return A.Prefix < B.Prefix;
+        const size_t N = std::min(A.Length, B.Length);
+        if (N > 8) {
+            const int R = std::memcmp(Bases[A.Index >= Middle] + A.Offset + 8, Bases[B.Index >= Middle] + B.Offset + 8, N - 8);
+            if (R != 0) return R < 0;
+        }
+        return A.Length < B.Length;
     }
-    // All keys in two buffers, one per thread, each key ending with its NUL.
-    const size_t Middle = Lines.size() / 2;
+};
+
+} // namespace
+
+std::vector<std::uint32_t> TCollation::SortedOrder(const std::vector<AnsiString>& Lines) const {
+    // Each line's key: its bytes with ASCII letters folded, or its collation sort key. Two
+    // threads make the keys of one half each, sort their half, and the halves are merged.
+    const size_t Count = Lines.size();
+    UCollator* Clone = nullptr;
+    if (FImpl && Count >= 20000) {
+        UErrorCode Status = U_ZERO_ERROR;
+        Clone = ucol_clone(FImpl->Collator, &Status);
+        if (U_FAILURE(Status)) Clone = nullptr;
+    }
+    const bool TwoParts = Count >= 20000 && (!FImpl || Clone);
+    const size_t Middle = TwoParts ? Count / 2 : Count;
     std::vector<std::uint8_t> Keys[2];
-    std::vector<size_t> Offsets(Lines.size());
+    std::vector<TKeyEntry> Entries(Count);
+    const std::uint8_t* Bases[2] = {nullptr, nullptr};
+    const TKeyLess Less{Bases, Middle};
     auto MakeKeys = [&](int Part, size_t From, size_t To, const UCollator* Collator) {
         std::vector<UChar> Wide;
-        Keys[Part].reserve((To - From) * 48);
+        std::vector<std::uint8_t>& Buffer = Keys[Part];
+        size_t Bytes = 0;
+        for (size_t I = From; I < To; ++I) Bytes += Lines[I].size();
+        Buffer.reserve(Collator ? Bytes * 2 : Bytes);
         for (size_t I = From; I < To; ++I) {
-            Offsets[I] = Keys[Part].size();
-            TImpl::AppendKey(Collator, Lines[I], Wide, Keys[Part]);
+            const size_t At = Buffer.size();
+            if (Collator) {
+                TImpl::AppendKey(Collator, Lines[I], Wide, Buffer);
+                Buffer.pop_back(); // the terminating NUL
+            } else {
+                for (char C : Lines[I]) Buffer.push_back(UpperFold[static_cast<unsigned char>(C)]);
+            }
+            Entries[I] = {0, At, static_cast<std::uint32_t>(Buffer.size() - At), static_cast<std::uint32_t>(I)};
         }
+        Bases[Part] = Buffer.data();
+        for (size_t I = From; I < To; ++I) Entries[I].Prefix = PrefixOf(Buffer.data() + Entries[I].Offset, Entries[I].Length);
+        std::stable_sort(Entries.begin() + static_cast<std::ptrdiff_t>(From), Entries.begin() + static_cast<std::ptrdiff_t>(To), Less);
     };
-    UErrorCode Status = U_ZERO_ERROR;
-    UCollator* Clone = ucol_clone(FImpl->Collator, &Status);
-    if (U_FAILURE(Status) || Lines.size() < 20000) {
-        if (Clone) ucol_close(Clone);
-        MakeKeys(0, 0, Lines.size(), FImpl->Collator);
-        Keys[1].clear();
-        const std::uint8_t* Base = Keys[0].data();
-        ParallelStableSort(Order, [&](std::uint32_t X, std::uint32_t Y) {
-            return std::strcmp(reinterpret_cast<const char*>(Base + Offsets[X]),
-                               reinterpret_cast<const char*>(Base + Offsets[Y])) < 0;
-        });
-        return Order;
+    if (TwoParts) {
+        std::thread Second([&] { MakeKeys(1, Middle, Count, Clone); });
+        MakeKeys(0, 0, Middle, FImpl ? FImpl->Collator : nullptr);
+        Second.join();
+        std::inplace_merge(Entries.begin(), Entries.begin() + static_cast<std::ptrdiff_t>(Middle), Entries.end(), Less);
+    } else {
+        MakeKeys(0, 0, Count, FImpl ? FImpl->Collator : nullptr);
     }
-    std::thread Second([&] { MakeKeys(1, Middle, Lines.size(), Clone); });
-    MakeKeys(0, 0, Middle, FImpl->Collator);
-    Second.join();
-    ucol_close(Clone);
-    const std::uint8_t* Bases[2] = {Keys[0].data(), Keys[1].data()};
-    auto Key = [&](std::uint32_t I) {
-        return reinterpret_cast<const char*>(Bases[I >= Middle ? 1 : 0] + Offsets[I]);
-    };
-    ParallelStableSort(Order, [&](std::uint32_t X, std::uint32_t Y) { return std::strcmp(Key(X), Key(Y)) < 0; });
+    if (Clone) ucol_close(Clone);
+    std::vector<std::uint32_t> Order(Count);
+    for (size_t I = 0; I < Count; ++I) Order[I] = Entries[I].Index;
     return Order;
 }
 

@@ -11,8 +11,6 @@
 namespace tv {
 
 int PrintListing(const TCommandLine& Options, IFileSystem& Fs, std::FILE* Out) {
-    static char Buffer[1 << 16];
-    std::setvbuf(Out, Buffer, _IOFBF, sizeof Buffer);
     // Unsorted lines go straight out; for a sort the text is gathered as the editor would
     // hold it and split into the editor's lines.
     AnsiString Gathered;

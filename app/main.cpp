@@ -52,6 +52,8 @@ int RunWindow(const tv::TCommandLine& Options, char* Program) {
 } // namespace
 
 int main(int argc, char** argv) {
+    static char OutBuffer[1 << 16];
+    std::setvbuf(stdout, OutBuffer, _IOFBF, sizeof OutBuffer);
     std::vector<tv::AnsiString> Args(argv + 1, argv + argc);
     tv::TCommandLine Options;
     tv::AnsiString Error;

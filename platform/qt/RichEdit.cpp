@@ -73,7 +73,8 @@ AnsiString TRichEdit::Range(std::int64_t Start, std::int64_t End) const {
 std::int64_t TRichEdit::DocLength() const { return FView->Send(Sci::SCI_GETLENGTH); }
 
 std::int64_t TRichEdit::TextLength() const {
-    return DocLength() + static_cast<std::int64_t>(FPending.size());
+    if (!FPending.empty()) return FBaseLength + static_cast<std::int64_t>(FPending.size());
+    return DocLength();
 }
 
 bool TRichEdit::EndsWithBreak() const {
@@ -108,6 +109,8 @@ void TRichEdit::Append(const AnsiString& Line) {
         static_cast<std::int64_t>(Line.size() + FLineBreak.size() * (BreakFirst ? 2 : 1));
     if (Length + Adding > FCapacity) throw Exception(InsertErrorMessage);
     if (FPending.empty()) {
+        FBaseLength = Length;
+        FBaseLines = FView->Send(Sci::SCI_GETLINECOUNT);
         FPendingLineEnds = 0;
         FPendingAfterCR = Length > 0 && FView->Send(Sci::SCI_GETCHARAT,
                                                     static_cast<unsigned long>(Length - 1)) == '\r';
@@ -143,7 +146,7 @@ void TRichEdit::FlushNow() {
     const std::int64_t Needed = DocLength() + static_cast<std::int64_t>(FPending.size());
     if (Needed > FAllocated) {
         // Grow by a quarter at least, so a long listing is copied a bounded number of times.
-        FAllocated = Needed + Needed / 4 + (1 << 20);
+        FAllocated = Needed + Needed / 2 + (1 << 20);
         FView->Send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(FAllocated));
     }
     // A listing is not undoable: it would double the memory of a large one. The history
@@ -162,15 +165,14 @@ void TRichEdit::FlushNow() {
 int TRichEdit::LineCount() const {
     const std::int64_t Length = TextLength();
     if (Length == 0) return 0;
-    const std::int64_t Starts = FView->Send(Sci::SCI_GETLINECOUNT) + FPendingLineEnds;
+    const std::int64_t Starts =
+        (FPending.empty() ? FView->Send(Sci::SCI_GETLINECOUNT) : FBaseLines) + FPendingLineEnds;
     return static_cast<int>(EndsWithBreak() ? Starts - 1 : Starts);
 }
 
 int TRichEdit::LineFromChar(std::int64_t Position) const {
-    const std::int64_t Length = DocLength();
-    if (!FPending.empty() && Position >= TextLength())
-        return static_cast<int>(FView->Send(Sci::SCI_GETLINECOUNT) - 1 + FPendingLineEnds);
-    if (!FPending.empty() && Position > Length) Flush();
+    if (!FPending.empty() && Position >= TextLength()) return static_cast<int>(FBaseLines - 1 + FPendingLineEnds);
+    if (!FPending.empty() && Position > FBaseLength) Flush();
     return static_cast<int>(FView->Send(Sci::SCI_LINEFROMPOSITION,
                                         static_cast<unsigned long>(std::max<std::int64_t>(0, Position))));
 }

@@ -129,6 +129,10 @@ private:
     // Lines appended but not yet handed to Scintilla.
     mutable AnsiString FPending;
     mutable std::int64_t FPendingLineEnds = 0;
+    // Scintilla's length and line count when the queue was started; they stay valid while
+    // the queue is not empty, so a queued append asks Scintilla nothing.
+    mutable std::int64_t FBaseLength = 0;
+    mutable std::int64_t FBaseLines = 1;
     mutable bool FPendingAfterCR = false;
     mutable bool FFlushQueued = false;
     mutable std::int64_t FAllocated = 0;

@@ -277,6 +277,28 @@ INSTANTIATE_TEST_SUITE_P(
                      {"key g passed", "key h passed", "C click", "key u taken"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+TEST_F(Desk, OverridesInADerivedButtonTakeEffect) {
+    struct Derived : TShineSpeedButton {
+        using TShineSpeedButton::TShineSpeedButton;
+        std::vector<std::string>* Out = nullptr;
+        void Click() override { Out->push_back("derived click"); }
+        void MouseEnter(TShiftState s, int x, int y) override {
+            Out->push_back("derived enter");
+            TShineSpeedButton::MouseEnter(s, x, y);
+        }
+        void MouseLeave(TShiftState, int, int) override { Out->push_back("derived leave"); }
+    };
+    auto* d = new Derived(&Form);
+    d->Out = &Log;
+    d->SetName("D");
+    d->SetBounds(10, 10, 25, 25);
+    d->SetParent(&Form);
+    Named["D"] = d;
+    Run({"press D", "release D", "move out"});
+    EXPECT_EQ(Log, (std::vector<std::string>{"derived enter", "derived enter", "derived click", "derived enter",
+                                             "derived leave"}));
+}
+
 TEST_F(Desk, AFormThatIsNotShowingLetsTheAcceleratorPass) {
     Add<TShineSpeedButton>("A", 10)->SetCaption("&Go");
     Form.SetShown(false);

@@ -123,6 +123,24 @@ TEST(Control, ChildrenLeaveADestroyedContainer) {
     EXPECT_EQ(child.Parent(), nullptr);
 }
 
+TEST(Control, ClickRunsTheActionWhenNoHandlerIsAssigned) {
+    TBasicAction action(nullptr);
+    int executed = 0;
+    action.OnExecute = [&](TObject* s) {
+        EXPECT_EQ(s, &action);
+        ++executed;
+    };
+    TControl c(nullptr);
+    c.SetAction(&action);
+    c.Click();
+    EXPECT_EQ(executed, 1);
+    int clicked = 0;
+    c.OnClick = [&](TObject*) { ++clicked; };
+    c.Click();
+    EXPECT_EQ(executed, 1);
+    EXPECT_EQ(clicked, 1);
+}
+
 TEST(Timer, TicksOnlyWhileEnabled) {
     TTimer t(nullptr);
     int ticks = 0;
@@ -152,6 +170,10 @@ INSTANTIATE_TEST_SUITE_P(Captions, Accel,
                          ::testing::Values(AccelCase{'o', "&Open", true}, AccelCase{'O', "&open", true},
                                            AccelCase{'p', "&Open", false}, AccelCase{'b', "A&&B", false},
                                            AccelCase{'c', "A&&B&c", true}, AccelCase{'x', "x&", false},
-                                           AccelCase{'x', "No accel", false}));
+                                           AccelCase{'x', "No accel", false},
+                                           AccelCase{0x30D5, "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB(&\xE3\x83\x95)", true},
+                                           AccelCase{0x00E9, "Caf&\xC3\xA9", true},
+                                           AccelCase{0x00C9, "Caf&\xC3\xA9", false},
+                                           AccelCase{0x00E9, "Caf&\xC3", false}));
 
 } // namespace

@@ -1,0 +1,65 @@
+// Small helpers shared by the window benchmarks: clocks, medians, running a command.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace bench {
+
+inline double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+inline double Median(std::vector<double> Values) {
+    if (Values.empty()) return 0;
+    std::sort(Values.begin(), Values.end());
+    const size_t N = Values.size();
+    return N % 2 ? Values[N / 2] : (Values[N / 2 - 1] + Values[N / 2]) / 2;
+}
+
+// Runs Args with standard output to OutFile (or /dev/null) and returns the wall time in
+// seconds; Env entries ("NAME=value") are added to this process's environment.
+inline double TimeCommand(const std::vector<std::string>& Args, const std::vector<std::string>& Env = {},
+                          const char* OutFile = "/dev/null") {
+    std::vector<char*> Argv;
+    for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
+    Argv.push_back(nullptr);
+    std::vector<std::string> EnvText;
+    for (char** E = environ; *E; ++E) EnvText.emplace_back(*E);
+    for (const std::string& E : Env) EnvText.push_back(E);
+    std::vector<char*> Envp;
+    for (std::string& E : EnvText) Envp.push_back(E.data());
+    Envp.push_back(nullptr);
+    posix_spawn_file_actions_t Actions;
+    posix_spawn_file_actions_init(&Actions);
+    posix_spawn_file_actions_addopen(&Actions, 1, OutFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const double Start = Now();
+    pid_t Pid = 0;
+    if (posix_spawnp(&Pid, Argv[0], &Actions, nullptr, Argv.data(), Envp.data()) != 0) {
+        std::perror(Argv[0]);
+        return -1;
+    }
+    int Status = 0;
+    waitpid(Pid, &Status, 0);
+    const double Elapsed = Now() - Start;
+    posix_spawn_file_actions_destroy(&Actions);
+    return Elapsed;
+}
+
+inline long PeakKilobytes() {
+    rusage Usage{};
+    getrusage(RUSAGE_SELF, &Usage);
+    return Usage.ru_maxrss;
+}
+
+} // namespace bench
