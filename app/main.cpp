@@ -7,7 +7,8 @@
 #include "platform/qt/QtDialogService.h"
 #include "platform/qt/QtText.h"
 
-#include <QScreen>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,10 @@ int RunWindow(const tv::TCommandLine& Options, char* Program) {
     char* QtArgv[] = {Program, nullptr};
     tv::TQtApplication App(QtArgc, QtArgv);
     tv::InstallFontSubstitutes();
+    // The interface is Japanese whatever the locale, so Qt's own dialogs speak it too.
+    QTranslator QtTexts;
+    if (QtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&QtTexts);
     tv::TQtDialogService Service;
     tv::SetDialogService(&Service);
     tv::Application().SetTitle("Torvane");

@@ -2,21 +2,32 @@
 #include "ShineSpdBtn.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace tv {
 
+namespace {
+
+// Margin, Spacing and the size may hold any 32-bit value, so the layout is worked out in 64 bits
+// (where nothing overflows) and each result is then kept within a range that the canvas can
+// offset and measure without overflowing either; a position that far out is off the button.
+constexpr std::int64_t kFarOut = std::int64_t{1} << 29;
+int Near(std::int64_t V) { return static_cast<int>(std::clamp(V, -kFarOut, kFarOut)); }
+
+} // namespace
+
 void TShineSpeedButton::CalcDrawPosition(TCanvas* Canvas, TPoint& GlyphPos, TRect& TextRect) {
     TRect client = ClientRect();
-    TRect text{0, 0, client.Right - client.Left, 0};
+    TRect text{0, 0, Near(std::int64_t{client.Right} - client.Left), 0};
     Canvas->DrawText(Caption(), text, DT_CALCRECT);
     bool g = FGlyph && !FGlyph->Empty();
     bool c = !Caption().empty();
-    int gw = g ? FGlyph->Width() : 0, gh = g ? FGlyph->Height() : 0;
-    int tw = c ? text.Width() : 0, th = c ? text.Height() : 0;
-    int s = g && c ? FSpacing : 0;
+    std::int64_t gw = g ? FGlyph->Width() : 0, gh = g ? FGlyph->Height() : 0;
+    std::int64_t tw = c ? text.Width() : 0, th = c ? text.Height() : 0;
+    std::int64_t s = g && c ? FSpacing : 0;
 
-    int bw = 0, bh = 0, gx = 0, gy = 0, tx = 0, ty = 0;
+    std::int64_t bw = 0, bh = 0, gx = 0, gy = 0, tx = 0, ty = 0;
     switch (FLayout) {
     case blGlyphLeft:
     case blGlyphRight:
@@ -38,8 +49,8 @@ void TShineSpeedButton::CalcDrawPosition(TCanvas* Canvas, TPoint& GlyphPos, TRec
         break;
     }
 
-    int cw = ClientWidth(), ch = ClientHeight();
-    int ox = 0, oy = 0;
+    std::int64_t cw = ClientWidth(), ch = ClientHeight();
+    std::int64_t ox = 0, oy = 0;
     if (FMargin < 0) {
         ox = (cw - bw) / 2;
         oy = (ch - bh) / 2;
@@ -51,8 +62,8 @@ void TShineSpeedButton::CalcDrawPosition(TCanvas* Canvas, TPoint& GlyphPos, TRec
         case blGlyphBottom: ox = (cw - bw) / 2; oy = ch - bh - FMargin; break;
         }
     }
-    GlyphPos = {ox + gx, oy + gy};
-    TextRect = {ox + tx, oy + ty, ox + tx + tw, oy + ty + th};
+    GlyphPos = {Near(ox + gx), Near(oy + gy)};
+    TextRect = {Near(ox + tx), Near(oy + ty), Near(ox + tx + tw), Near(oy + ty + th)};
 }
 
 namespace {

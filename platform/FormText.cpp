@@ -114,9 +114,28 @@ private:
         return Trim(FLines[FAt++]);
     }
 
+    // Objects and object-valued properties nest by recursion; text nested deeper than any form
+    // needs is refused before it can exhaust the stack.
+    static constexpr int kMaxDepth = 64;
+
+    class TDepth {
+    public:
+        TDepth(int& Depth, int Line) : FDepth(Depth) {
+            if (FDepth >= kMaxDepth) Fail(Line, "objects nested too deeply");
+            ++FDepth;
+        }
+        ~TDepth() { --FDepth; }
+        TDepth(const TDepth&) = delete;
+        TDepth& operator=(const TDepth&) = delete;
+
+    private:
+        int& FDepth;
+    };
+
     Node ParseObject() {
         Node n;
         n.Line = LineNo();
+        TDepth depth(FDepth, n.Line);
         AnsiString head = Next();
         if (head.rfind("object ", 0) != 0) Fail(n.Line, "'object' expected");
         AnsiString rest = Trim(head.substr(7));
@@ -142,6 +161,7 @@ private:
     }
 
     PropList ParseNested() {
+        TDepth depth(FDepth, LineNo());
         PropList list;
         while (true) {
             SkipBlank();
@@ -232,6 +252,8 @@ private:
                 base = 16;
                 ++b;
             }
+            // from_chars takes a sign of its own; a second one ("--5") is not a number.
+            if (b < v.size() && v[b] == '-') Fail(val.Line, "bad number '" + v + "'");
             long long n = 0;
             auto [p, ec] = std::from_chars(v.data() + b, v.data() + v.size(), n, base);
             if (ec != std::errc() || p != v.data() + v.size() || b == v.size()) Fail(val.Line, "bad number '" + v + "'");
@@ -281,6 +303,7 @@ private:
 
     std::vector<AnsiString> FLines;
     std::size_t FAt = 0;
+    int FDepth = 0;
 };
 
 // ---- writing

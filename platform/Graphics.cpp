@@ -239,7 +239,11 @@ bool IsLead(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 } // namespace
 
 int TFixedTextRenderer::TextWidth(const TFont&, std::string_view Text) {
-    return FCharWidth * static_cast<int>(std::count_if(Text.begin(), Text.end(), IsLead));
+    // One cell per character as DrawLine draws them: stray continuation bytes at the start
+    // make a cell of their own.
+    int cells = static_cast<int>(std::count_if(Text.begin(), Text.end(), IsLead));
+    if (!Text.empty() && !IsLead(Text.front())) ++cells;
+    return FCharWidth * cells;
 }
 
 void TFixedTextRenderer::DrawLine(TBitmap& Target, const TRect& Clip, int X, int Y, const TFont&,

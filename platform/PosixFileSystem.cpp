@@ -3,6 +3,7 @@
 #include "PathUtils.h"
 
 #include <cerrno>
+#include <climits>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -106,6 +107,67 @@ private:
     TFindMetadata FMetadata;
 };
 
+// Opens a folder by a path of any length. A path within the system's limit is opened in one
+// call; a longer one a piece at a time, each piece (at most PATH_MAX - 1 bytes, cut at a "/")
+// relative to the folder that the pieces before it reached, which resolves exactly as the whole
+// path would. Flags are O_RDONLY to list the folder or O_PATH to stand on it.
+int OpenFolder(const AnsiString& Path, int Flags) {
+    Flags |= O_DIRECTORY | O_CLOEXEC;
+    if (Path.size() < PATH_MAX) return ::open(Path.c_str(), Flags);
+    int dir = AT_FDCWD;
+    bool opened = false; // the last piece, opened with Flags
+    std::size_t pos = 0;
+    if (Path[0] == '/') {
+        dir = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0) return -1;
+        pos = Path.find_first_not_of('/');
+    }
+    while (pos != AnsiString::npos && pos < Path.size()) {
+        std::size_t end = Path.size();
+        if (end - pos >= PATH_MAX) {
+            end = Path.rfind('/', pos + PATH_MAX - 1);
+            if (end == AnsiString::npos || end <= pos) {
+                if (dir != AT_FDCWD) ::close(dir);
+                errno = ENAMETOOLONG;
+                return -1;
+            }
+        }
+        const std::size_t next = Path.find_first_not_of('/', end);
+        const bool last = next == AnsiString::npos;
+        const int fd = ::openat(dir, Path.substr(pos, end - pos).c_str(), last ? Flags : O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const int saved = errno;
+        if (dir != AT_FDCWD) ::close(dir);
+        errno = saved;
+        if (fd < 0) return -1;
+        dir = fd;
+        opened = last;
+        pos = next;
+    }
+    if (opened) return dir;
+    // Nothing but slashes: the root itself, opened as asked.
+    const int fd = ::openat(dir, ".", Flags);
+    if (dir != AT_FDCWD) ::close(dir);
+    return fd;
+}
+
+// statx of a path of any length: a long one relative to its parent folder, opened piecewise.
+int StatPath(const AnsiString& Path, unsigned Mask, struct statx* St) {
+    if (Path.size() < PATH_MAX) return statx(AT_FDCWD, Path.c_str(), AT_SYMLINK_NOFOLLOW, Mask, St);
+    const std::size_t lastChar = Path.find_last_not_of('/');
+    const std::size_t slash = lastChar == AnsiString::npos ? AnsiString::npos : Path.rfind('/', lastChar);
+    if (slash == AnsiString::npos) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    const int parent = OpenFolder(Path.substr(0, slash + 1), O_PATH);
+    if (parent < 0) return -1;
+    const int result = statx(parent, Path.c_str() + slash + 1, AT_SYMLINK_NOFOLLOW, Mask, St);
+    const int saved = errno;
+    ::close(parent);
+    errno = saved;
+    return result;
+}
+
 AnsiString CurrentDirectory() {
     AnsiString buf(256, '\0');
     for (;;) {
@@ -137,15 +199,20 @@ AnsiString TPosixFileSystem::GetFullPathName(const AnsiString& Path) {
 std::optional<std::uint32_t> TPosixFileSystem::GetFileAttributes(const AnsiString& Path) {
     if (Path.empty() || HasNul(Path)) return std::nullopt;
     struct statx st;
-    if (statx(AT_FDCWD, Path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MODE, &st) != 0) return std::nullopt;
+    if (StatPath(Path, STATX_TYPE | STATX_MODE, &st) != 0) return std::nullopt;
     const auto parts = SplitPath(FCodePage, Path, '/', '/');
     return MetadataFromStatx(st, parts.empty() ? std::string_view("/") : parts.back()).Attributes;
 }
 
 std::unique_ptr<IFindHandle> TPosixFileSystem::FindFirstFile(const AnsiString& Folder, const AnsiString& Mask) {
     if (Folder.empty() || HasNul(Folder) || HasNul(Mask)) return nullptr;
-    DIR* dir = opendir(Folder.c_str());
-    if (!dir) return nullptr;
+    const int fd = OpenFolder(Folder, O_RDONLY);
+    if (fd < 0) return nullptr;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return nullptr;
+    }
     auto handle = std::make_unique<TDirFindHandle>(*this, dir, Mask);
     if (!handle->FindNext()) return nullptr;
     return handle;
@@ -154,7 +221,7 @@ std::unique_ptr<IFindHandle> TPosixFileSystem::FindFirstFile(const AnsiString& F
 std::unique_ptr<IFindHandle> TPosixFileSystem::FindFirstFile(const AnsiString& Path) {
     if (Path.empty() || HasNul(Path)) return nullptr;
     struct statx st;
-    if (statx(AT_FDCWD, Path.c_str(), AT_SYMLINK_NOFOLLOW, kStatxWanted, &st) != 0) return nullptr;
+    if (StatPath(Path, kStatxWanted, &st) != 0) return nullptr;
     const auto parts = SplitPath(FCodePage, Path, '/', '/');
     AnsiString name = parts.empty() ? AnsiString("/") : AnsiString(parts.back());
     const TFindMetadata metadata = MetadataFromStatx(st, name);

@@ -40,10 +40,13 @@ bool WriteAll(TFileIO& IO, int Fd, std::string_view Data) {
     return true;
 }
 
-// Devices and pipes can't be replaced by renaming; they get the bytes as they are.
+// Devices and pipes can't be replaced by renaming; they get the bytes as they are. A pipe that
+// no one reads would hold the open forever: opened without waiting, it is refused at once instead,
+// and once open, writing waits for the reader as usual.
 void WriteInPlace(const AnsiString& FileName, const AnsiString& Path, std::string_view Data, TFileIO& IO) {
-    int fd = IO.Open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = IO.Open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) RaiseCreateError(FileName);
+    if (int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     bool ok = WriteAll(IO, fd, Data);
     if (IO.Close(fd) != 0) ok = false;
     if (!ok) RaiseCreateError(FileName);
@@ -101,11 +104,18 @@ void SyncFolder(const AnsiString& Folder) {
 } // namespace
 
 AnsiString LoadFileBytes(const AnsiString& FileName) {
-    int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is a document. A pipe without a writer would hold the open (and the
+    // window) forever, and a device such as /dev/zero never ends: both are refused, and opening
+    // without waiting lets the check come before any wait.
+    int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) RaiseOpenError(FileName);
-    AnsiString data;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) data.reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        RaiseOpenError(FileName);
+    }
+    AnsiString data;
+    data.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[1 << 16];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);

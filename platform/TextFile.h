@@ -35,14 +35,16 @@ public:
 };
 
 // The whole file, byte for byte (NUL bytes and any encoding kept).
-// Raises EFOpenError "ファイル <name> は開けません" when it can't be read.
+// Raises EFOpenError "ファイル <name> は開けません" when it can't be read or is not a regular
+// file (a pipe, a device, a folder), without waiting on it.
 AnsiString LoadFileBytes(const AnsiString& FileName);
 
 // Writes Data as the whole content of FileName. A regular file is written to a new file in
 // the same folder, flushed to the disk and renamed over the old one (a symbolic link is
 // followed to its file), keeping the old file's permission bits and, where allowed, its owner:
 // whatever fails, the old file is left as it was. Anything that is not a regular file (a device,
-// a pipe) is written in place. Raises EFCreateError "ファイル <name> を作成できません".
+// a pipe) is written in place; a pipe that no one reads is refused at once. Raises EFCreateError
+// "ファイル <name> を作成できません".
 void SaveFileBytes(const AnsiString& FileName, std::string_view Data);
 void SaveFileBytes(const AnsiString& FileName, std::string_view Data, TFileIO& IO);
 

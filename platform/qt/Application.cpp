@@ -41,9 +41,8 @@ void TApplication::HandleException() noexcept {
     } catch (const EAbort&) {
     } catch (const Exception& E) {
         ShowException(E.Message());
-    } catch (const std::exception& E) {
-        ShowException(E.what());
     } catch (...) {
+        // Anything that is not one of our exception objects carries no message of ours.
         ShowException(AnsiString());
     }
 }

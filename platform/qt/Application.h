@@ -28,7 +28,8 @@ public:
     const AnsiString& Title() const { return FTitle; }
     void SetTitle(const AnsiString& Value);
 
-    // Shows the exception being handled (call inside a catch block). EAbort stays silent.
+    // Shows the exception being handled (call inside a catch block). EAbort stays silent;
+    // anything not derived from Exception is shown with an empty message.
     void HandleException() noexcept;
     // The standard error box: the message with "." added when its last character sorts
     // above ".", captioned with the title, with an OK button and the error icon.

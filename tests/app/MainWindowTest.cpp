@@ -333,6 +333,15 @@ TEST_F(MainWindowTest, ADropStopsAtTheItemThatFailed) {
     EXPECT_EQ(Scope.Service.Messages[0].Text, "RichEdit での行の挿入エラー.");
 }
 
+TEST_F(MainWindowTest, TheEditorHasTheFocusWhenFirstShown) {
+    TMainForm1& F = Make({"/data"});
+    F.show();
+    QApplication::setActiveWindow(&F);
+    QApplication::processEvents();
+    EXPECT_TRUE(F.Memo1->Focused());
+    EXPECT_EQ(F.Memo1->SelStart(), F.Memo1->TextLength());
+}
+
 TEST_F(MainWindowTest, ExitClosesAndFreesTheWindow) {
     TMainForm1& F = Make();
     F.show();

@@ -6,6 +6,8 @@
 #include <ostream>
 
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -126,6 +128,38 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"object F: TWinControl\n\n  object X: TNothing\n  end\nend\n",
                 "Form text line 3: unknown class 'TNothing'"},
         BadCase{"object F: TWinControl\n  Left = 1\n", "Form text line 3: 'end' expected"},
-        BadCase{"object F: TPanel\nend\n", "Form text line 1: class 'TWinControl' expected"}));
+        BadCase{"object F: TPanel\nend\n", "Form text line 1: class 'TWinControl' expected"},
+        // A second sign once negated the lowest number past what it can hold.
+        BadCase{"object F: TWinControl\n  Tag = --9223372036854775808\nend\n",
+                "Form text line 2: bad number '--9223372036854775808'"},
+        BadCase{"object F: TWinControl\n  Tag = -$-1\nend\n", "Form text line 2: bad number '-$-1'"}));
+
+// Text nested far deeper than any form is refused before the reader's recursion runs out of stack.
+std::string Nested(int Depth, const std::string& Open, const std::string& Close) {
+    std::string text = "object F: TWinControl\n";
+    for (int i = 0; i < Depth; ++i) text += Open;
+    for (int i = 0; i < Depth; ++i) text += Close;
+    return text + "end\n";
+}
+
+TEST_F(Registered, RefusesNestingBeyondAnyFormButReadsAReasonableDepth) {
+    for (const auto& [open, close] : {std::pair<std::string, std::string>{"object C: TWinControl\n", "end\n"},
+                                      {"  Constraints = object\n", "  end\n"}}) {
+        TWinControl deep(nullptr);
+        EXPECT_THROW(ReadComponentTextInto(Nested(100000, open, close), &deep), EFormError) << open;
+    }
+    TWinControl root(nullptr);
+    ReadComponentTextInto(Nested(40, "object C: TWinControl\n", "end\n"), &root);
+    int depth = 0;
+    for (TWinControl* w = &root; w->ControlCount() > 0; w = static_cast<TWinControl*>(w->Controls(0))) ++depth;
+    EXPECT_EQ(depth, 40);
+    try {
+        TWinControl deep(nullptr);
+        ReadComponentTextInto(Nested(64, "object C: TWinControl\n", "end\n"), &deep);
+        FAIL() << "accepted";
+    } catch (const EFormError& e) {
+        EXPECT_EQ(e.Message(), "Form text line 65: objects nested too deeply");
+    }
+}
 
 } // namespace

@@ -248,7 +248,34 @@ INSTANTIATE_TEST_SUITE_P(FixedMetrics, Measure,
                          ::testing::Values(MeasureCase{"ABCDE", 30, 13}, MeasureCase{"AB\r\nCDEF", 24, 26},
                                            MeasureCase{"AB\nC\rD", 12, 39}, MeasureCase{"&Open", 24, 13},
                                            MeasureCase{"A&&B", 18, 13}, MeasureCase{"\xE6\x97\xA5\xE6\x9C\xAC", 12, 13},
-                                           MeasureCase{"ABCDEFGHIJKLMNOP", 96, 13}));
+                                           MeasureCase{"ABCDEFGHIJKLMNOP", 96, 13},
+                                           // stray continuation bytes in front are drawn as one cell
+                                           MeasureCase{"\xA2\xA2" "A", 12, 13}));
+
+TEST(Canvas, FixedMetricsDrawAsWideAsTheyMeasure) {
+    TFixedTextRenderer renderer(3, 4);
+    SetTextRenderer(&renderer);
+    TBitmap b;
+    b.SetSize(12, 4);
+    TCanvas& c = *b.Canvas();
+    c.Brush.Color = clBlack;
+    c.FillRect(c.ClipRect());
+    c.Brush.Style = bsClear;
+    c.Font.SetColor(clWhite);
+    for (std::string text : {"\xA2", "\xA2\xA2" "A", "A\xA2" "B"}) {
+        c.Brush.Style = bsSolid;
+        c.FillRect(c.ClipRect());
+        c.Brush.Style = bsClear;
+        TRect r{0, 0, 12, 4};
+        c.DrawText(text, r, DT_CALCRECT);
+        c.DrawText(text, r, 0);
+        int rightmost = -1;
+        for (int x = 0; x < 12; ++x)
+            if ((b.ScanLine(0)[x] & 0xFFFFFF) != 0) rightmost = x;
+        EXPECT_EQ(rightmost + 2, r.Width()) << text.size();
+    }
+    SetTextRenderer(nullptr);
+}
 
 TEST(Canvas, DrawTextCentresEachLineClipsAndUnderlinesTheAccelerator) {
     TFixedTextRenderer renderer(3, 4);

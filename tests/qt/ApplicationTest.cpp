@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace tv {
 namespace {
 
@@ -31,8 +33,10 @@ TEST(Application, ShowsExceptionsInTheStandardErrorBox) {
 
     EXPECT_FALSE(Application().Guard([] { throw EAbort(); }));
     EXPECT_FALSE(Application().Guard([] { throw 42; }));
-    ASSERT_EQ(Scope.Service.Messages.size(), 2u);
+    EXPECT_FALSE(Application().Guard([] { throw std::runtime_error("not ours"); }));
+    ASSERT_EQ(Scope.Service.Messages.size(), 3u);
     EXPECT_EQ(Scope.Service.Messages[1].Text, "");
+    EXPECT_EQ(Scope.Service.Messages[2].Text, "");
     EXPECT_TRUE(Application().Guard([] {}));
 }
 

@@ -1,0 +1,201 @@
+#include "FaultSupport.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <algorithm>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace faults {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& What) { throw std::runtime_error(What + ": " + std::strerror(errno)); }
+
+int WalkDown(const std::string& Base, const std::vector<std::string>& Folders, bool Make) {
+    int dir = ::open(Base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) Fail("open " + Base);
+    for (const std::string& f : Folders) {
+        if (Make && ::mkdirat(dir, f.c_str(), 0755) != 0 && errno != EEXIST) Fail("mkdirat " + f);
+        int next = ::openat(dir, f.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ::close(dir);
+        if (next < 0) Fail("openat " + f);
+        dir = next;
+    }
+    return dir;
+}
+
+} // namespace
+
+bool IsRoot() { return ::geteuid() == 0; }
+
+ScratchDir::ScratchDir() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/torvane-faults-XXXXXX";
+    if (!::mkdtemp(pattern.data())) Fail("mkdtemp");
+    FPath = pattern;
+    ::chmod(FPath.c_str(), 0777);
+}
+
+ScratchDir::~ScratchDir() {
+    // rm walks relative to open folders, so it removes trees deeper than PATH_MAX too. Whatever a
+    // test made read-only is opened up first.
+    try {
+        Run({"chmod", "-R", "u+rwx", FPath});
+    } catch (...) {
+    }
+    try {
+        Run({"rm", "-rf", "--", FPath});
+    } catch (...) {
+    }
+}
+
+std::string Unprivileged(const std::function<std::string()>& Body) {
+    auto guarded = [&]() -> std::string {
+        try {
+            return Body();
+        } catch (const std::exception& e) {
+            return std::string("failed: ") + e.what();
+        }
+    };
+    if (!IsRoot()) return guarded();
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) Fail("pipe");
+    const pid_t pid = ::fork();
+    if (pid < 0) Fail("fork");
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::string out;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            out = "failed: could not become an unprivileged user";
+        else
+            out = guarded();
+        const char* p = out.data();
+        std::size_t left = out.size();
+        while (left > 0) {
+            ssize_t n = ::write(fds[1], p, left);
+            if (n <= 0) break;
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "failed: the unprivileged child died";
+    return out;
+}
+
+void MakeDeep(const std::string& Base, const std::vector<std::string>& Folders, const std::string& File) {
+    int dir = WalkDown(Base, Folders, true);
+    if (!File.empty()) {
+        int fd = ::openat(dir, File.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            ::close(dir);
+            Fail("create " + File);
+        }
+        ::close(fd);
+    }
+    ::close(dir);
+}
+
+void WriteDeep(const std::string& Base, const std::vector<std::string>& Folders, const std::string& File,
+               const std::string& Bytes) {
+    int dir = WalkDown(Base, Folders, false);
+    int fd = ::openat(dir, File.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ::close(dir);
+    if (fd < 0) Fail("create " + File);
+    bool ok = ::write(fd, Bytes.data(), Bytes.size()) == static_cast<ssize_t>(Bytes.size());
+    ::close(fd);
+    if (!ok) Fail("write " + File);
+}
+
+std::string Run(const std::vector<std::string>& Argv) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) Fail("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    std::vector<char*> args;
+    for (const std::string& a : Argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (rc != 0) {
+        ::close(fds[0]);
+        errno = rc;
+        Fail("spawn " + Argv[0]);
+    }
+    std::string out;
+    char buf[65536];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(Argv[0] + " failed");
+    return out;
+}
+
+void WriteFile(const std::string& Path, const std::string& Bytes) {
+    int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) Fail("create " + Path);
+    std::string_view rest = Bytes;
+    while (!rest.empty()) {
+        ssize_t n = ::write(fd, rest.data(), rest.size());
+        if (n <= 0) {
+            ::close(fd);
+            Fail("write " + Path);
+        }
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+}
+
+std::string ReadFile(const std::string& Path) {
+    int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) Fail("open " + Path);
+    std::string out;
+    char buf[1 << 16];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    return out;
+}
+
+std::vector<std::string> Listing(const std::string& Folder) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(Folder.c_str());
+    if (!d) Fail("opendir " + Folder);
+    while (const dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(n);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace faults
