@@ -22,7 +22,8 @@ using faults::ScratchDir;
 using Strings = std::vector<std::string>;
 
 std::string HostileText() {
-    std::string s("first\r\nsecond\nthird\rNUL\0after\xFF\xFE\xC0\xAF\xED\xA0\x80 \xE6\x97", 45);
+    static const char kStart[] = "first\r\nsecond\nthird\rNUL\0after\xFF\xFE\xC0\xAF\xED\xA0\x80 \xE6\x97";
+    std::string s(kStart, sizeof kStart - 1);
     for (int i = 0; i < 256; ++i) s.push_back(static_cast<char>(i));
     return s + "\r\n";
 }
