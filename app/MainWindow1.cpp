@@ -36,19 +36,23 @@ constexpr int DesignWidth = 392;
 
 } // namespace
 
-AnsiString ProgramFolder() {
+AnsiString ProgramPath() {
     std::string Buffer(4096, '\0');
     for (;;) {
         const ssize_t Length = readlink("/proc/self/exe", Buffer.data(), Buffer.size());
-        if (Length < 0) return "./";
+        if (Length < 0) return AnsiString();
         if (static_cast<size_t>(Length) < Buffer.size()) {
             Buffer.resize(static_cast<size_t>(Length));
-            break;
+            return Buffer;
         }
         Buffer.resize(Buffer.size() * 2);
     }
-    const size_t Slash = Buffer.find_last_of('/');
-    return Slash == std::string::npos ? AnsiString("./") : Buffer.substr(0, Slash + 1);
+}
+
+AnsiString ProgramFolder() {
+    const AnsiString Path = ProgramPath();
+    const size_t Slash = Path.find_last_of('/');
+    return Slash == std::string::npos ? AnsiString("./") : Path.substr(0, Slash + 1);
 }
 
 TMainForm1::TMainForm1(TStartOptions Options, IFileSystem& Fs)
@@ -83,6 +87,9 @@ TMainForm1::TMainForm1(TStartOptions Options, IFileSystem& Fs)
     CreateMenus();
     CreateToolBar();
     CreateClientArea();
+    CreateFindDialogs();
+    InstallEditActionUpdates();
+    InstallSessionEndQuery();
 
     resize(400, 480);
     if (QScreen* Screen = QGuiApplication::primaryScreen())

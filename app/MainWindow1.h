@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/qt/ComCtrls.h"
+#include "platform/qt/FindDialogs.h"
 #include "platform/qt/RichEdit.h"
 #include "search/SearchFile.h"
 
@@ -60,6 +61,8 @@ public:
     TSortedStringList* ListBox1 = nullptr;
     TOpenDialog* OpenDialog1 = nullptr;
     TSaveDialog* SaveDialog1 = nullptr;
+    TFindDialog* FindDialog1 = nullptr;
+    TReplaceDialog* ReplaceDialog1 = nullptr;
     TSearchFile* SearchFile1 = nullptr;
 
     // Menus and their items.
@@ -115,6 +118,9 @@ public:
     void Save1Click(TObject* Sender);
     void A1Click(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // The close question when the desktop session ends; true lets it end.
+    bool QuerySessionEnd();
+    static const char* const DefaultDocumentName;
 
     // Find and replace (FindReplaceCommands.cpp).
     void Find1Click(TObject* Sender);
@@ -154,6 +160,20 @@ private:
     void CreateToolBar();
     void CreateClientArea();
     void LayOutPanel2();
+    // Document files.
+    void InstallSessionEndQuery();
+    bool ChangesMayBeDropped();
+    void WriteDocument(const AnsiString& Path);
+    // Find and replace.
+    void CreateFindDialogs();
+    TPoint FindDialogPosition() const;
+    void FindNext(const AnsiString& Text);
+    void TextNotFound(const AnsiString& Text);
+    // Edit actions.
+    void InstallEditActionUpdates();
+    void ScheduleEditActionUpdate();
+    bool EditorHasFocus() const;
+    void ReleaseDeleteKey();
     QAction* MakeItem(const char* Caption, const char* Hint, const QKeySequence& Shortcut,
                       void (TMainForm1::*Handler)(TObject*));
     QToolButton* MakeToolButton(const char* Hint, int Picture, void (TMainForm1::*Handler)(TObject*));
@@ -165,9 +185,21 @@ private:
     TStartOptions FStart;
     IFileSystem& FFileSystem;
     TFoundLineFormer FLineFormer{FFileSystem};
+    // The text that the close question was last answered for at the end of a session, so
+    // that the window closing right after does not ask again.
+    std::size_t FSessionEndAnswered = 0;
+    bool FSessionEndAllowed = false;
+    bool FEditActionsPending = false;
 };
 
 // The folder of the running program file, ending with "/".
 AnsiString ProgramFolder();
+// The full path of the running program file.
+AnsiString ProgramPath();
+
+// The information site's base address: the build's, or a web address from TORVANE_INFO_URL.
+AnsiString InformationBaseAddress();
+// The information page for the program file at ProgramFile.
+AnsiString InformationAddress(const AnsiString& ProgramFile);
 
 } // namespace tv

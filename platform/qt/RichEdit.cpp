@@ -202,6 +202,14 @@ AnsiString TRichEdit::Line(int Index) const {
 
 std::vector<AnsiString> TRichEdit::Lines() const { return SplitLines(Text()); }
 
+std::string_view TRichEdit::Bytes() const {
+    Flush();
+    const std::int64_t Length = DocLength();
+    if (Length == 0) return {};
+    const char* Data = static_cast<const char*>(FView->SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER));
+    return {Data, static_cast<size_t>(Length)};
+}
+
 AnsiString TRichEdit::Text() const {
     Flush();
     const std::int64_t Length = DocLength();
@@ -365,6 +373,11 @@ void TRichEdit::Undo() {
 bool TRichEdit::CanUndo() const {
     Flush();
     return FView->Send(Sci::SCI_CANUNDO) != 0;
+}
+
+void TRichEdit::SetLineBreak(const AnsiString& Value) {
+    FLineBreak = Value;
+    FView->Send(Sci::SCI_SETEOLMODE, Value == "\r\n" ? Sci::SC_EOL_CRLF : Sci::SC_EOL_LF);
 }
 
 void TRichEdit::SetFocus() { FView->setFocus(Qt::OtherFocusReason); }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QWidget;
@@ -45,6 +46,8 @@ public:
 
     // The whole text.
     AnsiString Text() const;
+    // The whole text without a copy; valid until the text next changes.
+    std::string_view Bytes() const;
     void SetText(const AnsiString& Value);
     std::int64_t TextLength() const;
     void Clear();
@@ -75,9 +78,9 @@ public:
     bool Modified() const { return FModified; }
     void SetModified(bool Value) { FModified = Value; }
 
-    // "\n" (the default) or "\r\n": what Append writes between lines.
+    // "\n" (the default) or "\r\n": what Append writes between lines and Enter inserts.
     const AnsiString& LineBreak() const { return FLineBreak; }
-    void SetLineBreak(const AnsiString& Value) { FLineBreak = Value; }
+    void SetLineBreak(const AnsiString& Value);
 
     std::int64_t Capacity() const { return FCapacity; }
     void SetCapacity(std::int64_t Value) { FCapacity = Value; }

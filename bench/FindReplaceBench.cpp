@@ -1,0 +1,92 @@
+// Replace All and Find Next in the real window (offscreen) over a listing of 250,000, 500,000
+// and 1,000,000 path lines: each handler is timed from its call to its return, median of five,
+// beside the time to load the same text into the editor.
+#include "app/MainWindow1.h"
+#include "platform/ScriptedDialogService.h"
+#include "platform/qt/Application.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Listing(int Lines) {
+    std::string Text;
+    Text.reserve(static_cast<std::size_t>(Lines) * 64);
+    char Line[128];
+    for (int I = 0; I < Lines; ++I) {
+        int N = std::snprintf(Line, sizeof Line, "/home/user/Data/folder %03d/sub.%02d/file%07d.txt\n",
+                              I / 1000, I / 100 % 100, I);
+        Text.append(Line, static_cast<std::size_t>(N));
+    }
+    return Text;
+}
+
+template <class Prepare, class Run> double MedianMs(Prepare&& Before, Run&& Fn) {
+    std::vector<double> Ms;
+    for (int Round = 0; Round < 5; ++Round) {
+        Before();
+        auto Start = std::chrono::steady_clock::now();
+        Fn();
+        Ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
+    }
+    std::sort(Ms.begin(), Ms.end());
+    return Ms[2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    tv::TQtApplication App(argc, argv);
+    tv::TScriptedDialogService Service;
+    tv::SetDialogService(&Service);
+    tv::Application().SetTitle("Torvane");
+    tv::TMainForm1 Form;
+    Form.show();
+    QApplication::processEvents();
+
+    std::printf("%-8s %6s  %-36s %10s %8s\n", "lines", "MB", "handler", "median ms", "ns/byte");
+    for (int Lines : {250000, 500000, 1000000}) {
+        const std::string Text = Listing(Lines);
+        const double Bytes = static_cast<double>(Text.size());
+        auto Load = [&] {
+            Form.Memo1->SetText(Text);
+            Form.Memo1->SetSelStart(0);
+        };
+        // The anchor: loading the same text into the editor, the least that rewriting it costs.
+        const double LoadMs = MedianMs([] {}, Load);
+        std::printf("%-8d %6.1f  %-36s %10.1f %8.2f\n", Lines, Bytes / 1e6, "(anchor) load the text", LoadMs,
+                    LoadMs * 1e6 / Bytes);
+        struct TCase { const char* Name; const char* Find; const char* With; };
+        for (const TCase& C : {TCase{"Replace All \"/home/user/\" -> \"~/\"", "/home/user/", "~/"},
+                               TCase{"Replace All \"Data\" -> \"Dataset\"", "Data", "Dataset"}}) {
+            Form.ReplaceDialog1->SetFindText(C.Find);
+            Form.ReplaceDialog1->SetReplaceText(C.With);
+            tv::TFindOptions Options = Form.ReplaceDialog1->Options();
+            Options.Exclude(tv::TFindOption::frReplace).Include(tv::TFindOption::frReplaceAll);
+            Form.ReplaceDialog1->SetOptions(Options);
+            const double Ms = MedianMs(Load, [&] { Form.ReplaceDialog1Replace(&Form); });
+            std::printf("%-8d %6.1f  %-36s %10.1f %8.2f  %.2f x load\n", Lines, Bytes / 1e6, C.Name, Ms,
+                        Ms * 1e6 / Bytes, Ms / LoadMs);
+        }
+        char Last[32];
+        std::snprintf(Last, sizeof Last, "file%07d.txt", Lines - 1);
+        Form.FindDialog1->SetFindText(Last);
+        Load();
+        const double Ms = MedianMs([&] { Form.Memo1->SetSelStart(0); }, [&] { Form.FindDialog1Find(&Form); });
+        if (Form.Memo1->SelLength() != static_cast<std::int64_t>(std::string(Last).size()) || !Service.Messages.empty()) {
+            std::fprintf(stderr, "Find Next did not select the last line\n");
+            return 1;
+        }
+        std::printf("%-8d %6.1f  %-36s %10.1f %8.2f\n", Lines, Bytes / 1e6, "Find Next to the last line", Ms, Ms * 1e6 / Bytes);
+    }
+    tv::SetDialogService(nullptr);
+    return 0;
+}

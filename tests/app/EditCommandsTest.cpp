@@ -1,0 +1,214 @@
+#include "WindowFixture.h"
+
+#include "platform/qt/ScintillaView.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdlib>
+#include <fstream>
+
+using namespace tv;
+using namespace tv::test;
+
+namespace {
+
+class EditTest : public WindowTest {
+protected:
+    void SetText(const std::string& Text) { Form->Memo1->SetText(Text); }
+    void Select(std::int64_t Anchor, std::int64_t Caret) {
+        Form->Memo1->SetSelStart(Anchor);
+        Form->Memo1->SetSelLength(Caret - Anchor);
+    }
+    std::string Status() const { return Form->StatusBar1->PanelText(1); }
+    void ExpectBar(int Max, int Position) const {
+        EXPECT_EQ(Form->ProgressBar1->Max(), Max);
+        EXPECT_EQ(Form->ProgressBar1->Position(), Position);
+        EXPECT_EQ(Form->ProgressBar1->Min(), 0);
+    }
+};
+
+} // namespace
+
+TEST_F(EditTest, StatusAndProgressFollowTheCaret) {
+    EXPECT_EQ(Status(), "0 / 0");   // until the first selection change
+    Form->N3Click(Form.get());
+    EXPECT_EQ(Status(), "1 / 0");
+    ExpectBar(0, 0);
+
+    SetText("one\ntwo\nthree\n");
+    Select(0, 0);
+    EXPECT_EQ(Status(), "1 / 3");
+    ExpectBar(3, 0);
+    Select(14, 14);   // after the last line break
+    EXPECT_EQ(Status(), "4 / 3");
+    ExpectBar(3, 3);
+    EXPECT_EQ(Form->CaretLine(), 3);
+
+    SetText("one\ntwo\nthree");
+    Select(13, 13);
+    EXPECT_EQ(Status(), "3 / 3");
+}
+
+TEST_F(EditTest, ASelectionCountsFromItsUpperEnd) {
+    std::string Text;
+    for (int I = 1; I <= 10; ++I) Text += "line " + std::to_string(I) + "\n";
+    SetText(Text);
+    const std::int64_t MiddleOf5 = Form->Memo1->LineStart(4) + 3;
+    const std::int64_t In9 = Form->Memo1->LineStart(8) + 2;
+    Select(MiddleOf5, In9);
+    EXPECT_EQ(Status(), "5 / 10");
+    // Made upwards with the keyboard: the caret ends on line 5, the anchor stays on line 9.
+    Form->Memo1->SetFocus();
+    Select(In9, In9);
+    for (int I = 0; I < 4; ++I) QTest::keyClick(Form->Memo1->View(), Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(Form->Memo1->SelLength(), In9 - Form->Memo1->LineStart(4) - 2);
+    EXPECT_EQ(Status(), "5 / 10");
+    ExpectBar(10, 4);
+}
+
+TEST_F(EditTest, AppendedLinesLeaveTheCaretAtTheEnd) {
+    for (const char* Line : {"/a", "/a/b", "/a/c"}) Form->Memo1->Append(Line);
+    EXPECT_EQ(Status(), "4 / 3");
+    ExpectBar(3, 3);
+}
+
+TEST_F(EditTest, DeleteRemovesOnlyASelection) {
+    SetText("abcdef");
+    Select(2, 2);
+    Form->L1Click(Form.get());
+    EXPECT_EQ(Form->Memo1->Text(), "abcdef");
+    Select(1, 3);
+    Form->L1Click(Form.get());
+    EXPECT_EQ(Form->Memo1->Text(), "adef");
+}
+
+TEST_F(EditTest, TheDelKeyRunsTheDeleteCommandInTheEditor) {
+    SetText("abcdef");
+    QApplication::setActiveWindow(Form.get());
+    Form->Memo1->SetFocus();
+    Select(2, 2);
+    QTest::keyClick(Form->Memo1->Widget(), Qt::Key_Delete);
+    EXPECT_EQ(Form->Memo1->Text(), "abcdef");
+    Select(0, 2);
+    QTest::keyClick(Form->Memo1->Widget(), Qt::Key_Delete);
+    EXPECT_EQ(Form->Memo1->Text(), "cdef");
+}
+
+TEST_F(EditTest, SelectAllAndUndo) {
+    SetText("some text");
+    Form->SelectAll1Click(Form.get());
+    EXPECT_EQ(Form->Memo1->SelStart(), 0);
+    EXPECT_EQ(Form->Memo1->SelLength(), 9);
+    Form->L1Click(Form.get());
+    EXPECT_EQ(Form->Memo1->Text(), "");
+    Form->Undo1Click(Form.get());
+    EXPECT_EQ(Form->Memo1->Text(), "some text");
+    Form->Undo1Click(Form.get());   // nothing left to undo: nothing happens
+    EXPECT_EQ(Form->Memo1->Text(), "some text");
+}
+
+TEST_F(EditTest, EditActionsFollowFocusSelectionAndClipboard) {
+    SetText("text");
+    Form->Memo1->SetFocus();
+    Select(0, 0);
+    Form->UpdateEditActions();
+    EXPECT_FALSE(Form->EditCut1->isEnabled());
+    EXPECT_FALSE(Form->EditCopy1->isEnabled());
+    EXPECT_FALSE(Form->EditPaste1->isEnabled());
+    Service().SetClipboardText("clip");
+    Select(0, 2);
+    Form->UpdateEditActions();
+    EXPECT_TRUE(Form->EditCut1->isEnabled());
+    EXPECT_TRUE(Form->EditCopy1->isEnabled());
+    EXPECT_TRUE(Form->EditPaste1->isEnabled());
+    EXPECT_EQ(Form->Cut1->isEnabled(), true);
+    // The copy button takes the focus when clicked: all three are off until the editor has it again.
+    Form->BitBtn1->setFocus();
+    Form->UpdateEditActions();
+    EXPECT_FALSE(Form->EditCut1->isEnabled());
+    EXPECT_FALSE(Form->EditCopy1->isEnabled());
+    EXPECT_FALSE(Form->EditPaste1->isEnabled());
+    Form->Memo1->SetFocus();
+    Form->UpdateEditActions();
+    EXPECT_TRUE(Form->EditCopy1->isEnabled());
+}
+
+TEST_F(EditTest, CutCopyPasteUseTheClipboard) {
+    SetText("hello world");
+    Form->Memo1->SetFocus();
+    Select(0, 5);
+    Form->EditCopy1Execute(Form.get());
+    EXPECT_EQ(Service().Clipboard, "hello");
+    Select(5, 11);
+    Form->EditCut1Execute(Form.get());
+    EXPECT_EQ(Service().Clipboard, " world");
+    EXPECT_EQ(Form->Memo1->Text(), "hello");
+    Select(0, 0);
+    Form->EditPaste1Execute(Form.get());
+    EXPECT_EQ(Form->Memo1->Text(), " worldhello");
+}
+
+TEST_F(EditTest, UsersGuideIsOpenedBesideTheProgram) {
+    Form->G2Click(Form.get());
+    ASSERT_EQ(Service().Opened.size(), 1u);
+    EXPECT_EQ(Service().Opened[0], Form->AppDir() + "/Readme.txt");
+    EXPECT_EQ(Form->AppDir().back(), '/');
+}
+
+TEST(InformationAddress, NameWithoutExtension) {
+    unsetenv("TORVANE_INFO_URL");
+    const std::string Base = InformationBaseAddress();
+    EXPECT_EQ(Base.back(), '/');
+    EXPECT_TRUE(Base.find(".example.") != std::string::npos) << Base;
+    struct Case { const char* Program; const char* Name; };
+    for (const Case& C : std::vector<Case>{{"/opt/tools/tool.exe", "tool"},
+                                           {"/opt/a.b.exe", "a.b"},
+                                           {"/usr/bin/torvane", "torvane"},
+                                           {"/x.y/prog", "prog"}}) {
+        EXPECT_EQ(InformationAddress(C.Program), Base + "info.php?pf=w&sn=" + C.Name) << C.Program;
+    }
+}
+
+TEST(InformationAddress, EnvironmentMayNameAnotherWebAddressOnly) {
+    setenv("TORVANE_INFO_URL", "https://info.example.org/torvane/", 1);
+    EXPECT_EQ(InformationAddress("/bin/t"), "https://info.example.org/torvane/info.php?pf=w&sn=t");
+    setenv("TORVANE_INFO_URL", "file:///etc/", 1);
+    EXPECT_EQ(InformationBaseAddress().rfind("https://", 0), 0u);
+    setenv("TORVANE_INFO_URL", "", 1);
+    EXPECT_EQ(InformationBaseAddress().rfind("https://", 0), 0u);
+    unsetenv("TORVANE_INFO_URL");
+}
+
+TEST_F(EditTest, InformationOpensTheAddressForThisProgram) {
+    unsetenv("TORVANE_INFO_URL");
+    Form->A2Click(Form.get());
+    ASSERT_EQ(Service().Opened.size(), 1u);
+    EXPECT_EQ(Service().Opened[0], InformationBaseAddress() + "info.php?pf=w&sn=app_window_tests");
+}
+
+// The guide names every menu command with its key, as the menus show them.
+TEST_F(EditTest, UsersGuideNamesEveryMenuCommandAndKey) {
+    std::ifstream In(TORVANE_SOURCE_DIR "/resources/Readme.txt", std::ios::binary);
+    const std::string Guide(std::istreambuf_iterator<char>(In), {});
+    ASSERT_FALSE(Guide.empty());
+    EXPECT_TRUE(QString::fromUtf8(Guide.data(), static_cast<qsizetype>(Guide.size())).toUtf8() ==
+                QByteArray(Guide.data(), static_cast<qsizetype>(Guide.size())));   // valid UTF-8
+    for (QMenu* Menu : {Form->File1, Form->Edit2, Form->O1, Form->Help1}) {
+        for (QAction* Item : Menu->actions()) {
+            if (Item->isSeparator()) continue;
+            // "開く(&O)..." is written "開く(O)..." in the guide, its key on the same line.
+            QString Caption = Item->text();
+            Caption.remove(QLatin1Char('&'));
+            const std::size_t At = Guide.find(Caption.toStdString());
+            ASSERT_NE(At, std::string::npos) << Caption.toStdString();
+            const std::string Line = Guide.substr(At, Guide.find('\n', At) - At);
+            const QString Key = Item->shortcut().toString(QKeySequence::PortableText);
+            EXPECT_NE(Line.find(Key.toStdString()), std::string::npos) << Line << " / " << Key.toStdString();
+        }
+    }
+    for (const char* Text : {"torvane --print [--relative] [--sort] [--] パス ...", "TORVANE_INFO_URL", "Readme.txt"})
+        EXPECT_NE(Guide.find(Text), std::string::npos) << Text;
+}
