@@ -7,6 +7,7 @@
 #include "platform/qt/QtDialogService.h"
 #include "platform/qt/QtText.h"
 
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -39,6 +40,9 @@ int RunWindow(const tv::TCommandLine& Options, char* Program) {
     tv::TQtDialogService Service;
     tv::SetDialogService(&Service);
     tv::Application().SetTitle("Torvane");
+    // The installed theme icon wins, so a desktop's own icon theme can restyle it.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("torvane"), QIcon(QStringLiteral(":/icons/torvane.svg"))));
+    QGuiApplication::setDesktopFileName(QStringLiteral("torvane"));
     int Status = 0;
     tv::Application().Guard([&] {
         auto* Form = new tv::TMainForm1(tv::TStartOptions{Options.Paths, Options.Relative, Options.Sort});
