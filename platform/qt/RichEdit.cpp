@@ -86,6 +86,15 @@ bool TRichEdit::EndsWithBreak() const {
 }
 
 void TRichEdit::Queue(const char* Data, size_t Size) {
+    if (Size > 0 && !std::memchr(Data, '\r', Size)) {
+        // The common case, no CR: every LF is a line end, but one that completes a CR LF
+        // split across two appends.
+        FPendingLineEnds += std::count(Data, Data + Size, '\n');
+        if (FPendingAfterCR && Data[0] == '\n') --FPendingLineEnds;
+        FPendingAfterCR = false;
+        FPending.append(Data, Size);
+        return;
+    }
     // Count line ends as Scintilla does: CR LF, a lone CR and a lone LF are one each.
     for (size_t I = 0; I < Size; ++I) {
         const char C = Data[I];

@@ -56,12 +56,19 @@ TEST_F(RichEditTest, AppendFollowsTheLineRules) {
         {"a", "b", "a\nb\n", 2},
         {"a\n\n", "", "a\n\n\n", 3},
         {"x\r\n", "y", "x\r\ny\n", 2},
+        // A CR that ends the text and an LF that starts the line make one CR LF.
+        {"x\r", "\ny", "x\r\ny\n", 2},
+        {"x\r", "y\rz", "x\ry\rz\n", 3},
     };
     for (const TCase& Case : Cases) {
         Edit.SetText(Case.Before);
         Edit.Append(Case.Line);
+        // Asked while the line is still queued, then after it reached Scintilla.
+        EXPECT_EQ(Edit.LineCount(), Case.Count) << Case.Before;
+        EXPECT_EQ(Edit.LineFromChar(Edit.TextLength()), Case.Count) << Case.Before;
         EXPECT_EQ(Edit.Text(), Case.After) << Case.Before;
         EXPECT_EQ(Edit.LineCount(), Case.Count) << Case.Before;
+        EXPECT_EQ(Edit.LineFromChar(Edit.TextLength()), Case.Count) << Case.Before;
         EXPECT_EQ(Edit.SelStart(), static_cast<std::int64_t>(Case.After.size()));
         EXPECT_EQ(Edit.SelLength(), 0);
     }
