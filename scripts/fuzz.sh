@@ -23,6 +23,7 @@ cmake --build "$dir" --parallel "$(nproc)" --target "${targets[@]}"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
+passed=0
 for t in "${targets[@]}"; do
   corpus="$root/fuzz/corpus/$t"
   new="$dir/new/$t"
@@ -41,8 +42,10 @@ for t in "${targets[@]}"; do
   fi
   grep -E "^stat::(number_of_executed_units|new_units_added)|^#[0-9]+.*DONE" "$dir/$t.log" | tr '\n' ' '
   echo
+  passed=$((passed + 1))
   if [ "${FUZZ_MERGE:-0}" = 1 ]; then
     "$dir/fuzz/$t" -merge=1 "${dict[@]}" "$corpus" "$new" 2>>"$dir/$t.log" >/dev/null
   fi
 done
+echo "fuzz: $passed passed, $(( ${#targets[@]} - passed )) failed"
 exit $status
