@@ -88,9 +88,10 @@ void TMainForm1::UpdateEditActions() {
     if (!Memo1) return;
     const bool Editor = EditorHasFocus();
     const bool Selection = Editor && Memo1->SelLength() > 0;
-    EditCut1->setEnabled(Selection);
+    // A running listing keeps the text as it is listed: copying alone goes on.
+    EditCut1->setEnabled(Selection && !Listing());
     EditCopy1->setEnabled(Selection);
-    EditPaste1->setEnabled(Editor && DialogService().ClipboardHasText());
+    EditPaste1->setEnabled(Editor && !Listing() && DialogService().ClipboardHasText());
 }
 
 void TMainForm1::G2Click(TObject*) {

@@ -12,6 +12,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QMimeData>
@@ -87,6 +88,7 @@ TMainForm1::TMainForm1(TStartOptions Options, IFileSystem& Fs)
     CreateMenus();
     CreateToolBar();
     CreateClientArea();
+    CreateBackgroundListing();
     CreateFindDialogs();
     InstallEditActionUpdates();
     InstallSessionEndQuery();
@@ -101,10 +103,12 @@ TMainForm1::TMainForm1(TStartOptions Options, IFileSystem& Fs)
     if (FStart.Relative) N9Click(this);
     // A failure here is shown, and the window still opens with the lines added before it.
     Application().Guard([this] { FormCreate(this); });
-    if (FStart.Sort) Application().Guard([this] { S2Click(this); });
 }
 
 TMainForm1::~TMainForm1() {
+    // The walk ends before the editor it feeds goes.
+    delete BackgroundListing;
+    BackgroundListing = nullptr;
     delete ListBox1;
     // The editor's widget goes with the window's widgets; the component must not outlive
     // them, so the owned components are released first.
@@ -272,6 +276,12 @@ void TMainForm1::CreateClientArea() {
     BitBtn1->setStatusTip(Q("クリップボードにコピー"));
     BitBtn1->setEnabled(false);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { Application().Guard([this] { BitBtn1Click(this); }); });
+    StopButton = new QPushButton(Q("中止"), Panel2);
+    StopButton->setToolTip(Q("一覧の作成を中止 (Esc)"));
+    StopButton->setStatusTip(Q("一覧の作成を中止 (Esc)"));
+    StopButton->setFocusPolicy(Qt::NoFocus);
+    StopButton->hide();
+    connect(StopButton, &QPushButton::clicked, this, [this] { Application().Guard([this] { StopButtonClick(this); }); });
     Layout->addWidget(Panel2);
     LayOutPanel2();
 
@@ -287,8 +297,12 @@ void TMainForm1::CreateClientArea() {
 void TMainForm1::LayOutPanel2() {
     const int Width = Panel2->width() > 0 ? Panel2->width() : DesignWidth;
     // The progress bar stretches with the panel; the copy button keeps its right margin.
-    ProgressBar1->setGeometry(8, 8, std::max(0, Width - (DesignWidth - 243)), 14);
+    // While a listing runs the stop control stands left of the copy button.
+    const int StopWidth = StopButton && !StopButton->isHidden() ? 64 : 0;
+    const int Gap = StopWidth ? 6 : 0;
+    ProgressBar1->setGeometry(8, 8, std::max(0, Width - (DesignWidth - 243) - StopWidth - Gap), 14);
     BitBtn1->setGeometry(Width - (DesignWidth - 250), 4, 138, 22);
+    if (StopWidth) StopButton->setGeometry(BitBtn1->x() - Gap - StopWidth, 4, StopWidth, 22);
 }
 
 bool TMainForm1::event(QEvent* Event) {
@@ -301,6 +315,12 @@ bool TMainForm1::event(QEvent* Event) {
 }
 
 bool TMainForm1::eventFilter(QObject* Watched, QEvent* Event) {
+    // Esc in the editor stops a listing; the editor would otherwise take the key itself.
+    if (Event->type() == QEvent::KeyPress && Listing() && Watched == Memo1->View() &&
+        static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) {
+        Application().Guard([this] { StopButtonClick(this); });
+        return true;
+    }
     if (Event->type() == QEvent::Resize) {
         if (Watched == Panel2) LayOutPanel2();
         if (Watched == StatusBar1) Application().Guard([this] { FormResize(this); });
@@ -310,10 +330,15 @@ bool TMainForm1::eventFilter(QObject* Watched, QEvent* Event) {
 
 void TMainForm1::closeEvent(QCloseEvent* Event) {
     bool CanClose = true;
+    // No line comes in while the question is open, so that what a Yes saves is the text
+    // the window is closed with.
+    BackgroundListing->SetPaused(true);
     if (!Application().Guard([&] { FormCloseQuery(this, CanClose); }) || !CanClose) {
+        BackgroundListing->SetPaused(false);
         Event->ignore();
         return;
     }
+    BackgroundListing->Stop();
     TCloseAction Action = caHide;
     Application().Guard([&] { FormClose(this, Action); });
     if (Action == caNone) {

@@ -1,6 +1,7 @@
 // The main window: the path-list editor with its menus, tool bar and commands.
 #pragma once
 
+#include "BackgroundListing.h"
 #include "PathLines.h"
 #include "SortedStringList.h"
 #include "platform/Classes.h"
@@ -18,6 +19,7 @@
 class QAction;
 class QMenu;
 class QPushButton;
+class QTimer;
 class QToolBar;
 class QToolButton;
 
@@ -64,6 +66,10 @@ public:
     TFindDialog* FindDialog1 = nullptr;
     TReplaceDialog* ReplaceDialog1 = nullptr;
     TSearchFile* SearchFile1 = nullptr;
+    // The listing that runs off the GUI thread, and its stop control (shown while it runs).
+    TBackgroundListing* BackgroundListing = nullptr;
+    QPushButton* StopButton = nullptr;
+    QAction* StopAction = nullptr;
 
     // Menus and their items.
     QMenu* File1 = nullptr;
@@ -111,6 +117,9 @@ public:
     void S2Click(TObject* Sender);
     void BitBtn1Click(TObject* Sender);
     void Memo1Change(TObject* Sender);
+    // Ends a running listing, keeping the lines listed so far (the stop control, Esc).
+    void StopButtonClick(TObject* Sender);
+    bool Listing() const { return BackgroundListing && BackgroundListing->Running(); }
 
     // Document files (DocumentCommands.cpp).
     void N3Click(TObject* Sender);
@@ -160,6 +169,13 @@ private:
     void CreateToolBar();
     void CreateClientArea();
     void LayOutPanel2();
+    // The listing in the background.
+    void CreateBackgroundListing();
+    void StartListing(std::vector<TListingStep> Steps, std::function<void()> Then = {});
+    void ListingStarted();
+    void ListingFinished();
+    void SetListingCommandsEnabled(bool Enabled);
+    void ShowListingProgress();
     // Document files.
     void InstallSessionEndQuery();
     bool ChangesMayBeDropped();
@@ -190,6 +206,7 @@ private:
     std::size_t FSessionEndAnswered = 0;
     bool FSessionEndAllowed = false;
     bool FEditActionsPending = false;
+    QTimer* FListingProgressTimer = nullptr;
 };
 
 // The folder of the running program file, ending with "/".

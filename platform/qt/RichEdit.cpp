@@ -111,7 +111,7 @@ void TRichEdit::Queue(const char* Data, size_t Size) {
     FPending.append(Data, Size);
 }
 
-void TRichEdit::Append(const AnsiString& Line) {
+void TRichEdit::Append(std::string_view Line) {
     const std::int64_t Length = TextLength();
     const bool BreakFirst = Length > 0 && !EndsWithBreak();
     const std::int64_t Adding =
@@ -123,6 +123,13 @@ void TRichEdit::Append(const AnsiString& Line) {
         FPendingLineEnds = 0;
         FPendingAfterCR = Length > 0 && FView->Send(Sci::SCI_GETCHARAT,
                                                     static_cast<unsigned long>(Length - 1)) == '\r';
+        FHeldSelection.reset();
+        FScrollToEnd = true;
+        if (FKeepUserPlace) {
+            const TSelection Now = Selection();
+            if (Now.Anchor != Length || Now.Caret != Length) FHeldSelection = Now;
+            FScrollToEnd = !FHeldSelection && EndInView();
+        }
     }
     if (BreakFirst) Queue(FLineBreak.data(), FLineBreak.size());
     Queue(Line.data(), Line.size());
@@ -142,8 +149,9 @@ void TRichEdit::QueueFlush() {
     // so the window shows it and the caret is scrolled to the end as after each append.
     QTimer::singleShot(0, FView, [this] {
         FFlushQueued = false;
+        const bool Scroll = FScrollToEnd;
         Flush();
-        ScrollCaret();
+        if (Scroll) ScrollCaret();
     });
 }
 
@@ -161,10 +169,12 @@ void TRichEdit::FlushNow() {
     // A listing is not undoable: it would double the memory of a large one. The history
     // before it is dropped, since its positions would no longer describe the text.
     FView->Send(Sci::SCI_SETUNDOCOLLECTION, 0);
+    if (FReadOnly) FView->Send(Sci::SCI_SETREADONLY, 0);
     FView->SendText(Sci::SCI_APPENDTEXT, FPending.size(), FPending.data());
+    if (FReadOnly) FView->Send(Sci::SCI_SETREADONLY, 1);
     FView->Send(Sci::SCI_SETUNDOCOLLECTION, 1);
     FView->Send(Sci::SCI_EMPTYUNDOBUFFER);
-    FView->Send(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(Needed));
+    if (!FHeldSelection) FView->Send(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(Needed));
     FPending.clear();
     if (FPending.capacity() > 2 * ChunkBytes) FPending.shrink_to_fit();
     FPendingLineEnds = 0;
@@ -250,6 +260,7 @@ void TRichEdit::Clear() {
 
 TRichEdit::TSelection TRichEdit::Selection() const {
     if (!FPending.empty()) {
+        if (FHeldSelection) return *FHeldSelection;
         const std::int64_t End = TextLength();
         return {End, End};
     }
@@ -290,6 +301,7 @@ AnsiString TRichEdit::SelText() const {
 }
 
 void TRichEdit::ReplaceRange(std::int64_t Start, std::int64_t End, const AnsiString& Value) {
+    if (FReadOnly) return;
     const bool Pending = FView->ChangePending();
     FView->Send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(Start), static_cast<long>(End));
     FView->SendText(Sci::SCI_REPLACETARGET, Value.size(), Value.data());
@@ -362,7 +374,7 @@ void TRichEdit::PasteFromClipboard() {
 
 void TRichEdit::Undo() {
     Flush();
-    if (!CanUndo()) return;
+    if (FReadOnly || !CanUndo()) return;
     const bool Pending = FView->ChangePending();
     FView->Send(Sci::SCI_UNDO);
     FView->SetChangePending(Pending);
@@ -378,6 +390,20 @@ bool TRichEdit::CanUndo() const {
 void TRichEdit::SetLineBreak(const AnsiString& Value) {
     FLineBreak = Value;
     FView->Send(Sci::SCI_SETEOLMODE, Value == "\r\n" ? Sci::SC_EOL_CRLF : Sci::SC_EOL_LF);
+}
+
+void TRichEdit::SetReadOnly(bool Value) {
+    FReadOnly = Value;
+    FView->Send(Sci::SCI_SETREADONLY, Value ? 1 : 0);
+}
+
+// Whether the last line is on screen: appending then keeps the end in view, as a log
+// window follows its tail.
+bool TRichEdit::EndInView() const {
+    const long First = FView->Send(Sci::SCI_GETFIRSTVISIBLELINE);
+    const long OnScreen = FView->Send(Sci::SCI_LINESONSCREEN);
+    const long Lines = FView->Send(Sci::SCI_GETLINECOUNT);
+    return First + OnScreen >= Lines - 1;
 }
 
 void TRichEdit::SetFocus() { FView->setFocus(Qt::OtherFocusReason); }

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,7 @@ public:
     TScintillaView* View() const;
 
     // Lines: the text split at its line breaks; an empty last line is not counted.
-    void Append(const AnsiString& Line);
+    void Append(std::string_view Line);
     int LineCount() const;
     // Every line, first to last, as Line(i) gives them.
     std::vector<AnsiString> Lines() const;
@@ -82,6 +83,15 @@ public:
     const AnsiString& LineBreak() const { return FLineBreak; }
     void SetLineBreak(const AnsiString& Value);
 
+    // A read-only editor takes no edit from the user or through this class, but for
+    // appended lines.
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value);
+    // While set, an append leaves a caret or selection that the user placed away from the
+    // end where it is, and does not scroll unless the end of the text was in view; so the
+    // user can read, select and copy while lines keep coming.
+    void SetAppendKeepsUserPlace(bool Value) { FKeepUserPlace = Value; }
+
     std::int64_t Capacity() const { return FCapacity; }
     void SetCapacity(std::int64_t Value) { FCapacity = Value; }
 
@@ -113,6 +123,7 @@ private:
     std::int64_t DocLength() const;
     AnsiString Range(std::int64_t Start, std::int64_t End) const;
     bool EndsWithBreak() const;
+    bool EndInView() const;
     void Queue(const char* Data, size_t Size);
     void QueueFlush();
     void FlushNow();
@@ -137,6 +148,12 @@ private:
     mutable bool FFlushQueued = false;
     mutable std::int64_t FAllocated = 0;
     TSelection FLastSelection;
+    // The user's selection that the queued appends leave alone, and whether they scroll
+    // to the end once handed over.
+    mutable std::optional<TSelection> FHeldSelection;
+    mutable bool FScrollToEnd = true;
+    bool FKeepUserPlace = false;
+    bool FReadOnly = false;
     bool FModified = false;
     AnsiString FLineBreak = "\n";
     std::int64_t FCapacity = DefaultCapacity;

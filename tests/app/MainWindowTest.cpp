@@ -4,6 +4,7 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/ScintillaView.h"
 #include "support/ScriptedService.h"
+#include "ListingWait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,7 +41,13 @@ protected:
 
     TMainForm1& Make(std::vector<AnsiString> Params = {}, bool Relative = false, bool Sort = false) {
         Form = new TMainForm1(TStartOptions{std::move(Params), Relative, Sort}, Fs);
+        EXPECT_TRUE(test::WaitForListing(*Form));
         return *Form;
+    }
+    // Runs a command that lists in the background and waits for its end.
+    template <class F> void Listed(F&& Command) {
+        Command();
+        EXPECT_TRUE(test::WaitForListing(*Form));
     }
 
     AnsiString Text() const { return Form->Memo1->Text(); }
@@ -181,16 +188,16 @@ TEST_F(MainWindowTest, TrailingDelimiterAndRootAreListed) {
 TEST_F(MainWindowTest, FolderBrowserListsInTheCurrentMode) {
     TMainForm1& F = Make();
     Scope.Service.FolderAnswers = {"/data", "", "/data/"};
-    F.G1Click(nullptr);
+    Listed([&] { F.G1Click(nullptr); });
     ASSERT_EQ(Scope.Service.FolderTitles.size(), 1u);
     EXPECT_EQ(Scope.Service.FolderTitles[0], "フルパスの取得(サブフォルダ含む)");
     EXPECT_EQ(Text(), "/data/a.txt\n/data/Sub\n/data/Sub/b.txt\n");
-    F.G1Click(nullptr); // cancelled
+    Listed([&] { F.G1Click(nullptr); }); // cancelled
     EXPECT_EQ(Text(), "/data/a.txt\n/data/Sub\n/data/Sub/b.txt\n");
     F.N9Click(nullptr);
     EXPECT_TRUE(F.N9->isChecked());
     EXPECT_FALSE(F.N8->isChecked());
-    F.G1Click(nullptr);
+    Listed([&] { F.G1Click(nullptr); });
     EXPECT_EQ(Text(), "/data/a.txt\n/data/Sub\n/data/Sub/b.txt\na.txt\nSub\nSub/b.txt\n");
     F.N8Click(nullptr);
     EXPECT_TRUE(F.N8->isChecked());
@@ -212,7 +219,7 @@ TEST_F(MainWindowTest, SortDropsEmptyLinesAndKeepsItsListForTheFolderCommand) {
     ASSERT_EQ(F.ListBox1->Count(), 5);
     EXPECT_EQ(F.ListBox1->Strings(0), "");
     Scope.Service.FolderAnswers = {"/other"};
-    F.G1Click(nullptr);
+    Listed([&] { F.G1Click(nullptr); });
     EXPECT_EQ(Text(), "a.txt\nb.txt\nB.TXT\nC.txt\n/other/x.txt\na.txt\nb.txt\nB.TXT\nC.txt\n");
     EXPECT_EQ(F.ListBox1->Count(), 5);
 }
@@ -234,11 +241,11 @@ TEST_F(MainWindowTest, StartUpSortRunsAfterTheArguments) {
 
 TEST_F(MainWindowTest, DropsAreHandledInTheirOrder) {
     TMainForm1& F = Make();
-    F.WMDropFiles({"/notes.txt", "/missing", "/data", "/other/x.txt"});
+    Listed([&] { F.WMDropFiles({"/notes.txt", "/missing", "/data", "/other/x.txt"}); });
     EXPECT_EQ(Text(), "/notes.txt\n/data/a.txt\n/data/Sub\n/data/Sub/b.txt\n/other/x.txt\n");
     F.Memo1->Clear();
     F.N9Click(nullptr);
-    F.WMDropFiles({"/data/Sub/b.txt", "/other"});
+    Listed([&] { F.WMDropFiles({"/data/Sub/b.txt", "/other"}); });
     EXPECT_EQ(Text(), "b.txt\nx.txt\n");
 }
 
@@ -254,7 +261,7 @@ TEST_F(MainWindowTest, ADropOnTheEditorCarriesExactBytes) {
     QApplication::sendEvent(Target, &Enter);
     EXPECT_TRUE(Enter.isAccepted());
     QDropEvent Drop(QPointF(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Target, &Drop);
+    Listed([&] { QApplication::sendEvent(Target, &Drop); });
     EXPECT_EQ(Text(), AnsiString("/data/bad\xff.txt\n/other/x.txt\n"));
 }
 
@@ -313,13 +320,13 @@ TEST_F(MainWindowTest, AnErrorEndsTheCommandInTheErrorBoxAndTheProgramGoesOn) {
     TMainForm1& F = Make();
     F.Memo1->SetCapacity(30);
     Scope.Service.FolderAnswers = {"/data", "/other"};
-    F.G1->trigger();
+    Listed([&] { F.G1->trigger(); });
     ASSERT_EQ(Scope.Service.Messages.size(), 1u);
     EXPECT_EQ(Scope.Service.Messages[0].Text, "RichEdit での行の挿入エラー.");
     EXPECT_EQ(Scope.Service.Messages[0].Caption, "Torvane");
     EXPECT_EQ(Text(), "/data/a.txt\n/data/Sub\n");
     F.Memo1->SetCapacity(TRichEdit::DefaultCapacity);
-    F.G1->trigger();
+    Listed([&] { F.G1->trigger(); });
     EXPECT_EQ(Text(), "/data/a.txt\n/data/Sub\n/other/x.txt\n");
     EXPECT_EQ(Scope.Service.Messages.size(), 1u);
 }
@@ -327,7 +334,7 @@ TEST_F(MainWindowTest, AnErrorEndsTheCommandInTheErrorBoxAndTheProgramGoesOn) {
 TEST_F(MainWindowTest, ADropStopsAtTheItemThatFailed) {
     TMainForm1& F = Make({"/other"});
     F.Memo1->SetCapacity(F.Memo1->TextLength() + 12);
-    EXPECT_FALSE(Application().Guard([&] { F.WMDropFiles({"/notes.txt", "/data", "/other"}); }));
+    Listed([&] { F.WMDropFiles({"/notes.txt", "/data", "/other"}); });
     EXPECT_EQ(Text(), "/other/x.txt\n/notes.txt\n");
     ASSERT_EQ(Scope.Service.Messages.size(), 1u);
     EXPECT_EQ(Scope.Service.Messages[0].Text, "RichEdit での行の挿入エラー.");

@@ -1,0 +1,241 @@
+#include "BackgroundListing.h"
+
+#include "PathLines.h"
+#include "platform/qt/Application.h"
+#include "search/SearchFile.h"
+
+#include <QTimer>
+
+namespace tv {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A batch goes to the GUI thread when it is this big, or when it has waited this long, so
+// that a slow walk still shows its lines at once.
+constexpr std::size_t BatchBytes = 64 * 1024;
+constexpr auto BatchAge = std::chrono::milliseconds(20);
+// The walk waits while this much is queued: a walk faster than the editor must not hold
+// the whole listing twice.
+constexpr std::size_t QueueLimit = 4 * 1024 * 1024;
+// How long one hand-over may keep the GUI thread before input and painting get their turn.
+constexpr auto DeliveryBudget = std::chrono::milliseconds(20);
+
+AnsiString FolderOf(const AnsiString& Path, char Delimiter) {
+    const std::size_t Last = Path.find_last_of(Delimiter);
+    return Last == AnsiString::npos ? Path : Path.substr(0, Last);
+}
+
+} // namespace
+
+TBackgroundListing::TBackgroundListing(IFileSystem& Fs, TLineSink Sink, QObject* Parent)
+    : QObject(Parent), FFs(Fs), FSink(std::move(Sink)) {}
+
+TBackgroundListing::~TBackgroundListing() { JoinWorker(); }
+
+bool TBackgroundListing::Start(std::vector<TListingStep> Steps, bool Relative, std::function<void()> Then) {
+    if (FRunning) return false;
+    FRunning = true;
+    FPaused = false;
+    FThen = std::move(Then);
+    FLinesListed = 0;
+    FCurrent = TBatch();
+    FNext = 0;
+    FStop = false;
+    FWakePosted = false;
+    {
+        std::lock_guard Lock(FMutex);
+        FQueue.clear();
+        FQueuedBytes = 0;
+        FDone = false;
+        FError = nullptr;
+        FFolder.clear();
+    }
+    emit started();
+    FWorker = std::thread([this, Steps = std::move(Steps), Relative]() mutable { Run(std::move(Steps), Relative); });
+    return true;
+}
+
+void TBackgroundListing::Run(std::vector<TListingStep> Steps, bool Relative) {
+    TBatch Batch;
+    auto LastPush = Clock::now();
+    auto Add = [&](std::string_view Line) {
+        Batch.Bytes.append(Line);
+        Batch.Ends.push_back(Batch.Bytes.size());
+        // The clock is read now and then only; a line costs less than reading it.
+        return Batch.Bytes.size() >= BatchBytes || ((Batch.Ends.size() & 63) == 0 && Clock::now() - LastPush >= BatchAge);
+    };
+    auto PushNow = [&](const AnsiString& Folder) {
+        Push(Batch, Folder);
+        LastPush = Clock::now();
+    };
+    try {
+        TFoundLineFormer Former(FFs);
+        TSearchFile Search(nullptr, FFs);
+        Search.SetRecursive(true);
+        Search.SetOnFindDir([this](TObject*, AnsiString Name, const TSearchFileData&, bool&, bool&) {
+            // The walk ends at its next folder; the first entry then stops the search.
+            if (FStop) Abort();
+            std::lock_guard Lock(FMutex);
+            FFolder = std::move(Name);
+        });
+        Search.SetOnFind([&](TObject*, AnsiString Name, const TSearchFileData&, bool& Continue) {
+            if (FStop) {
+                Continue = false;
+                return;
+            }
+            if (Add(Former.Line(Name, Search.Directory(), Relative))) PushNow(FolderOf(Name, FFs.PathDelimiter()));
+        });
+        for (const TListingStep& Step : Steps) {
+            if (FStop) break;
+            const TPathKind Kind = Step.Kind == TListingStep::TKind::Folder ? TPathKind::Folder : LookUpPath(FFs, Step.Path);
+            if (Kind == TPathKind::Folder) {
+                {
+                    std::lock_guard Lock(FMutex);
+                    FLastDirectory = Step.Path;
+                    FFolder = Step.Path;
+                }
+                Search.SetDirectory(Step.Path);
+                Search.Search();
+            } else if (Kind == TPathKind::File) {
+                const bool Typed = Step.Kind == TListingStep::TKind::Argument;
+                Add(Typed ? Step.Path : DroppedFileLine(Step.Path, Relative, FFs.PathDelimiter()));
+            }
+        }
+        PushNow(AnsiString());
+    } catch (...) {
+        std::lock_guard Lock(FMutex);
+        FError = std::current_exception();
+    }
+    {
+        std::lock_guard Lock(FMutex);
+        FDone = true;
+    }
+    Wake();
+}
+
+void TBackgroundListing::Push(TBatch& Batch, const AnsiString& Folder) {
+    if (Batch.Ends.empty()) return;
+    std::unique_lock Lock(FMutex);
+    FSpace.wait(Lock, [this] { return FStop || FQueuedBytes < QueueLimit; });
+    if (!Folder.empty()) FFolder = Folder;
+    if (!FStop) {
+        FQueuedBytes += Batch.Bytes.size();
+        FQueue.push_back(std::move(Batch));
+    }
+    Lock.unlock();
+    Batch = TBatch();
+    Batch.Bytes.reserve(BatchBytes + 4096);
+    Wake();
+}
+
+// One wake-up at a time is waiting in the GUI thread's queue; the hand-over takes all
+// that has come since.
+void TBackgroundListing::Wake() {
+    if (FWakePosted.exchange(true)) return;
+    QMetaObject::invokeMethod(this, [this] { Deliver(); }, Qt::QueuedConnection);
+}
+
+void TBackgroundListing::ScheduleDelivery() {
+    if (FDeliveryScheduled) return;
+    FDeliveryScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        FDeliveryScheduled = false;
+        Deliver();
+    });
+}
+
+void TBackgroundListing::Deliver() {
+    FWakePosted = false;
+    if (!FRunning || FPaused) return;
+    try {
+        if (!HandOver(Clock::now() + DeliveryBudget)) {
+            ScheduleDelivery();
+            return;
+        }
+        std::exception_ptr Error;
+        {
+            std::lock_guard Lock(FMutex);
+            if (!FDone || !FQueue.empty()) return;
+            Error = FError;
+        }
+        if (Error) std::rethrow_exception(Error);
+        Finish(true);
+    } catch (...) {
+        // The editor full, or the walk failed: the listing ends where it stands.
+        if (FRunning) Finish(false);
+        Application().HandleException();
+    }
+}
+
+// Hands over queued lines until the queue is empty (true) or the deadline has passed.
+bool TBackgroundListing::HandOver(const Clock::time_point& Deadline) {
+    for (;;) {
+        if (FNext == FCurrent.Ends.size()) {
+            std::lock_guard Lock(FMutex);
+            if (FQueue.empty()) return true;
+            FCurrent = std::move(FQueue.front());
+            FQueue.pop_front();
+            FQueuedBytes -= FCurrent.Bytes.size();
+            FNext = 0;
+            FSpace.notify_one();
+        }
+        while (FNext < FCurrent.Ends.size()) {
+            const std::size_t Begin = FNext == 0 ? 0 : FCurrent.Ends[FNext - 1];
+            FSink(std::string_view(FCurrent.Bytes).substr(Begin, FCurrent.Ends[FNext] - Begin));
+            ++FNext;
+            ++FLinesListed;
+            if ((FNext & 255) == 0 && Clock::now() >= Deadline) return false;
+        }
+    }
+}
+
+void TBackgroundListing::SetPaused(bool Value) {
+    if (FPaused == Value) return;
+    FPaused = Value;
+    if (!FPaused && FRunning) ScheduleDelivery();
+}
+
+void TBackgroundListing::Stop() {
+    if (FRunning) Finish(false);
+}
+
+void TBackgroundListing::JoinWorker() {
+    {
+        std::lock_guard Lock(FMutex);
+        FStop = true;
+    }
+    FSpace.notify_all();
+    if (FWorker.joinable()) FWorker.join();
+}
+
+void TBackgroundListing::Finish(bool Completed) {
+    JoinWorker();
+    {
+        std::lock_guard Lock(FMutex);
+        FQueue.clear();
+        FQueuedBytes = 0;
+        FFolder.clear();
+    }
+    FCurrent = TBatch();
+    FNext = 0;
+    FRunning = false;
+    FPaused = false;
+    std::function<void()> Then = std::move(FThen);
+    FThen = nullptr;
+    emit finished();
+    if (Completed && Then) Then();
+}
+
+AnsiString TBackgroundListing::Folder() const {
+    std::lock_guard Lock(FMutex);
+    return FFolder;
+}
+
+AnsiString TBackgroundListing::LastDirectory() const {
+    std::lock_guard Lock(FMutex);
+    return FLastDirectory;
+}
+
+} // namespace tv
