@@ -36,6 +36,8 @@ TBackgroundListing::~TBackgroundListing() { JoinWorker(); }
 
 bool TBackgroundListing::Start(std::vector<TListingStep> Steps, bool Relative, std::function<void()> Then) {
     if (FRunning) return false;
+    // A stopped walk may still be finishing its last entry.
+    JoinWorker();
     FRunning = true;
     FPaused = false;
     FThen = std::move(Then);
@@ -102,8 +104,9 @@ void TBackgroundListing::Run(std::vector<TListingStep> Steps, bool Relative) {
                 const bool Typed = Step.Kind == TListingStep::TKind::Argument;
                 Add(Typed ? Step.Path : DroppedFileLine(Step.Path, Relative, FFs.PathDelimiter()));
             }
+            // What one step found is shown before the next one is looked up.
+            PushNow(AnsiString());
         }
-        PushNow(AnsiString());
     } catch (...) {
         std::lock_guard Lock(FMutex);
         FError = std::current_exception();
@@ -201,17 +204,26 @@ void TBackgroundListing::Stop() {
     if (FRunning) Finish(false);
 }
 
-void TBackgroundListing::JoinWorker() {
+void TBackgroundListing::RequestStop() {
     {
         std::lock_guard Lock(FMutex);
         FStop = true;
     }
     FSpace.notify_all();
+}
+
+void TBackgroundListing::JoinWorker() {
+    RequestStop();
     if (FWorker.joinable()) FWorker.join();
 }
 
+// A stopped walk is not waited for: it may stand in a slow read, and the window is idle
+// at once. It ends at its next entry or folder and is joined before the next listing.
 void TBackgroundListing::Finish(bool Completed) {
-    JoinWorker();
+    if (Completed)
+        JoinWorker();
+    else
+        RequestStop();
     {
         std::lock_guard Lock(FMutex);
         FQueue.clear();

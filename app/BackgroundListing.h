@@ -53,7 +53,8 @@ public:
     bool Start(std::vector<TListingStep> Steps, bool Relative, std::function<void()> Then = {});
     bool Running() const { return FRunning; }
     // Ends the listing now: the lines handed over stay, the rest are dropped, Then does not
-    // run. The finished signal comes before Stop returns.
+    // run. The finished signal comes before Stop returns; the walk itself ends at its next
+    // entry or folder, and nothing of it reaches the sink any more.
     void Stop();
     // While paused no line is handed over; the walk waits once its queue is full.
     void SetPaused(bool Value);
@@ -84,6 +85,7 @@ private:
     bool HandOver(const std::chrono::steady_clock::time_point& Deadline);
     void ScheduleDelivery();
     void Finish(bool Completed);
+    void RequestStop();
     void JoinWorker();
 
     IFileSystem& FFs;

@@ -4,6 +4,8 @@
 
 #include "app/MainWindow1.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 namespace tv::test {
@@ -15,6 +17,18 @@ inline bool WaitForListing(TMainForm1& Form, int TimeoutMs = 60000) {
     QSignalSpy Finished(Form.BackgroundListing, &TBackgroundListing::finished);
     Finished.wait(TimeoutMs);
     return !Form.Listing();
+}
+
+// Handles events, waiting for each, until Done holds; false after TimeoutMs. For states
+// that a listing reaches through its own events (lines handed over, the progress shown).
+template <class F> bool WaitUntil(F&& Done, int TimeoutMs = 60000) {
+    QElapsedTimer Clock;
+    Clock.start();
+    while (!Done()) {
+        if (Clock.elapsed() > TimeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 } // namespace tv::test
