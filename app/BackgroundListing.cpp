@@ -153,7 +153,16 @@ void TBackgroundListing::Deliver() {
     FWakePosted = false;
     if (!FRunning || FPaused) return;
     try {
-        if (!HandOver(Clock::now() + DeliveryBudget)) {
+        bool Emptied = false;
+        if (OnHandOver) OnHandOver(true);
+        try {
+            Emptied = HandOver(Clock::now() + DeliveryBudget);
+        } catch (...) {
+            if (OnHandOver) OnHandOver(false);
+            throw;
+        }
+        if (OnHandOver) OnHandOver(false);
+        if (!Emptied) {
             ScheduleDelivery();
             return;
         }

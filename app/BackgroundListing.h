@@ -63,6 +63,10 @@ public:
     std::int64_t LinesListed() const { return FLinesListed; }
     // The folder that the walk reads now.
     AnsiString Folder() const;
+    // Called with true before a run of lines is handed over and with false after it: a
+    // window may hold back repainting what every line updates until the run is over.
+    std::function<void(bool Begins)> OnHandOver;
+
     // The folder searched last, as its step named it; empty before the first.
     AnsiString LastDirectory() const;
 

@@ -82,6 +82,12 @@ void TMainForm1::StopButtonClick(TObject*) { BackgroundListing->Stop(); }
 
 void TMainForm1::CreateBackgroundListing() {
     BackgroundListing = new TBackgroundListing(FFileSystem, [this](std::string_view Line) { Memo1->Append(Line); }, this);
+    // The status and progress bars take every line's values at once but repaint once per
+    // run of lines: a repaint request per line costs more than the line.
+    BackgroundListing->OnHandOver = [this](bool Begins) {
+        StatusBar1->setUpdatesEnabled(!Begins);
+        ProgressBar1->setUpdatesEnabled(!Begins);
+    };
     connect(BackgroundListing, &TBackgroundListing::started, this, [this] { ListingStarted(); });
     connect(BackgroundListing, &TBackgroundListing::finished, this, [this] { ListingFinished(); });
     StopAction = new QAction(this);

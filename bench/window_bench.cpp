@@ -1,15 +1,23 @@
-// The real window, offscreen: from the start of its creation with a folder argument until
-// the list is in the editor, against GNU find on the same tree in the same run; and the
-// window's peak memory against the size of the listing.
+// The real window, offscreen, listing in the background.
 //
-//   window_bench [--tree DIR] [--runs N]
+//   window_bench [--tree DIR] [--runs N]          (c) start to whole list vs find
+//   window_bench --paint-stop DIR [--runs N]       (d) first paint and Stop
 //
-// The tree is the one search_bench makes (/tmp/torvane-bench-tree, 334,650 entries); run
-// that once first. Each window run is a fresh process, so its peak memory is its own.
+// (c): from the start of the window's creation with DIR as its argument until the whole
+// list is in the editor, against GNU find on the same tree in the same run, and the
+// window's peak memory against the size of the listing. Each window run is a fresh
+// process, so its peak memory is its own. (d): on a big tree, the time from the start of
+// the window's creation to its first paint, and from Stop in the middle of the listing
+// to an idle window (the stop handled and the events it caused processed).
 #include "BenchUtil.h"
 #include "app/MainWindow1.h"
 #include "platform/ScriptedDialogService.h"
 #include "platform/qt/Application.h"
+#include "platform/qt/ScintillaView.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
 
 #include <cstring>
 #include <fstream>
@@ -21,25 +29,77 @@ using bench::Now;
 
 namespace {
 
-int RunOnce(char* Program, const char* Tree) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int QtArgc = 1;
-    char* QtArgv[] = {Program, nullptr};
-    tv::TQtApplication App(QtArgc, QtArgv);
-    tv::InstallFontSubstitutes();
+// Notes the first paint of a widget.
+class TPaintWatch : public QObject {
+public:
+    double FirstPaint = 0;
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint && FirstPaint == 0) FirstPaint = Now();
+        return QObject::eventFilter(Watched, Event);
+    }
+};
+
+struct TApp {
+    static int& Offscreen(int& Argc) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        return Argc;
+    }
+    int Argc = 1;
+    char* Argv[2];
+    tv::TQtApplication App;
     tv::TScriptedDialogService Service;
-    tv::SetDialogService(&Service);
-    tv::Application().SetTitle("Torvane");
+    explicit TApp(char* Program) : Argv{Program, nullptr}, App(Offscreen(Argc), Argv) {
+        tv::InstallFontSubstitutes();
+        tv::SetDialogService(&Service);
+        tv::Application().SetTitle("Torvane");
+    }
+    ~TApp() { tv::SetDialogService(nullptr); }
+};
+
+int RunOnce(char* Program, const char* Tree) {
+    TApp App(Program);
     const long Before = bench::PeakKilobytes();
     const double Start = Now();
     auto* Form = new tv::TMainForm1(tv::TStartOptions{{Tree}});
+    Form->show();
+    if (Form->Listing()) {
+        QSignalSpy Finished(Form->BackgroundListing, &tv::TBackgroundListing::finished);
+        Finished.wait(600000);
+    }
     Form->Memo1->Flush();
     const double Elapsed = Now() - Start;
     std::printf("seconds=%.6f bytes=%lld lines=%d peak_kb=%ld start_kb=%ld\n", Elapsed,
                 static_cast<long long>(Form->Memo1->TextLength()), Form->Memo1->LineCount(),
                 bench::PeakKilobytes(), Before);
     delete Form;
-    tv::SetDialogService(nullptr);
+    return 0;
+}
+
+// First paint after the start, then Stop once 100,000 lines are in the editor.
+int PaintAndStopOnce(char* Program, const char* Tree) {
+    TApp App(Program);
+    TPaintWatch Watch;
+    const double Start = Now();
+    auto* Form = new tv::TMainForm1(tv::TStartOptions{{Tree}});
+    Form->Memo1->View()->viewport()->installEventFilter(&Watch);
+    Form->show();
+    while (Watch.FirstPaint == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double Paint = Watch.FirstPaint - Start;
+    QTimer Tick;
+    Tick.start(20);
+    // Stop while lines are coming in, when the GUI thread is busiest.
+    while (Form->Listing() && Form->BackgroundListing->LinesListed() < 100000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const bool WasListing = Form->Listing();
+    const long long LinesBefore = Form->BackgroundListing->LinesListed();
+    const double StopAt = Now();
+    Form->StopButton->click();
+    QCoreApplication::processEvents();
+    const double Idle = Now() - StopAt;
+    const double Teardown = Now();
+    delete Form;
+    std::printf("paint=%.6f stop=%.6f listing=%d lines=%lld teardown=%.6f\n", Paint, Idle, WasListing ? 1 : 0,
+                LinesBefore, Now() - Teardown);
     return 0;
 }
 
@@ -62,16 +122,45 @@ TOnce RunChild(const std::string& Self, const std::string& Tree) {
 
 } // namespace
 
+int PaintAndStop(const std::string& Self, const std::string& Tree, int Runs) {
+    std::vector<double> Paint, Stop;
+    long long Lines = 0;
+    int Listing = 0;
+    for (int R = 0; R < Runs; ++R) {
+        const char* Out = "/tmp/torvane-window-bench.out";
+        bench::TimeCommand({Self, "--paint-stop-once", Tree}, {}, Out);
+        std::ifstream In(Out);
+        std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+        double P = 0, S = 0, T = 0;
+        int L = 0;
+        std::sscanf(Text.c_str(), "paint=%lf stop=%lf listing=%d lines=%lld teardown=%lf", &P, &S, &L, &Lines, &T);
+        Paint.push_back(P);
+        Stop.push_back(S);
+        Listing += L;
+        std::printf("run %d: first paint %.1f ms, stop to idle %.1f ms, %lld lines listed before Stop, "
+                    "window deleted (stopped walk joined) in %.1f ms\n",
+                    R + 1, P * 1000, S * 1000, Lines, T * 1000);
+    }
+    std::printf("first paint: median %.1f ms, max %.1f ms (target at most 300 ms)\n", Median(Paint) * 1000,
+                *std::max_element(Paint.begin(), Paint.end()) * 1000);
+    std::printf("stop to idle: median %.1f ms, max %.1f ms (target at most 100 ms); still listing at Stop in %d of %d runs\n",
+                Median(Stop) * 1000, *std::max_element(Stop.begin(), Stop.end()) * 1000, Listing, Runs);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     std::string Tree = "/tmp/torvane-bench-tree";
+    std::string PaintTree;
     int Runs = 7;
     for (int I = 1; I < argc; ++I) {
         if (!std::strcmp(argv[I], "--once") && I + 1 < argc) return RunOnce(argv[0], argv[I + 1]);
+        if (!std::strcmp(argv[I], "--paint-stop-once") && I + 1 < argc) return PaintAndStopOnce(argv[0], argv[I + 1]);
+        if (!std::strcmp(argv[I], "--paint-stop") && I + 1 < argc) PaintTree = argv[++I];
         if (!std::strcmp(argv[I], "--tree") && I + 1 < argc) Tree = argv[++I];
         else if (!std::strcmp(argv[I], "--runs") && I + 1 < argc) Runs = std::atoi(argv[++I]);
     }
     struct stat Info{};
-    if (stat(Tree.c_str(), &Info) != 0) {
+    if (stat((PaintTree.empty() ? Tree : PaintTree).c_str(), &Info) != 0) {
         std::fprintf(stderr, "no tree at %s: run search_bench once first\n", Tree.c_str());
         return 1;
     }
@@ -79,6 +168,7 @@ int main(int argc, char** argv) {
     const ssize_t N = readlink("/proc/self/exe", Self, sizeof Self - 1);
     if (N <= 0) return 1;
     Self[N] = '\0';
+    if (!PaintTree.empty()) return PaintAndStop(Self, PaintTree, Runs);
     // One warm-up of each, then interleaved runs.
     bench::TimeCommand({"find", Tree, "-mindepth", "1"});
     RunChild(Self, Tree);
@@ -95,8 +185,8 @@ int main(int argc, char** argv) {
     std::printf("tree %s: %ld lines, %.1f MB listed\n", Tree.c_str(), Last.Lines, Last.Bytes / 1e6);
     std::printf("find -mindepth 1:            median %.3f s (%d runs)\n", F, Runs);
     std::printf("window, creation with DIR:   median %.3f s (%d runs)\n", W, Runs);
-    std::printf("ratio window/find: %.2f (target at most 3)\n", W / F);
-    const double Limit = 2.0 * Last.Bytes / 1048576.0 + 120;
-    std::printf("peak memory %.0f MiB; 2 x listing + 120 MiB = %.0f MiB\n", PeakKb / 1024.0, Limit);
+    std::printf("ratio window/find: %.2f (target at most 1.6)\n", W / F);
+    const double Limit = 2.0 * Last.Bytes / 1048576.0 + 60;
+    std::printf("peak memory %.0f MiB; 2 x listing + 60 MiB = %.0f MiB\n", PeakKb / 1024.0, Limit);
     return 0;
 }
