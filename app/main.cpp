@@ -7,6 +7,7 @@
 #include "platform/qt/QtDialogService.h"
 #include "platform/qt/QtText.h"
 
+#include <QEventLoop>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -17,6 +18,12 @@
 namespace {
 
 int SaveScreenshot(tv::TMainForm1& Form, const tv::AnsiString& File) {
+    // The picture shows the whole list: the arguments are listed in the background.
+    if (Form.Listing()) {
+        QEventLoop Loop;
+        QObject::connect(Form.BackgroundListing, &tv::TBackgroundListing::finished, &Loop, &QEventLoop::quit);
+        Loop.exec();
+    }
     QApplication::processEvents();
     Form.Memo1->Flush();
     QApplication::processEvents();

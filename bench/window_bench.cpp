@@ -2,6 +2,7 @@
 //
 //   window_bench [--tree DIR] [--runs N]          (c) start to whole list vs find
 //   window_bench --paint-stop DIR [--runs N]       (d) first paint and Stop
+//   window_bench --shot DIR FILE.png               a picture while listing
 //
 // (c): from the start of the window's creation with DIR as its argument until the whole
 // list is in the editor, against GNU find on the same tree in the same run, and the
@@ -122,6 +123,21 @@ TOnce RunChild(const std::string& Self, const std::string& Tree) {
 
 } // namespace
 
+// A picture of the window in the middle of a listing: status text and stop control.
+int ShotWhileListing(char* Program, const char* Tree, const char* File) {
+    TApp App(Program);
+    auto* Form = new tv::TMainForm1(tv::TStartOptions{{Tree}});
+    Form->show();
+    while (Form->Listing() && Form->BackgroundListing->LinesListed() < 50000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QTimer Wait;
+    Wait.start(150);
+    for (int I = 0; I < 3; ++I) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const bool Saved = Form->grab().save(QString::fromLocal8Bit(File), "PNG");
+    delete Form;
+    return Saved ? 0 : 1;
+}
+
 int PaintAndStop(const std::string& Self, const std::string& Tree, int Runs) {
     std::vector<double> Paint, Stop;
     long long Lines = 0;
@@ -155,6 +171,7 @@ int main(int argc, char** argv) {
     for (int I = 1; I < argc; ++I) {
         if (!std::strcmp(argv[I], "--once") && I + 1 < argc) return RunOnce(argv[0], argv[I + 1]);
         if (!std::strcmp(argv[I], "--paint-stop-once") && I + 1 < argc) return PaintAndStopOnce(argv[0], argv[I + 1]);
+        if (!std::strcmp(argv[I], "--shot") && I + 2 < argc) return ShotWhileListing(argv[0], argv[I + 1], argv[I + 2]);
         if (!std::strcmp(argv[I], "--paint-stop") && I + 1 < argc) PaintTree = argv[++I];
         if (!std::strcmp(argv[I], "--tree") && I + 1 < argc) Tree = argv[++I];
         else if (!std::strcmp(argv[I], "--runs") && I + 1 < argc) Runs = std::atoi(argv[++I]);
