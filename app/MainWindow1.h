@@ -2,6 +2,7 @@
 #pragma once
 
 #include "PathLines.h"
+#include "ProgramFile.h"
 #include "SortedStringList.h"
 #include "platform/Classes.h"
 #include "platform/Dialogs.h"
@@ -33,6 +34,8 @@ struct TStartOptions {
     bool Relative = false;
     // As if the sort command ran after them.
     bool Sort = false;
+    // Which entries get a line, for the whole session.
+    TEntryFilter Filter;
 };
 
 class TMainForm1 : public QMainWindow, public TComponent {
@@ -184,18 +187,13 @@ private:
     AnsiString FAppDir;
     TStartOptions FStart;
     IFileSystem& FFileSystem;
-    TFoundLineFormer FLineFormer{FFileSystem};
+    TFoundLineFormer FLineFormer{FFileSystem, FStart.Filter};
     // The text that the close question was last answered for at the end of a session, so
     // that the window closing right after does not ask again.
     std::size_t FSessionEndAnswered = 0;
     bool FSessionEndAllowed = false;
     bool FEditActionsPending = false;
 };
-
-// The folder of the running program file, ending with "/".
-AnsiString ProgramFolder();
-// The full path of the running program file.
-AnsiString ProgramPath();
 
 // The information site's base address: the build's, or a web address from TORVANE_INFO_URL.
 AnsiString InformationBaseAddress();

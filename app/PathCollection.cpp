@@ -17,10 +17,13 @@ void TMainForm1::FormCreate(TObject*) {
             SearchFile1->SetDirectory(Folder);
             SearchFile1->Search();
         },
-        [this](const AnsiString& File) { Memo1->Append(File); });
+        [this](const AnsiString& File) {
+            if (FLineFormer.Accepts(File, false)) Memo1->Append(File);
+        });
 }
 
-void TMainForm1::SearchFile1Find(TObject*, AnsiString Name, const TSearchFileData&, bool&) {
+void TMainForm1::SearchFile1Find(TObject*, AnsiString Name, const TSearchFileData& Data, bool&) {
+    if (!FLineFormer.Accepts(Name, Data.IsDirectory())) return;
     Memo1->Append(FLineFormer.Line(Name, SearchFile1->Directory(), N9->isChecked()));
 }
 
@@ -48,6 +51,7 @@ void TMainForm1::WMDropFiles(const std::vector<AnsiString>& Paths) {
             SearchFile1->Search();
             break;
         case TPathKind::File:
+            if (!FLineFormer.Accepts(Path, false)) break;
             Memo1->Append(DroppedFileLine(Path, N9->isChecked(), FFileSystem.PathDelimiter()));
             break;
         case TPathKind::Missing:

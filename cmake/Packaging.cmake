@@ -1,11 +1,15 @@
 # Installation layout and the Debian package.
 #
-# The program file and its guide live together in lib/torvane/ so that the help command,
-# which looks beside the real program file, finds the guide; bin/torvane is a link to it.
+# The program file, its window module and its guide live together in lib/torvane/ so that
+# the program finds its window and the help command its guide beside the real program file;
+# bin/torvane is a link to it.
 
 set(TORVANE_PKGDIR lib/torvane)
 
 install(TARGETS torvane RUNTIME DESTINATION ${TORVANE_PKGDIR})
+# A module that is loaded, not run, carries no execute bits.
+install(TARGETS torvane_window_module LIBRARY DESTINATION ${TORVANE_PKGDIR}
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/Readme.txt DESTINATION ${TORVANE_PKGDIR})
 install(CODE [[
   set(bindir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin")
