@@ -35,7 +35,7 @@ struct TStartOptions {
     // As if the sort command ran after them.
     bool Sort = false;
     // Which entries get a line, for the whole session.
-    TEntryFilter Filter;
+    TEntryFilter Filter{};
 };
 
 class TMainForm1 : public QMainWindow, public TComponent {

@@ -6,7 +6,10 @@
 
 namespace tv {
 
-inline constexpr const char* kWindowModuleFile = "torvane-window.so";
+// Relative to the program's folder. A folder of its own keeps the module out of the dynamic
+// linker's business: a packager that sees a shared object right below lib/ arranges ldconfig
+// runs for it, which a module loaded by its full path never needs.
+inline constexpr const char* kWindowModuleFile = "window/torvane-window.so";
 inline constexpr const char* kRunWindowSymbol = "TorvaneRunWindow";
 
 } // namespace tv
