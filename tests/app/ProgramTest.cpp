@@ -41,10 +41,10 @@ int TemporaryFile() {
 // Runs the program with Args in Cwd, with exactly the environment Env; standard output goes
 // to OutPath when one is given.
 TOutcome RunProgram(const std::vector<std::string>& Args, const std::vector<std::string>& Env, const std::string& Cwd,
-                    const char* OutPath = nullptr) {
+                    const char* OutPath = nullptr, const std::string& Program = TORVANE_PROGRAM) {
     const int OutFd = TemporaryFile();
     const int ErrFd = TemporaryFile();
-    std::vector<std::string> Words{TORVANE_PROGRAM};
+    std::vector<std::string> Words{Program};
     Words.insert(Words.end(), Args.begin(), Args.end());
     std::vector<char*> Argv, Envp;
     for (std::string& Word : Words) Argv.push_back(Word.data());
@@ -154,10 +154,13 @@ TEST_F(ProgramTest, AFolderThatCanNotBeReadIsSaidOnceAndTheRestIsListed) {
     faults::MakeDeep(Root.Path(), {"guarded", "locked"}, "secret");
     faults::MakeDeep(Root.Path(), {"guarded", "open"}, "x");
     ASSERT_EQ(::chmod((Root / "guarded/locked").c_str(), 0), 0);
+    // The build folder may be closed to the unprivileged user; the scratch folder is not.
+    const std::string Program = Root / "torvane";
+    faults::Run({"cp", TORVANE_PROGRAM, Program});
     const std::string Report = faults::Unprivileged([&] {
         std::string Text;
         for (const char* Mode : {"-ps", "-prs"}) {
-            const TOutcome Outcome = RunProgram({Mode, Root / "guarded"}, kEnv, Root.Path());
+            const TOutcome Outcome = RunProgram({Mode, Root / "guarded"}, kEnv, Root.Path(), nullptr, Program);
             Text += Outcome.Out + Outcome.Err + "status " + std::to_string(Outcome.Status) + "\n";
         }
         return Text;
