@@ -29,8 +29,8 @@ AnsiString FolderOf(const AnsiString& Path, char Delimiter) {
 
 } // namespace
 
-TBackgroundListing::TBackgroundListing(IFileSystem& Fs, TLineSink Sink, QObject* Parent)
-    : QObject(Parent), FFs(Fs), FSink(std::move(Sink)) {}
+TBackgroundListing::TBackgroundListing(IFileSystem& Fs, TEntryFilter Filter, TLineSink Sink, QObject* Parent)
+    : QObject(Parent), FFs(Fs), FFilter(std::move(Filter)), FSink(std::move(Sink)) {}
 
 TBackgroundListing::~TBackgroundListing() { JoinWorker(); }
 
@@ -73,7 +73,7 @@ void TBackgroundListing::Run(std::vector<TListingStep> Steps, bool Relative) {
         LastPush = Clock::now();
     };
     try {
-        TFoundLineFormer Former(FFs);
+        TFoundLineFormer Former(FFs, FFilter);
         TSearchFile Search(nullptr, FFs);
         Search.SetRecursive(true);
         Search.SetOnFindDir([this](TObject*, AnsiString Name, const TSearchFileData&, bool&, bool&) {
@@ -82,11 +82,12 @@ void TBackgroundListing::Run(std::vector<TListingStep> Steps, bool Relative) {
             std::lock_guard Lock(FMutex);
             FFolder = std::move(Name);
         });
-        Search.SetOnFind([&](TObject*, AnsiString Name, const TSearchFileData&, bool& Continue) {
+        Search.SetOnFind([&](TObject*, AnsiString Name, const TSearchFileData& Data, bool& Continue) {
             if (FStop) {
                 Continue = false;
                 return;
             }
+            if (!Former.Accepts(Name, Data.IsDirectory())) return;
             if (Add(Former.Line(Name, Search.Directory(), Relative))) PushNow(FolderOf(Name, FFs.PathDelimiter()));
         });
         for (const TListingStep& Step : Steps) {
@@ -100,7 +101,7 @@ void TBackgroundListing::Run(std::vector<TListingStep> Steps, bool Relative) {
                 }
                 Search.SetDirectory(Step.Path);
                 Search.Search();
-            } else if (Kind == TPathKind::File) {
+            } else if (Kind == TPathKind::File && Former.Accepts(Step.Path, false)) {
                 const bool Typed = Step.Kind == TListingStep::TKind::Argument;
                 Add(Typed ? Step.Path : DroppedFileLine(Step.Path, Relative, FFs.PathDelimiter()));
             }

@@ -1,6 +1,7 @@
 // Lists folders on a thread of its own and hands the lines to the window in batches.
 #pragma once
 
+#include "PathLines.h"
 #include "platform/FileSystem.h"
 
 #include <QObject>
@@ -41,7 +42,8 @@ class TBackgroundListing : public QObject {
 public:
     using TLineSink = std::function<void(std::string_view Line)>;
 
-    TBackgroundListing(IFileSystem& Fs, TLineSink Sink, QObject* Parent = nullptr);
+    // Only entries that Filter accepts become lines.
+    TBackgroundListing(IFileSystem& Fs, TEntryFilter Filter, TLineSink Sink, QObject* Parent = nullptr);
     // Stops a running listing without a finished signal.
     ~TBackgroundListing() override;
     TBackgroundListing(const TBackgroundListing&) = delete;
@@ -93,6 +95,7 @@ private:
     void JoinWorker();
 
     IFileSystem& FFs;
+    const TEntryFilter FFilter;
     TLineSink FSink;
     std::function<void()> FThen;
     bool FRunning = false;

@@ -1,41 +1,102 @@
 #include "CommandLine.h"
 
+#include <getopt.h>
+
 namespace tv {
+
+namespace {
+
+enum : int { kScreenshot = 256 };
+
+// "+": options end at the first path, whatever POSIXLY_CORRECT says; the leading ":" makes
+// a missing value its own case.
+constexpr const char* kShortOptions = "+:prs0t:n:hV";
+
+const option kLongOptions[] = {
+    {"print", no_argument, nullptr, 'p'},
+    {"relative", no_argument, nullptr, 'r'},
+    {"sort", no_argument, nullptr, 's'},
+    {"null", no_argument, nullptr, '0'},
+    {"type", required_argument, nullptr, 't'},
+    {"name", required_argument, nullptr, 'n'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"screenshot", required_argument, nullptr, kScreenshot},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The word of the command line that getopt_long has just stopped at: the one it finished,
+// or the one it is still inside (an unknown letter in the middle of "-pxs").
+const char* CurrentWord(char* const* Argv, int WordBefore) { return optind > WordBefore ? Argv[optind - 1] : Argv[optind]; }
+
+// The option as the user wrote it: a long one up to its "=", or the short letter.
+AnsiString OptionAsTyped(const AnsiString& Word, int Letter) {
+    if (Word.rfind("--", 0) == 0) return Word.substr(0, Word.find('='));
+    return AnsiString("-") + static_cast<char>(Letter);
+}
+
+bool TakeType(const char* Value, TEntryFilter& Filter) {
+    const AnsiString Text = Value;
+    if (Text == "f") Filter.Type = TEntryFilter::TType::File;
+    else if (Text == "d") Filter.Type = TEntryFilter::TType::Folder;
+    else return false;
+    return true;
+}
+
+} // namespace
 
 bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result, AnsiString& Error) {
     Result = TCommandLine();
-    size_t I = 0;
-    for (; I < Args.size(); ++I) {
-        const AnsiString& Arg = Args[I];
-        if (Arg == "--") {
-            ++I;
-            break;
-        }
-        if (Arg.size() < 2 || Arg[0] != '-') break;
-        if (Arg == "--print") {
-            Result.Print = true;
-        } else if (Arg == "--relative") {
-            Result.Relative = true;
-        } else if (Arg == "--sort") {
-            Result.Sort = true;
-        } else if (Arg == "--help" || Arg == "-h") {
-            Result.Help = true;
-        } else if (Arg == "--version") {
-            Result.Version = true;
-        } else if (Arg == "--screenshot") {
-            if (I + 1 >= Args.size()) {
-                Error = "option --screenshot needs a file name";
+    // getopt_long may reorder nothing (the "+"), but it wants writable strings.
+    std::vector<AnsiString> Words;
+    Words.reserve(Args.size() + 1);
+    Words.push_back("torvane");
+    Words.insert(Words.end(), Args.begin(), Args.end());
+    std::vector<char*> Argv;
+    for (AnsiString& Word : Words) Argv.push_back(Word.data());
+    Argv.push_back(nullptr);
+    const int Argc = static_cast<int>(Words.size());
+
+    optind = 0; // a fresh scan, also when called again
+    opterr = 0;
+    for (;;) {
+        int LongIndex = -1;
+        optopt = 0;
+        const int WordBefore = optind > 0 ? optind : 1;
+        const int Option = getopt_long(Argc, Argv.data(), kShortOptions, kLongOptions, &LongIndex);
+        if (Option == -1) break;
+        auto Typed = [&](int Letter) {
+            if (LongIndex >= 0) return AnsiString("--") + kLongOptions[LongIndex].name;
+            return OptionAsTyped(CurrentWord(Argv.data(), WordBefore), Letter);
+        };
+        switch (Option) {
+        case 'p': Result.Print = true; break;
+        case 'r': Result.Relative = true; break;
+        case 's': Result.Sort = true; break;
+        case '0': Result.Null = true; break;
+        case 'h': Result.Help = true; break;
+        case 'V': Result.Version = true; break;
+        case 'n': Result.Filter.NamePattern = AnsiString(optarg); break;
+        case kScreenshot: Result.Screenshot = optarg; break;
+        case 't':
+            if (!TakeType(optarg, Result.Filter)) {
+                Error = "invalid type '" + AnsiString(optarg) + "' for " + Typed('t') + " (f: files, d: folders)";
                 return false;
             }
-            Result.Screenshot = Args[++I];
-        } else if (Arg.rfind("--screenshot=", 0) == 0) {
-            Result.Screenshot = Arg.substr(13);
-        } else {
-            Error = "unknown option " + Arg;
+            break;
+        case ':':
+            Error = "option " + Typed(optopt) + " needs a value";
+            return false;
+        default: {
+            // A known long option given a value it does not take still names its letter.
+            const AnsiString Name = Typed(optopt);
+            if (optopt != 0 && Name.rfind("--", 0) == 0) Error = "option " + Name + " takes no value";
+            else Error = "unknown option " + Name;
             return false;
         }
+        }
     }
-    Result.Paths.assign(Args.begin() + static_cast<std::ptrdiff_t>(I), Args.end());
+    Result.Paths.assign(Args.begin() + (optind > 1 ? optind - 1 : 0), Args.end());
     return true;
 }
 
@@ -44,15 +105,24 @@ AnsiString UsageText() {
            "Lists the full path of every file and folder below each folder PATH, and each\n"
            "file PATH as it is typed, in an editable window.\n"
            "\n"
-           "  --print           write the list to standard output instead; no window\n"
-           "  --relative        paths relative to the folder that was searched\n"
-           "  --sort            sort the list as the sort command does, empty lines dropped\n"
-           "  --screenshot FILE save a picture of the window as PNG and exit\n"
-           "  --help            show this help and exit\n"
-           "  --version         show the version and exit\n"
+           "  -p, --print           write the list to standard output instead; no window\n"
+           "  -r, --relative        paths relative to the folder that was searched\n"
+           "  -s, --sort            sort the list as the sort command does, empty lines dropped\n"
+           "  -0, --null            end each path with a NUL byte instead of a line break\n"
+           "  -t, --type f|d        only files (f: anything that is not a folder) or only\n"
+           "                        folders (d)\n"
+           "  -n, --name PATTERN    only entries whose own name matches the shell wildcard\n"
+           "                        PATTERN (*, ?, [...]); every folder is still searched\n"
+           "      --screenshot FILE save a picture of the window as PNG and exit\n"
+           "  -h, --help            show this help and exit\n"
+           "  -V, --version         show the version and exit\n"
            "\n"
            "Options count only before the first PATH; \"--\" ends them. When no display can\n"
-           "be opened, the list is written to standard output as with --print.\n";
+           "be opened, the list is written to standard output as with --print.\n"
+           "\n"
+           "Exit status: 0 when all went well; 1 when a PATH does not exist, a folder could\n"
+           "not be read or the list could not be written (each said on standard error);\n"
+           "2 for a wrong command line.\n";
 }
 
 AnsiString VersionText() { return "torvane " TORVANE_VERSION "\n"; }

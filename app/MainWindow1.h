@@ -3,6 +3,7 @@
 
 #include "BackgroundListing.h"
 #include "PathLines.h"
+#include "ProgramFile.h"
 #include "SortedStringList.h"
 #include "platform/Classes.h"
 #include "platform/Dialogs.h"
@@ -35,6 +36,8 @@ struct TStartOptions {
     bool Relative = false;
     // As if the sort command ran after them.
     bool Sort = false;
+    // Which entries get a line, for the whole session.
+    TEntryFilter Filter{};
 };
 
 class TMainForm1 : public QMainWindow, public TComponent {
@@ -200,7 +203,7 @@ private:
     AnsiString FAppDir;
     TStartOptions FStart;
     IFileSystem& FFileSystem;
-    TFoundLineFormer FLineFormer{FFileSystem};
+    TFoundLineFormer FLineFormer{FFileSystem, FStart.Filter};
     // The text that the close question was last answered for at the end of a session, so
     // that the window closing right after does not ask again.
     std::size_t FSessionEndAnswered = 0;
@@ -208,11 +211,6 @@ private:
     bool FEditActionsPending = false;
     QTimer* FListingProgressTimer = nullptr;
 };
-
-// The folder of the running program file, ending with "/".
-AnsiString ProgramFolder();
-// The full path of the running program file.
-AnsiString ProgramPath();
 
 // The information site's base address: the build's, or a web address from TORVANE_INFO_URL.
 AnsiString InformationBaseAddress();

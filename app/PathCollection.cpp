@@ -24,7 +24,8 @@ void TMainForm1::FormCreate(TObject*) {
     StartListing(std::move(Steps), std::move(Then));
 }
 
-void TMainForm1::SearchFile1Find(TObject*, AnsiString Name, const TSearchFileData&, bool&) {
+void TMainForm1::SearchFile1Find(TObject*, AnsiString Name, const TSearchFileData& Data, bool&) {
+    if (!FLineFormer.Accepts(Name, Data.IsDirectory())) return;
     Memo1->Append(FLineFormer.Line(Name, SearchFile1->Directory(), N9->isChecked()));
 }
 
@@ -81,7 +82,7 @@ void TMainForm1::Memo1Change(TObject*) { BitBtn1->setEnabled(Memo1->TextLength()
 void TMainForm1::StopButtonClick(TObject*) { BackgroundListing->Stop(); }
 
 void TMainForm1::CreateBackgroundListing() {
-    BackgroundListing = new TBackgroundListing(FFileSystem, [this](std::string_view Line) { Memo1->Append(Line); }, this);
+    BackgroundListing = new TBackgroundListing(FFileSystem, FStart.Filter, [this](std::string_view Line) { Memo1->Append(Line); }, this);
     // The status and progress bars take every line's values at once but repaint once per
     // run of lines: a repaint request per line costs more than the line.
     BackgroundListing->OnHandOver = [this](bool Begins) {

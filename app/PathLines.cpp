@@ -1,5 +1,7 @@
 #include "PathLines.h"
 
+#include <fnmatch.h>
+
 namespace tv {
 
 AnsiString RelativePattern(IFileSystem& Fs, const AnsiString& Directory) {
@@ -7,6 +9,18 @@ AnsiString RelativePattern(IFileSystem& Fs, const AnsiString& Directory) {
     if (Pattern.empty()) Pattern = Directory;
     if (Pattern.empty() || Pattern.back() != Fs.PathDelimiter()) Pattern.push_back(Fs.PathDelimiter());
     return Pattern;
+}
+
+bool TEntryFilter::Accepts(const AnsiString& Path, bool IsDirectory, char Delimiter) const {
+    if (Type == TType::File && IsDirectory) return false;
+    if (Type == TType::Folder && !IsDirectory) return false;
+    if (!NamePattern) return true;
+    const size_t End = Path.find_last_not_of(Delimiter);
+    if (End == AnsiString::npos) return false;
+    const size_t Last = Path.find_last_of(Delimiter, End);
+    const size_t Start = Last == AnsiString::npos ? 0 : Last + 1;
+    const AnsiString Name = Path.substr(Start, End + 1 - Start);
+    return ::fnmatch(NamePattern->c_str(), Name.c_str(), 0) == 0;
 }
 
 AnsiString TFoundLineFormer::Line(const AnsiString& Name, const AnsiString& Directory, bool Relative) {
@@ -62,12 +76,15 @@ TPathKind LookUpPath(IFileSystem& Fs, const AnsiString& Path) {
 
 void ForEachArgument(IFileSystem& Fs, const std::vector<AnsiString>& Args,
                      const std::function<void(const AnsiString&)>& OnFolder,
-                     const std::function<void(const AnsiString&)>& OnFile) {
+                     const std::function<void(const AnsiString&)>& OnFile,
+                     const std::function<void(const AnsiString&)>& OnMissing) {
     for (const AnsiString& Arg : Args) {
         switch (LookUpPath(Fs, Arg)) {
         case TPathKind::Folder: OnFolder(Arg); break;
         case TPathKind::File: OnFile(Arg); break;
-        case TPathKind::Missing: break;
+        case TPathKind::Missing:
+            if (OnMissing) OnMissing(Arg);
+            break;
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/SysUtils.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tv {
@@ -19,14 +20,32 @@ AnsiString RelativePattern(IFileSystem& Fs, const AnsiString& Directory);
 // first occurrence of Pattern taken out (unchanged when it does not occur).
 AnsiString FoundEntryLine(const AnsiString& Name, bool Relative, const AnsiString& Pattern);
 
+// Which entries get a line: only files (anything that is not a folder) or only folders, and
+// only those whose own name matches a shell wildcard pattern ("*", "?", "[...]", as find's
+// -name matches it: a leading dot is not special). The default lets every entry through.
+struct TEntryFilter {
+    enum class TType { Any, File, Folder };
+    TType Type = TType::Any;
+    std::optional<AnsiString> NamePattern;
+
+    // Path is a found entry's path or a file named as an argument; its own name is the part
+    // after the last Delimiter.
+    bool Accepts(const AnsiString& Path, bool IsDirectory, char Delimiter) const;
+};
+
 // Forms the lines of one search after another, expanding each folder only once.
 class TFoundLineFormer {
 public:
-    explicit TFoundLineFormer(IFileSystem& Fs) : FFs(Fs) {}
+    explicit TFoundLineFormer(IFileSystem& Fs, TEntryFilter Filter = {}) : FFs(Fs), FFilter(std::move(Filter)) {}
+    // Whether the entry at Path gets a line at all.
+    bool Accepts(const AnsiString& Path, bool IsDirectory) const {
+        return FFilter.Accepts(Path, IsDirectory, FFs.PathDelimiter());
+    }
     AnsiString Line(const AnsiString& Name, const AnsiString& Directory, bool Relative);
 
 private:
     IFileSystem& FFs;
+    TEntryFilter FFilter;
     bool FKnown = false;
     AnsiString FDirectory;
     AnsiString FPattern;
@@ -41,9 +60,10 @@ enum class TPathKind { Missing, Folder, File };
 TPathKind LookUpPath(IFileSystem& Fs, const AnsiString& Path);
 
 // The start-up arguments: each folder is searched (OnFolder), each file listed as typed
-// (OnFile), each missing path skipped.
+// (OnFile), each missing path skipped or, where OnMissing is given, handed to it.
 void ForEachArgument(IFileSystem& Fs, const std::vector<AnsiString>& Args,
                      const std::function<void(const AnsiString&)>& OnFolder,
-                     const std::function<void(const AnsiString&)>& OnFile);
+                     const std::function<void(const AnsiString&)>& OnFile,
+                     const std::function<void(const AnsiString&)>& OnMissing = nullptr);
 
 } // namespace tv

@@ -1,68 +1,39 @@
-// The entry point: the command line, the listing without a window, or the window.
+// The entry point: the command line and the listing without a window. The window is loaded
+// from its module only when one opens.
 #include "CommandLine.h"
 #include "Display.h"
-#include "MainWindow1.h"
 #include "PrintListing.h"
-#include "platform/qt/Application.h"
-#include "platform/qt/QtDialogService.h"
-#include "platform/qt/QtText.h"
+#include "ProgramFile.h"
+#include "WindowModule.h"
 
-#include <QEventLoop>
-#include <QIcon>
-#include <QLibraryInfo>
-#include <QTranslator>
-
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <langinfo.h>
+#include <strings.h>
 
 namespace {
 
-int SaveScreenshot(tv::TMainForm1& Form, const tv::AnsiString& File) {
-    // The picture shows the whole list: the arguments are listed in the background.
-    if (Form.Listing()) {
-        QEventLoop Loop;
-        QObject::connect(Form.BackgroundListing, &tv::TBackgroundListing::finished, &Loop, &QEventLoop::quit);
-        Loop.exec();
-    }
-    QApplication::processEvents();
-    Form.Memo1->Flush();
-    QApplication::processEvents();
-    if (!Form.grab().save(tv::PathToQString(File), "PNG")) {
-        std::fprintf(stderr, "torvane: cannot write %s\n", File.c_str());
-        return 1;
-    }
-    return 0;
+// Name patterns match whole characters: the window's toolkit insists on a UTF-8 character
+// type, so the listing without a window does too, and both match the same names.
+void UseCharacterTypeOfTheWindow() {
+    std::setlocale(LC_CTYPE, "");
+    const char* Codeset = nl_langinfo(CODESET);
+    if (strcasecmp(Codeset, "UTF-8") != 0 && strcasecmp(Codeset, "utf8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 int RunWindow(const tv::TCommandLine& Options, char* Program) {
-    // Qt gets no arguments of ours: a path such as "-style" must stay a path.
-    int QtArgc = 1;
-    char* QtArgv[] = {Program, nullptr};
-    tv::TQtApplication App(QtArgc, QtArgv);
-    tv::InstallFontSubstitutes();
-    // The interface is Japanese whatever the locale, so Qt's own dialogs speak it too.
-    QTranslator QtTexts;
-    if (QtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&QtTexts);
-    tv::TQtDialogService Service;
-    tv::SetDialogService(&Service);
-    tv::Application().SetTitle("Torvane");
-    // The installed theme icon wins, so a desktop's own icon theme can restyle it.
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("torvane"), QIcon(QStringLiteral(":/icons/torvane.svg"))));
-    QGuiApplication::setDesktopFileName(QStringLiteral("torvane"));
-    int Status = 0;
-    tv::Application().Guard([&] {
-        auto* Form = new tv::TMainForm1(tv::TStartOptions{Options.Paths, Options.Relative, Options.Sort});
-        Form->show();
-        if (!Options.Screenshot.empty()) {
-            Status = SaveScreenshot(*Form, Options.Screenshot);
-            delete Form;
-            return;
-        }
-        tv::Application().Run();
-    });
-    tv::SetDialogService(nullptr);
-    return Status;
+    const tv::AnsiString Module = tv::ProgramFolder() + tv::kWindowModuleFile;
+    // The toolkit is never unloaded: the process ends when the window does.
+    void* Handle = dlopen(Module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto* Run = Handle ? reinterpret_cast<TRunWindow>(dlsym(Handle, tv::kRunWindowSymbol)) : nullptr;
+    if (!Run) {
+        std::fprintf(stderr, "torvane: cannot load the window: %s\n", dlerror());
+        return 1;
+    }
+    return Run(Options, Program);
 }
 
 } // namespace
@@ -70,6 +41,7 @@ int RunWindow(const tv::TCommandLine& Options, char* Program) {
 int main(int argc, char** argv) {
     static char OutBuffer[1 << 16];
     std::setvbuf(stdout, OutBuffer, _IOFBF, sizeof OutBuffer);
+    UseCharacterTypeOfTheWindow();
     std::vector<tv::AnsiString> Args(argv + 1, argv + argc);
     tv::TCommandLine Options;
     tv::AnsiString Error;

@@ -207,9 +207,13 @@ std::optional<std::uint32_t> TPosixFileSystem::GetFileAttributes(const AnsiStrin
 std::unique_ptr<IFindHandle> TPosixFileSystem::FindFirstFile(const AnsiString& Folder, const AnsiString& Mask) {
     if (Folder.empty() || HasNul(Folder) || HasNul(Mask)) return nullptr;
     const int fd = OpenFolder(Folder, O_RDONLY);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        ReportFolderError(Folder, errno);
+        return nullptr;
+    }
     DIR* dir = fdopendir(fd);
     if (!dir) {
+        ReportFolderError(Folder, errno);
         ::close(fd);
         return nullptr;
     }

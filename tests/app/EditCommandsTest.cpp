@@ -209,6 +209,8 @@ TEST_F(EditTest, UsersGuideNamesEveryMenuCommandAndKey) {
             EXPECT_NE(Line.find(Key.toStdString()), std::string::npos) << Line << " / " << Key.toStdString();
         }
     }
-    for (const char* Text : {"torvane --print [--relative] [--sort] [--] パス ...", "TORVANE_INFO_URL", "Readme.txt"})
+    for (const char* Text : {"torvane --print [オプション ...] [--] パス ...", "TORVANE_INFO_URL", "Readme.txt",
+                             "-p, --print", "-r, --relative", "-s, --sort", "-0, --null", "-t, --type f|d",
+                             "-n, --name", "-h, --help", "-V, --version", "--screenshot FILE"})
         EXPECT_NE(Guide.find(Text), std::string::npos) << Text;
 }

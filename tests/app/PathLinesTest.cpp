@@ -74,6 +74,62 @@ TEST_F(PathsOnMemory, ArgumentsAreHandledInOrder) {
         [&](const AnsiString& Folder) { Seen.push_back("folder " + Folder); },
         [&](const AnsiString& File) { Seen.push_back("file " + File); });
     EXPECT_EQ(Seen, (std::vector<AnsiString>{"folder /data", "file a.txt", "file *.log", "folder /"}));
+    Seen.clear();
+    ForEachArgument(
+        Fs, {"gone", "a.txt", "/nowhere/x"}, [&](const AnsiString&) {},
+        [&](const AnsiString& File) { Seen.push_back("file " + File); },
+        [&](const AnsiString& Missing) { Seen.push_back("missing " + Missing); });
+    EXPECT_EQ(Seen, (std::vector<AnsiString>{"missing gone", "file a.txt", "missing /nowhere/x"}));
+}
+
+TEST(EntryFilter, TypeAndOwnNameAsFindMatchesThem) {
+    using TType = TEntryFilter::TType;
+    struct TCase {
+        TType Type;
+        std::optional<AnsiString> Pattern;
+        AnsiString Path;
+        bool IsDirectory;
+        bool Accepted;
+    };
+    const TCase Cases[] = {
+        {TType::Any, std::nullopt, "/d/x", true, true},
+        {TType::File, std::nullopt, "/d/x", false, true},
+        {TType::File, std::nullopt, "/d/x", true, false},
+        {TType::Folder, std::nullopt, "/d/x", true, true},
+        {TType::Folder, std::nullopt, "/d/x", false, false},
+        // The pattern sees the entry's own name only, never the folders above it.
+        {TType::Any, "*.txt", "/d.txt/a.txt", false, true},
+        {TType::Any, "*.txt", "/d.txt/a", false, false},
+        {TType::Any, "d*", "/d/x", false, false},
+        {TType::Any, "[ab].txt", "/d/b.txt", false, true},
+        {TType::Any, "[ab].txt", "/d/c.txt", false, false},
+        {TType::Any, "[!ab]*", "/d/c.txt", false, true},
+        {TType::Any, "[a-c]?", "/d/bz", false, true},
+        {TType::Any, "?", "/d/bz", false, false},
+        // A leading dot is matched like any other character, and case counts.
+        {TType::Any, "*", "/d/.hidden", false, true},
+        {TType::Any, "*.TXT", "/d/a.txt", false, false},
+        // A file named on the command line by a relative path, a trailing delimiter ignored.
+        {TType::Any, "a.txt", "a.txt", false, true},
+        {TType::Any, "sub", "d/sub/", true, true},
+        {TType::Any, "", "/d/x", false, false},
+        {TType::File, "*.txt", "/d/dir.txt", true, false},
+        {TType::Folder, "dir*", "/d/dir.txt", true, true},
+    };
+    for (const TCase& Case : Cases) {
+        TEntryFilter Filter;
+        Filter.Type = Case.Type;
+        Filter.NamePattern = Case.Pattern;
+        EXPECT_EQ(Filter.Accepts(Case.Path, Case.IsDirectory, '/'), Case.Accepted)
+            << Case.Path << " " << Case.Pattern.value_or("(none)");
+    }
+}
+
+TEST(EntryFilter, ABackslashDelimiterSeparatesTheOwnName) {
+    TEntryFilter Filter;
+    Filter.NamePattern = "b*";
+    EXPECT_TRUE(Filter.Accepts("C:\\a\\b.txt", false, '\\'));
+    EXPECT_FALSE(Filter.Accepts("C:\\b\\a.txt", false, '\\'));
 }
 
 } // namespace

@@ -1,0 +1,43 @@
+# bash completion for torvane: options before the first path, the values of --type, and paths.
+
+# Whether a word is an option whose value is the next word: a long one, or a group of short
+# options whose last letter takes a value.
+_torvane_takes_value() {
+    [[ $1 == --type || $1 == --name || $1 == --screenshot || $1 =~ ^-[prs0hV]*[tn]$ ]]
+}
+
+_torvane() {
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]} i
+    # "=" breaks words, so "--type=f" arrives as "--type" "=" "f".
+    if [[ $cur == = ]]; then
+        cur=
+    elif [[ $prev == = && $COMP_CWORD -ge 2 ]]; then
+        prev=${COMP_WORDS[COMP_CWORD - 2]}
+    fi
+    # Options count only before the first path and before "--".
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        if [[ ${COMP_WORDS[i]} == -- ]]; then
+            break
+        elif _torvane_takes_value "${COMP_WORDS[i]}"; then
+            [[ ${COMP_WORDS[i + 1]} == = ]] && ((i++))
+            ((i++))
+        elif [[ ${COMP_WORDS[i]} != -?* ]]; then
+            break
+        fi
+    done
+    if ((i >= COMP_CWORD)); then
+        if [[ $prev == --type || $prev =~ ^-[prs0hV]*t$ ]]; then
+            mapfile -t COMPREPLY < <(compgen -W 'f d' -- "$cur")
+            return
+        elif [[ $prev == --name || $prev =~ ^-[prs0hV]*n$ ]]; then
+            return # a pattern of the user's own
+        elif [[ $prev != --screenshot && $cur == -* ]]; then
+            mapfile -t COMPREPLY < <(compgen -W '-p --print -r --relative -s --sort -0 --null -t --type
+                -n --name --screenshot -h --help -V --version --' -- "$cur")
+            return
+        fi
+    fi
+    compopt -o filenames 2>/dev/null
+    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+}
+complete -F _torvane torvane
