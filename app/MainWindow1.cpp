@@ -286,8 +286,9 @@ void TMainForm1::CreateClientArea() {
 
 void TMainForm1::LayOutPanel2() {
     const int Width = Panel2->width() > 0 ? Panel2->width() : DesignWidth;
-    // The progress bar stretches with the panel; the copy button keeps its right margin.
-    ProgressBar1->setGeometry(8, 8, std::max(0, Width - (DesignWidth - 243)), 14);
+    // The progress bar stretches with the panel; both keep their right margins, so the gap
+    // of 7 pixels between them stays.
+    ProgressBar1->setGeometry(8, 8, std::max(0, Width - (DesignWidth - 235)), 14);
     BitBtn1->setGeometry(Width - (DesignWidth - 250), 4, 138, 22);
 }
 

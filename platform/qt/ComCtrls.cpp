@@ -80,6 +80,8 @@ void TProgressBar::paintEvent(QPaintEvent*) {
     Option.maximum = Empty ? 1 : FMax;
     Option.progress = Empty ? 0 : std::clamp(FPosition, FMin, FMax);
     Option.textVisible = false;
+    // Without the horizontal state the style fills the bar from the bottom up.
+    Option.state |= QStyle::State_Horizontal;
     style()->drawControl(QStyle::CE_ProgressBar, &Option, &Painter, this);
 }
 
