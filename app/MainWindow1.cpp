@@ -278,6 +278,8 @@ void TMainForm1::CreateClientArea() {
     StatusBar1 = new TStatusBar(Client);
     StatusBar1->AddPanel(250);
     StatusBar1->AddPanel(50, "0 / 0");
+    // A cut-off line number would be a wrong one.
+    StatusBar1->SetPanelFitsText(1, true);
     StatusBar1->installEventFilter(this);
     Layout->addWidget(StatusBar1);
 

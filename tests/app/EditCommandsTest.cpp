@@ -52,6 +52,21 @@ TEST_F(EditTest, StatusAndProgressFollowTheCaret) {
     EXPECT_EQ(Status(), "3 / 3");
 }
 
+TEST_F(EditTest, TheCaretPanelWidensSoThatBothNumbersShowWhole) {
+    TStatusBar& Bar = *Form->StatusBar1;
+    for (std::size_t Lines : {std::size_t(5000), std::size_t(757054)}) {
+        SetText(std::string(Lines, '\n'));
+        Select(0, 0);
+        const QString Text = QString::fromUtf8(Status());
+        EXPECT_EQ(Status(), "1 / " + std::to_string(Lines));
+        // The box leaves 2 pixels to the next panel, the text 3 to its left and 2 to its right line.
+        EXPECT_GE(Bar.PanelRect(1).width() - 7, Bar.fontMetrics().horizontalAdvance(Text)) << Lines;
+        EXPECT_LE(Bar.PanelRect(1).right(), Bar.width() - 1) << Lines;
+    }
+    SetText("a\n");
+    EXPECT_EQ(Bar.PanelWidth(1), 50);
+}
+
 TEST_F(EditTest, ASelectionCountsFromItsUpperEnd) {
     std::string Text;
     for (int I = 1; I <= 10; ++I) Text += "line " + std::to_string(I) + "\n";
