@@ -197,6 +197,9 @@ AnsiString ProgramFolder();
 // The full path of the running program file.
 AnsiString ProgramPath();
 
+// Readme.txt in Folder, joined with exactly one separator.
+AnsiString UsersGuidePath(const AnsiString& Folder);
+
 // The information site's base address: the build's, or a web address from TORVANE_INFO_URL.
 AnsiString InformationBaseAddress();
 // The information page for the program file at ProgramFile.

@@ -169,8 +169,20 @@ TEST_F(EditTest, CutCopyPasteUseTheClipboard) {
 TEST_F(EditTest, UsersGuideIsOpenedBesideTheProgram) {
     Form->G2Click(Form.get());
     ASSERT_EQ(Service().Opened.size(), 1u);
-    EXPECT_EQ(Service().Opened[0], Form->AppDir() + "/Readme.txt");
     EXPECT_EQ(Form->AppDir().back(), '/');
+    EXPECT_EQ(Service().Opened[0], Form->AppDir() + "Readme.txt");
+    EXPECT_EQ(Service().Opened[0].find("//"), std::string::npos) << Service().Opened[0];
+}
+
+TEST(UsersGuidePath, JoinsTheFolderAndTheNameWithOneSeparator) {
+    const std::pair<const char*, const char*> Cases[] = {
+        {"/opt/torvane/", "/opt/torvane/Readme.txt"},
+        {"/opt/torvane", "/opt/torvane/Readme.txt"},
+        {"/", "/Readme.txt"},
+        {"./", "./Readme.txt"},
+        {"", "Readme.txt"},
+    };
+    for (const auto& [Folder, Path] : Cases) EXPECT_EQ(UsersGuidePath(Folder), Path) << Folder;
 }
 
 TEST(InformationAddress, NameWithoutExtension) {
