@@ -112,6 +112,41 @@ TEST_F(EditTest, TheDelKeyRunsTheDeleteCommandInTheEditor) {
     EXPECT_EQ(Form->Memo1->Text(), "cdef");
 }
 
+TEST_F(EditTest, AltWithALetterThatIsNoMenuKeyTypesNothing) {
+    QApplication::setActiveWindow(Form.get());
+    Form->Memo1->SetFocus();
+    for (Qt::Key Key : {Qt::Key_R, Qt::Key_X, Qt::Key_Z, Qt::Key_1, Qt::Key_Space}) {
+        SetText("selected");
+        Select(0, 8);
+        const int Beeps = Service().Beeps;
+        QTest::keyClick(Form->Memo1->View(), Key, Qt::AltModifier);
+        EXPECT_EQ(Form->Memo1->Text(), "selected") << Key;
+        EXPECT_EQ(Form->Memo1->SelLength(), 8) << Key;
+        EXPECT_EQ(Service().Beeps, Beeps + 1) << Key;
+    }
+    // Without Alt the letter is typed as ever.
+    QTest::keyClick(Form->Memo1->View(), Qt::Key_R);
+    EXPECT_EQ(Form->Memo1->Text(), "r");
+}
+
+TEST_F(EditTest, AltKeysOfTheMenusAndTheCopyButtonStillWork) {
+    QApplication::setActiveWindow(Form.get());
+    SetText("copied\n");
+    Form->Memo1->SetFocus();
+    ASSERT_TRUE(Form->BitBtn1->isEnabled());
+    QTest::keyClick(Form->Memo1->View(), Qt::Key_C, Qt::AltModifier);
+    // The button shows itself pressed and clicks a moment later.
+    EXPECT_TRUE(Form->BitBtn1->isDown());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Service().Clipboard.empty(); }));
+    EXPECT_EQ(Service().Clipboard, "copied\n");
+    Form->Memo1->SetFocus();
+    QTest::keyClick(Form->Memo1->View(), Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(Form->File1->isVisible());
+    Form->File1->close();
+    EXPECT_EQ(Form->Memo1->Text(), "copied\n");
+    EXPECT_EQ(Service().Beeps, 0);
+}
+
 TEST_F(EditTest, SelectAllAndUndo) {
     SetText("some text");
     Form->SelectAll1Click(Form.get());
