@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 
 namespace tv {
@@ -43,6 +44,31 @@ const TButtonKind ButtonKinds[] = {
     {mbNo, mrNo, "いいえ(&N)", QMessageBox::NoRole},
     {mbOK, mrOk, "OK", QMessageBox::AcceptRole},
     {mbCancel, mrCancel, "キャンセル", QMessageBox::RejectRole},
+};
+
+// A message box that can stand in the middle of the screen rather than over its owner; it
+// keeps the owner for stacking and modality.
+class TMessageBox : public QMessageBox {
+public:
+    TMessageBox(const TMessageRequest& Request, QWidget* Owner)
+        : QMessageBox(IconOf(Request.Type), ToQString(Request.Caption), ToQString(Request.Text),
+                      QMessageBox::NoButton, Owner),
+          FScreenCentred(Request.ScreenCentred) {}
+
+protected:
+    void showEvent(QShowEvent* Event) override {
+        // The box takes its final size here, so it can only be centred after this.
+        QMessageBox::showEvent(Event);
+        if (!FScreenCentred) return;
+        QScreen* Screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+        if (!Screen) return;
+        QRect Frame = frameGeometry();
+        Frame.moveCenter(Screen->availableGeometry().center());
+        move(Frame.topLeft());
+    }
+
+private:
+    bool FScreenCentred;
 };
 
 } // namespace
@@ -86,8 +112,7 @@ bool TQtDialogService::ExecuteFileDialog(TFileDialogRequest& Request) {
 }
 
 TModalResult TQtDialogService::MessageBox(const TMessageRequest& Request) {
-    QMessageBox Box(IconOf(Request.Type), ToQString(Request.Caption), ToQString(Request.Text),
-                    QMessageBox::NoButton, DialogOwner());
+    TMessageBox Box(Request, DialogOwner());
     TModalResult Escape = Request.EscapeResult;
     std::vector<std::pair<QAbstractButton*, TModalResult>> Buttons;
     for (const TButtonKind& Kind : ButtonKinds) {
