@@ -8,6 +8,8 @@
 #include "platform/qt/ScintillaView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -105,6 +107,10 @@ TMainForm1::TMainForm1(TStartOptions Options, IFileSystem& Fs)
 }
 
 TMainForm1::~TMainForm1() {
+    // Closing the active window changes the focus while the widget part is torn down, after
+    // this body: the application's signals must no longer reach a window half destroyed.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QApplication::clipboard(), nullptr, this, nullptr);
     delete ListBox1;
     // The editor's widget goes with the window's widgets; the component must not outlive
     // them, so the owned components are released first.
