@@ -110,11 +110,11 @@ bool TSearchDir::IsSubDir(IFindHandle& FindData) {
 }
 
 void TSearchDir::DoFind(const AnsiString& Name, const TSearchFileData& Data, bool& IgnoreSubDir, bool& Continue) {
-    if (FOnFind) FOnFind(this, Name, Data, IgnoreSubDir, Continue);
+    FOnFind.Call(this, Name, Data, IgnoreSubDir, Continue);
 }
 
 bool TSearchDir::Search() {
-    if (FSearching || !FOnFind) return false;
+    if (FSearching || !FOnFind.Get()) return false;
     const AnsiString base = FFileSystem.GetFullPathName(FBaseDir);
     if (base.empty() || !FFileSystem.GetFileAttributes(base)) return false;
     TSearchingScope searching(FSearching);
@@ -177,11 +177,11 @@ TSearchFile::TSearchFile(TComponent* Owner, IFileSystem& Fs)
 TSearchFile::~TSearchFile() { delete FDirList; }
 
 void TSearchFile::DoFind(AnsiString Name, const TSearchFileData& Data, bool& Continue) {
-    if (FOnFind) FOnFind(this, std::move(Name), Data, Continue);
+    FOnFind.Call(this, std::move(Name), Data, Continue);
 }
 
 void TSearchFile::DoFindDir(const AnsiString& Name, const TSearchFileData& Data, bool& Skip, bool& IgnoreSubDir) {
-    if (FOnFindDir) FOnFindDir(this, Name, Data, Skip, IgnoreSubDir);
+    FOnFindDir.Call(this, Name, Data, Skip, IgnoreSubDir);
 }
 
 void TSearchFile::SearchDirOnFind(TObject*, AnsiString Name, const TSearchFileData& Data, bool& IgnoreSubDir,
@@ -194,7 +194,7 @@ void TSearchFile::SearchDirOnFind(TObject*, AnsiString Name, const TSearchFileDa
 }
 
 bool TSearchFile::Search() {
-    if (FSearching || !FOnFind) return false;
+    if (FSearching || !FOnFind.Get()) return false;
     TSearchingScope searching(FSearching);
     bool result = true;
     FDirList->Clear();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <utility>
 
 namespace tv {
 
@@ -82,6 +83,51 @@ using TFindDirEvent =
 using TSearchDirEvent = std::function<void(TObject* Sender, AnsiString Name, const TSearchFileData& Data,
                                            bool& IgnoreSubDir, bool& Continue)>;
 
+// Holds an event that its own handler may replace or clear while it runs: the running
+// callable (and what it captured) stays alive until it returns, and the new value answers
+// the next call. Readers see the new value at once.
+template <class TEvent>
+class TEventSlot {
+public:
+    const TEvent& Get() const { return FPendingSet ? FPending : FCurrent; }
+    void Set(TEvent Value) {
+        if (FCalls > 0) {
+            FPending = std::move(Value);
+            FPendingSet = true;
+        } else {
+            FCurrent = std::move(Value);
+        }
+    }
+    template <class... TArgs>
+    void Call(TArgs&&... Args) {
+        if (!FCurrent) return;
+        TCallScope scope(*this);
+        FCurrent(std::forward<TArgs>(Args)...);
+    }
+
+private:
+    class TCallScope {
+    public:
+        explicit TCallScope(TEventSlot& Slot) : FSlot(Slot) { ++FSlot.FCalls; }
+        ~TCallScope() {
+            if (--FSlot.FCalls > 0 || !FSlot.FPendingSet) return;
+            FSlot.FCurrent = std::move(FSlot.FPending);
+            FSlot.FPending = nullptr;
+            FSlot.FPendingSet = false;
+        }
+        TCallScope(const TCallScope&) = delete;
+        TCallScope& operator=(const TCallScope&) = delete;
+
+    private:
+        TEventSlot& FSlot;
+    };
+
+    TEvent FCurrent;
+    TEvent FPending;
+    bool FPendingSet = false;
+    int FCalls = 0;
+};
+
 // Binds Data to the entry on which FindData stands (see TSearchFileData).
 void FillSearchFileData(IFileSystem& Fs, IFindHandle& FindData, TSearchFileData& Data);
 // A UTC file time as a local date-time value of two-second resolution; false, with
@@ -102,8 +148,8 @@ public:
 
     const AnsiString& BaseDir() const { return FBaseDir; }
     void SetBaseDir(const AnsiString& Value) { FBaseDir = Value; }
-    const TSearchDirEvent& OnFind() const { return FOnFind; }
-    void SetOnFind(TSearchDirEvent Value) { FOnFind = std::move(Value); }
+    const TSearchDirEvent& OnFind() const { return FOnFind.Get(); }
+    void SetOnFind(TSearchDirEvent Value) { FOnFind.Set(std::move(Value)); }
     IFileSystem& FileSystem() const { return FFileSystem; }
 
     // True when the walk ran to its end; false when it did not start or was stopped.
@@ -119,7 +165,7 @@ private:
     // The folders still to be walked, first in first out.
     std::deque<AnsiString> FQueue;
     AnsiString FBaseDir;
-    TSearchDirEvent FOnFind;
+    TEventSlot<TSearchDirEvent> FOnFind;
     bool FSearching = false;
     IFileSystem& FFileSystem;
 };
@@ -141,10 +187,10 @@ public:
     void SetRecursive(bool Value) { FRecursive = Value; }
     const AnsiString& SearchName() const { return FSearchName; }
     void SetSearchName(const AnsiString& Value) { FSearchName = Value; }
-    const TFindFileEvent& OnFind() const { return FOnFind; }
-    void SetOnFind(TFindFileEvent Value) { FOnFind = std::move(Value); }
-    const TFindDirEvent& OnFindDir() const { return FOnFindDir; }
-    void SetOnFindDir(TFindDirEvent Value) { FOnFindDir = std::move(Value); }
+    const TFindFileEvent& OnFind() const { return FOnFind.Get(); }
+    void SetOnFind(TFindFileEvent Value) { FOnFind.Set(std::move(Value)); }
+    const TFindDirEvent& OnFindDir() const { return FOnFindDir.Get(); }
+    void SetOnFindDir(TFindDirEvent Value) { FOnFindDir.Set(std::move(Value)); }
     IFileSystem& FileSystem() const { return FFileSystem; }
 
     // True when the search ran to its end; false when it did not start (already running,
@@ -166,8 +212,8 @@ private:
     bool FRecursive = false;
     bool FSearching = false;
     AnsiString FSearchName;
-    TFindFileEvent FOnFind;
-    TFindDirEvent FOnFindDir;
+    TEventSlot<TFindFileEvent> FOnFind;
+    TEventSlot<TFindDirEvent> FOnFindDir;
     IFileSystem& FFileSystem;
 };
 
