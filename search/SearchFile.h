@@ -7,6 +7,8 @@
 #include "platform/StringList.h"
 
 #include <cstdint>
+#include <cstddef>
+#include <memory>
 #include <deque>
 #include <functional>
 #include <utility>
@@ -152,6 +154,13 @@ public:
     void SetOnFind(TSearchDirEvent Value) { FOnFind.Set(std::move(Value)); }
     IFileSystem& FileSystem() const { return FFileSystem; }
 
+    // Receives each folder's entries as the walk reads them, with the number of the report
+    // that offered the folder (0 for the starting entry, then one more for each OnFind call);
+    // Readable is false when the folder could not be opened or read. Lets an owner list the
+    // folders afterwards without reading them again.
+    using TFolderReadEvent = std::function<void(std::size_t Report, const TFolderEntries& Entries, bool Readable)>;
+    void SetOnFolderRead(TFolderReadEvent Value) { FOnFolderRead = std::move(Value); }
+
     // True when the walk ran to its end; false when it did not start or was stopped.
     bool Search();
 
@@ -159,11 +168,27 @@ protected:
     virtual void DoFind(const AnsiString& Name, const TSearchFileData& Data, bool& IgnoreSubDir, bool& Continue);
 
 private:
+    // A folder still to be walked: its path, where its own name starts in the path, the
+    // read that found it (0 for the starting folder) and the report that offered it.
+    struct TQueued {
+        AnsiString Path;
+        std::size_t NameAt = 0;
+        std::uint64_t FoundBy = 0;
+        std::size_t Report = 0;
+    };
+    class TOpenParents;
+
     static bool IsSubDir(IFindHandle& FindData);
     void Walk(const AnsiString& Base, bool& Continue);
+    std::unique_ptr<IFolder> OpenQueued(const TQueued& Folder, TOpenParents& Parents);
+    bool ReportSubfolders(const TQueued& Folder, IFolder& Open, std::uint64_t Read, bool& Continue);
 
     // The folders still to be walked, first in first out.
-    std::deque<AnsiString> FQueue;
+    std::deque<TQueued> FQueue;
+    // The entries of the folder being read; its memory serves the whole walk.
+    TFolderEntries FEntries;
+    std::size_t FReports = 0;
+    TFolderReadEvent FOnFolderRead;
     AnsiString FBaseDir;
     TEventSlot<TSearchDirEvent> FOnFind;
     bool FSearching = false;
@@ -193,6 +218,13 @@ public:
     void SetOnFindDir(TFindDirEvent Value) { FOnFindDir.Set(std::move(Value)); }
     IFileSystem& FileSystem() const { return FFileSystem; }
 
+    // The memory that a recursive search may give to keeping what its walk read of each
+    // folder, so that listing the folders reads none of them again; folders past it are read
+    // again. Freed when the search ends.
+    static constexpr std::size_t kDefaultKeptListingLimit = 64u << 20;
+    std::size_t KeptListingLimit() const { return FKeptListingLimit; }
+    void SetKeptListingLimit(std::size_t Bytes) { FKeptListingLimit = Bytes; }
+
     // True when the search ran to its end; false when it did not start (already running,
     // no OnFind handler) or a handler stopped it.
     bool Search();
@@ -204,9 +236,14 @@ protected:
 private:
     void SearchDirOnFind(TObject* Sender, AnsiString Name, const TSearchFileData& Data, bool& IgnoreSubDir,
                          bool& Continue);
-    void SearchInDir(AnsiString Dir, const AnsiString& Mask, bool& Continue);
+    class TKeptListings;
+    void SearchInDir(AnsiString Dir, const AnsiString& Mask, bool& Continue, std::size_t DirIndex = SIZE_MAX);
+    void ListEntries(const AnsiString& Dir, const TFolderEntries& Entries, std::size_t First, std::size_t Count,
+                     IFolder* Open, const AnsiString& Mask, bool& Continue);
 
     TSearchDir* FSearchDir;
+    std::unique_ptr<TKeptListings> FKept;
+    std::size_t FKeptListingLimit = kDefaultKeptListingLimit;
     TStringList* FDirList;
     AnsiString FDirectory;
     bool FRecursive = false;

@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -210,20 +211,47 @@ TEST_F(SearchFilePosixTest, HandlerThatNeverReadsDataCausesNoMetadataReads) {
     EXPECT_EQ(Fs.MetadataReads(), before);
 }
 
-TEST_F(SearchFilePosixTest, FolderRemovedDuringTheWalkIsSkipped) {
-    Tree.Dir("keep");
-    Tree.File("keep/k");
-    Tree.Dir("gone");
-    Tree.Dir("gone/sub");
-    Tree.File("gone/sub/g");
-    Strings got;
-    Search.SetOnFind([&](tv::TObject*, std::string name, const TSearchFileData&, bool&) {
-        got.push_back(name);
-        if (name == Tree.Path("gone")) std::filesystem::remove_all(name);
-    });
-    ASSERT_TRUE(Search.Search());
-    for (const std::string& p : got) EXPECT_EQ(p.find("gone/"), std::string::npos) << p;
-    EXPECT_NE(std::find(got.begin(), got.end(), Tree.Path("keep/k")), got.end());
+// A folder removed while the walk runs yields nothing; one removed after the walk read it is
+// listed as the walk read it. A folder past the memory kept for the listing (all of them when
+// it is 0) is read again, so the listing shows it as it is then.
+TEST_F(SearchFilePosixTest, FolderRemovedDuringTheSearch) {
+    struct Case {
+        bool duringWalk;
+        std::size_t keepLimit;
+        bool goneListed;
+        bool belowListed;
+    };
+    const Case cases[] = {
+        {true, TSearchFile::kDefaultKeptListingLimit, true, false},
+        {true, 0, false, false},
+        {false, TSearchFile::kDefaultKeptListingLimit, true, true},
+        {false, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::create_directories(Tree.Path("keep"));
+        std::filesystem::create_directories(Tree.Path("gone/sub"));
+        std::ofstream(Tree.Path("keep/k")).put('k');
+        std::ofstream(Tree.Path("gone/sub/g")).put('g');
+        Strings got;
+        Search.SetKeptListingLimit(c.keepLimit);
+        auto removeGone = [&](const std::string& name) {
+            if (name == Tree.Path("gone")) std::filesystem::remove_all(name);
+        };
+        Search.SetOnFindDir([&](tv::TObject*, std::string name, const TSearchFileData&, bool&, bool&) {
+            if (c.duringWalk) removeGone(name);
+        });
+        Search.SetOnFind([&](tv::TObject*, std::string name, const TSearchFileData&, bool&) {
+            got.push_back(name);
+            if (!c.duringWalk) removeGone(name);
+        });
+        ASSERT_TRUE(Search.Search());
+        std::sort(got.begin(), got.end());
+        Strings expected{Tree.Path("keep"), Tree.Path("keep/k")};
+        if (c.goneListed) expected.push_back(Tree.Path("gone"));
+        if (c.belowListed) expected.insert(expected.end(), {Tree.Path("gone/sub"), Tree.Path("gone/sub/g")});
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected) << c.duringWalk << " " << c.keepLimit;
+    }
 }
 
 TEST_F(SearchFilePosixTest, UnreadableFolderIsSkipped) {
