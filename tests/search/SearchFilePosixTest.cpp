@@ -113,15 +113,19 @@ protected:
 
 TEST_F(SearchFilePosixTest, ListingFollowsTheFoldersOwnOrderBreadthFirst) {
     Populate();
-    Strings got;
-    Search.SetOnFind([&](tv::TObject*, std::string name, const TSearchFileData&, bool&) { got.push_back(name); });
-    ASSERT_TRUE(Search.Search());
     const Strings expected = ExpectedListing(Tree.Root);
-    EXPECT_EQ(got, expected);
-    // Every entry once: links are listed, never followed.
-    EXPECT_EQ(got.size(), 17u);
-    EXPECT_NE(std::find(got.begin(), got.end(), Tree.Path("bad\xFF\xFE name")), got.end());
-    EXPECT_NE(std::find(got.begin(), got.end(), Tree.Path("a/loop")), got.end());
+    // The same with every folder kept from the walk, with none, and with a few.
+    for (const std::size_t limit : {TSearchFile::kDefaultKeptListingLimit, std::size_t{0}, std::size_t{100}}) {
+        Strings got;
+        Search.SetKeptListingLimit(limit);
+        Search.SetOnFind([&](tv::TObject*, std::string name, const TSearchFileData&, bool&) { got.push_back(name); });
+        ASSERT_TRUE(Search.Search());
+        EXPECT_EQ(got, expected) << limit;
+        // Every entry once: links are listed, never followed.
+        EXPECT_EQ(got.size(), 17u);
+        EXPECT_NE(std::find(got.begin(), got.end(), Tree.Path("bad\xFF\xFE name")), got.end());
+        EXPECT_NE(std::find(got.begin(), got.end(), Tree.Path("a/loop")), got.end());
+    }
 }
 
 TEST_F(SearchFilePosixTest, NonRecursiveAndTrailingDelimiter) {
