@@ -24,7 +24,7 @@ commands=("$bin/list_paths $tree" "find $tree -mindepth 1" "$bin/bfs_walker $tre
 [ "$print" = 1 ] && commands+=("$root/build/release/app/torvane --print $tree")
 options=(-N --runs "$runs")
 if [ "$cold" = 1 ]; then
-  options+=(--prepare "sync; echo 3 > /proc/sys/vm/drop_caches")
+  options+=(--prepare "sh -c 'sync; echo 3 > /proc/sys/vm/drop_caches'")
 else
   options+=(--warmup 2)
 fi
