@@ -22,6 +22,19 @@ private:
     bool& FFlag;
 };
 
+// Runs an action however the scope ends.
+template <class TAction>
+class TOnExit {
+public:
+    explicit TOnExit(TAction Action) : FAction(std::move(Action)) {}
+    ~TOnExit() { FAction(); }
+    TOnExit(const TOnExit&) = delete;
+    TOnExit& operator=(const TOnExit&) = delete;
+
+private:
+    TAction FAction;
+};
+
 bool IsDotEntry(const AnsiString& Name) { return Name == "." || Name == ".."; }
 
 // Stands on one entry of folders read whole, for FillSearchFileData. The folder that gives
@@ -212,15 +225,14 @@ bool TSearchDir::Search() {
     const AnsiString base = FFileSystem.GetFullPathName(FBaseDir);
     if (base.empty() || !FFileSystem.GetFileAttributes(base)) return false;
     TSearchingScope searching(FSearching);
+    const TOnExit release([this] { FEntries.Release(); });
     FQueue.clear();
     bool Continue = true;
     try {
         Walk(base, Continue);
     } catch (const EAbort&) {
-        FEntries.Release();
         return false;
     }
-    FEntries.Release();
     return true;
 }
 
@@ -307,6 +319,7 @@ public:
     }
     void Release() {
         FEntries.Release();
+        FScratch.Release();
         std::vector<std::size_t>().swap(FDirOfReport);
         std::vector<TFolder>().swap(FFolders);
     }
@@ -391,6 +404,7 @@ bool TSearchFile::Search() {
     bool result = true;
     FDirList->Clear();
     FKept->Start(FKeptListingLimit);
+    const TOnExit release([this] { FKept->Release(); });
     try {
         bool Continue = true;
         if (FRecursive) {
@@ -404,11 +418,7 @@ bool TSearchFile::Search() {
         for (int i = 0; i < count; ++i) SearchInDir(FDirList->Strings(i), mask, Continue, static_cast<std::size_t>(i));
     } catch (const EAbort&) {
         result = false;
-    } catch (...) {
-        FKept->Release();
-        throw;
     }
-    FKept->Release();
     return result;
 }
 
