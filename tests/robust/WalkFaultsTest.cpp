@@ -98,22 +98,26 @@ struct LongPaths : ::testing::Test {
 
 TEST_F(LongPaths, EveryEntryIsListedAsFindListsIt) {
     ASSERT_GT(Deep(Chain.size()).size(), 2u * PATH_MAX);
-    bool completed = false;
-    const std::vector<Found> found = SearchAll(Root.Path(), &completed);
-    EXPECT_TRUE(completed);
-    Strings ours;
-    for (const Found& f : found) ours.push_back(f.Name);
-    std::sort(ours.begin(), ours.end());
     const Strings theirs = Lines(faults::Run({"find", Root.Path(), "-mindepth", "1"}));
-    EXPECT_EQ(ours.size(), 45u * 2 + 1 + 3);
-    EXPECT_EQ(ours, theirs);
-    // The records of the deepest entries come from the entries themselves.
-    const auto deepest = std::find_if(found.begin(), found.end(), [](const Found& f) {
-        return f.Name.size() > 12 && f.Name.compare(f.Name.size() - 12, 12, "/deepest.txt") == 0;
-    });
-    ASSERT_NE(deepest, found.end());
-    EXPECT_EQ(deepest->Size, 12);
-    EXPECT_FALSE(deepest->IsDirectory);
+    // Folders kept from the walk are opened again by their long paths only for the records;
+    // with nothing kept, every folder is listed through its long path.
+    for (const std::size_t limit : {TSearchFile::kDefaultKeptListingLimit, std::size_t{0}}) {
+        bool completed = false;
+        const std::vector<Found> found = SearchAll(Root.Path(), &completed, {}, {}, limit);
+        EXPECT_TRUE(completed);
+        Strings ours;
+        for (const Found& f : found) ours.push_back(f.Name);
+        std::sort(ours.begin(), ours.end());
+        EXPECT_EQ(ours.size(), 45u * 2 + 1 + 3);
+        EXPECT_EQ(ours, theirs);
+        // The records of the deepest entries come from the entries themselves.
+        const auto deepest = std::find_if(found.begin(), found.end(), [](const Found& f) {
+            return f.Name.size() > 12 && f.Name.compare(f.Name.size() - 12, 12, "/deepest.txt") == 0;
+        });
+        ASSERT_NE(deepest, found.end());
+        EXPECT_EQ(deepest->Size, 12);
+        EXPECT_FALSE(deepest->IsDirectory);
+    }
 }
 
 TEST_F(LongPaths, AStartingFolderBeyondTheLimitIsSearchedToo) {
