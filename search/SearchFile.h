@@ -6,11 +6,11 @@
 #include "platform/FileSystem.h"
 #include "platform/StringList.h"
 
-#include <cstdint>
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace tv {
