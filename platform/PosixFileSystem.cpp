@@ -275,6 +275,12 @@ std::unique_ptr<IFindHandle> TPosixFileSystem::FindFirstFile(const AnsiString& F
 
 std::unique_ptr<IFolder> TPosixFileSystem::OpenFolder(const AnsiString& Path, bool FollowLink) {
     if (Path.empty() || HasNul(Path)) return nullptr;
+    if (!FollowLink) {
+        // A trailing "/" would make the system follow a link as its last part.
+        const std::size_t end = Path.find_last_not_of('/');
+        if (end != AnsiString::npos && end + 1 < Path.size())
+            return OpenFolder(Path.substr(0, end + 1), false);
+    }
     const int fd = OpenFolderPath(Path, FollowLink ? O_RDONLY : O_RDONLY | O_NOFOLLOW);
     if (fd < 0) return nullptr;
     return std::make_unique<TPosixFolder>(*this, fd);

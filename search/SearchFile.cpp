@@ -42,8 +42,9 @@ bool IsDotEntry(const AnsiString& Name) { return Name == "." || Name == ".."; }
 // metadata read, so that a listing from kept entries opens nothing unless a handler asks.
 class TListedEntry final : public IFindHandle {
 public:
-    TListedEntry(IFileSystem& Fs, const TFolderEntries& Entries, IFolder* Open, const AnsiString& Path)
-        : FFs(Fs), FEntries(Entries), FOpen(Open), FPath(Path) {}
+    TListedEntry(IFileSystem& Fs, const TFolderEntries& Entries, IFolder* Open, const AnsiString& Path,
+                 bool FollowLink)
+        : FFs(Fs), FEntries(Entries), FOpen(Open), FPath(Path), FFollowLink(FollowLink) {}
 
     void MoveTo(std::size_t Index) {
         FIndex = Index;
@@ -82,7 +83,7 @@ private:
     IFolder* Folder() {
         if (!FOpen && !FOpenTried) {
             FOpenTried = true;
-            FOwned = FFs.OpenFolder(FPath);
+            FOwned = FFs.OpenFolder(FPath, FFollowLink);
             FOpen = FOwned.get();
         }
         return FOpen;
@@ -92,6 +93,7 @@ private:
     const TFolderEntries& FEntries;
     IFolder* FOpen;
     const AnsiString& FPath;
+    bool FFollowLink;
     std::unique_ptr<IFolder> FOwned;
     bool FOpenTried = false;
     std::size_t FIndex = 0;
@@ -276,7 +278,7 @@ std::unique_ptr<IFolder> TSearchDir::OpenQueued(const TQueued& Folder, TOpenPare
 bool TSearchDir::ReportSubfolders(const TQueued& Folder, IFolder& Open, std::uint64_t Read, bool& Continue) {
     AnsiString dir = Folder.Path;
     if (!IsLastChar(FFileSystem.CodePage(), dir, FFileSystem.PathDelimiter())) dir += FFileSystem.PathDelimiter();
-    TListedEntry entry(FFileSystem, FEntries, &Open, dir);
+    TListedEntry entry(FFileSystem, FEntries, &Open, dir, false);
     TSearchFileData data;
     bool queued = false;
     const std::size_t count = FEntries.Count();
@@ -348,6 +350,11 @@ public:
         FEntries.Append(Entries, 0, Entries.Count());
     }
 
+    // Whether the folder at DirIndex is the one the search was given: the walk's starting
+    // folder, or the only folder of a search that does not walk.
+    bool IsStart(std::size_t DirIndex) const {
+        return FDirOfReport.empty() ? DirIndex == 0 : FDirOfReport[0] == DirIndex;
+    }
     const TFolder* Find(std::size_t DirIndex) const {
         return DirIndex < FFolders.size() ? &FFolders[DirIndex] : nullptr;
     }
@@ -425,29 +432,33 @@ bool TSearchFile::Search() {
 void TSearchFile::SearchInDir(AnsiString Dir, const AnsiString& Mask, bool& Continue, std::size_t DirIndex) {
     // A folder that could not be expanded is empty text; it must not become the root.
     if (Dir.empty()) return;
+    // Only the folder that the search was given may be reached through a link (as the walk
+    // entered it); the path to open is the one the walk used, without a delimiter added.
+    const bool followLink = FKept->IsStart(DirIndex);
+    const AnsiString folder = Dir;
     if (!IsLastChar(FFileSystem.CodePage(), Dir, FFileSystem.PathDelimiter())) Dir += FFileSystem.PathDelimiter();
     const TKeptListings::TFolder* kept = FKept->Find(DirIndex);
     if (kept && kept->State == TKeptListings::TState::Unreadable) return;
     if (kept && kept->State == TKeptListings::TState::Kept) {
-        ListEntries(Dir, FKept->Entries(), kept->First, kept->Count, nullptr, Mask, Continue);
+        ListEntries(Dir, {FKept->Entries(), kept->First, kept->Count, nullptr, folder, followLink}, Mask, Continue);
         return;
     }
     TFolderEntries& entries = FKept->Scratch();
     entries.Clear();
-    const std::unique_ptr<IFolder> open = FFileSystem.OpenFolder(Dir);
+    const std::unique_ptr<IFolder> open = FFileSystem.OpenFolder(folder, followLink);
     if (!open || !open->Read(entries)) return;
-    ListEntries(Dir, entries, 0, entries.Count(), open.get(), Mask, Continue);
+    ListEntries(Dir, {entries, 0, entries.Count(), open.get(), folder, followLink}, Mask, Continue);
 }
 
-void TSearchFile::ListEntries(const AnsiString& Dir, const TFolderEntries& Entries, std::size_t First,
-                              std::size_t Count, IFolder* Open, const AnsiString& Mask, bool& Continue) {
+void TSearchFile::ListEntries(const AnsiString& Dir, const TListing& Listing, const AnsiString& Mask,
+                              bool& Continue) {
     const bool matchAll = Mask == "*.*";
     const TCodePage codePage = FFileSystem.CodePage();
     const bool ignoreCase = FFileSystem.NamesIgnoreCase();
-    TListedEntry entry(FFileSystem, Entries, Open, Dir);
+    TListedEntry entry(FFileSystem, Listing.Entries, Listing.Open, Listing.Folder, Listing.FollowLink);
     TSearchFileData data;
-    for (std::size_t i = First; i < First + Count; ++i) {
-        const std::string_view name = Entries.Name(i);
+    for (std::size_t i = Listing.First; i < Listing.First + Listing.Count; ++i) {
+        const std::string_view name = Listing.Entries.Name(i);
         if (!matchAll && !MatchesMask(codePage, name, Mask, ignoreCase)) continue;
         entry.MoveTo(i);
         FillSearchFileData(FFileSystem, entry, data);

@@ -238,8 +238,17 @@ private:
                          bool& Continue);
     class TKeptListings;
     void SearchInDir(AnsiString Dir, const AnsiString& Mask, bool& Continue, std::size_t DirIndex = SIZE_MAX);
-    void ListEntries(const AnsiString& Dir, const TFolderEntries& Entries, std::size_t First, std::size_t Count,
-                     IFolder* Open, const AnsiString& Mask, bool& Continue);
+    // Entries First to First + Count - 1 of one folder, and how to reach that folder for
+    // their metadata: Open when it is open already, else opened at Folder.
+    struct TListing {
+        const TFolderEntries& Entries;
+        std::size_t First;
+        std::size_t Count;
+        IFolder* Open;
+        const AnsiString& Folder;
+        bool FollowLink;
+    };
+    void ListEntries(const AnsiString& Dir, const TListing& Listing, const AnsiString& Mask, bool& Continue);
 
     TSearchDir* FSearchDir;
     std::unique_ptr<TKeptListings> FKept;

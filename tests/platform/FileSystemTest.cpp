@@ -292,6 +292,8 @@ TEST_F(PosixFolder, ReadsEveryEntryButTheDotsAndNeverEntersALink) {
     EXPECT_EQ(folder->OpenSubfolder("link"), nullptr);
     EXPECT_EQ(folder->OpenSubfolder("file"), nullptr);
     EXPECT_EQ(Fs.OpenFolder(Root + "/link", false), nullptr);
+    EXPECT_EQ(Fs.OpenFolder(Root + "/link//", false), nullptr);
+    EXPECT_NE(Fs.OpenFolder(Root + "/sub/", false), nullptr);
     EXPECT_NE(Fs.OpenFolder(Root + "/link"), nullptr);
     EXPECT_EQ(Fs.OpenFolder(Root + "/missing"), nullptr);
 

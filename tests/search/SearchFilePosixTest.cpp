@@ -276,17 +276,48 @@ TEST_F(SearchFilePosixTest, UnreadableFolderIsSkipped) {
 
 TEST_F(SearchFilePosixTest, LinkNamedAsTheStartingFolderIsListed) {
     // The user named the link, so its folder is what they want listed; links met below
-    // it are still only reported.
+    // it are still only reported. The same when the listing reads the folders again.
     Tree.Dir("target");
     Tree.File("target/t");
     ASSERT_EQ(symlink("..", Tree.Path("target/back").c_str()), 0);
     ASSERT_EQ(symlink("target", Tree.Path("link").c_str()), 0);
-    Strings got;
-    Search.SetDirectory(Tree.Path("link"));
-    Search.SetOnFind([&](tv::TObject*, std::string name, const TSearchFileData&, bool&) { got.push_back(name); });
-    ASSERT_TRUE(Search.Search());
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, (Strings{Tree.Path("link/back"), Tree.Path("link/t")}));
+    for (const std::size_t limit : {TSearchFile::kDefaultKeptListingLimit, std::size_t{0}}) {
+        for (const bool recursive : {true, false}) {
+            Strings got;
+            Search.SetKeptListingLimit(limit);
+            Search.SetRecursive(recursive);
+            Search.SetDirectory(Tree.Path("link"));
+            Search.SetOnFind([&](tv::TObject*, std::string name, const TSearchFileData&, bool&) { got.push_back(name); });
+            ASSERT_TRUE(Search.Search());
+            std::sort(got.begin(), got.end());
+            EXPECT_EQ(got, (Strings{Tree.Path("link/back"), Tree.Path("link/t")})) << limit << recursive;
+        }
+    }
+}
+
+// A folder that becomes a link after the walk read it: the listing shows what the walk read,
+// or, reading it again, refuses the link instead of listing the folder it points to.
+TEST_F(SearchFilePosixTest, FolderReplacedByALinkAfterTheWalkIsNotFollowed) {
+    for (const std::size_t limit : {TSearchFile::kDefaultKeptListingLimit, std::size_t{0}}) {
+        TempTree outside;
+        outside.File("secret");
+        Tree.Dir("sub");
+        Tree.File("sub/inner");
+        Strings got;
+        Search.SetKeptListingLimit(limit);
+        Search.SetOnFind([&](tv::TObject*, std::string name, const TSearchFileData&, bool&) {
+            if (got.empty()) {
+                std::filesystem::rename(Tree.Path("sub"), Tree.Path("moved"));
+                ASSERT_EQ(symlink(outside.Root.c_str(), Tree.Path("sub").c_str()), 0);
+            }
+            got.push_back(name);
+        });
+        ASSERT_TRUE(Search.Search());
+        for (const std::string& p : got) EXPECT_EQ(p.find("secret"), std::string::npos) << p << " " << limit;
+        EXPECT_EQ(std::count(got.begin(), got.end(), Tree.Path("sub/inner")), limit ? 1 : 0) << limit;
+        std::filesystem::remove(Tree.Path("sub"));
+        std::filesystem::remove_all(Tree.Path("moved"));
+    }
 }
 
 TEST(PosixSearchFile, DefaultFileSystemIsTheRealOne) {
