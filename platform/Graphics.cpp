@@ -360,6 +360,11 @@ std::uint32_t Rop3(std::uint32_t Rop, std::uint32_t P, std::uint32_t S, std::uin
     return r & RGBMask;
 }
 
+// Whether, for this pattern and source, every colour bit of the result is the destination's.
+bool KeepsDestination(std::uint32_t Rop, std::uint32_t P, std::uint32_t S) {
+    return Rop3(Rop, P, S, 0) == 0 && Rop3(Rop, P, S, RGBMask) == RGBMask;
+}
+
 } // namespace
 
 void TCanvas::Draw(int X, int Y, const TBitmap* Graphic) {
@@ -416,7 +421,15 @@ void TCanvas::BitBlt(int X, int Y, int Width, int Height, const TBitmap* Source,
         for (int x = r.Left; x < r.Right; ++x) {
             int sx = SX + x - X;
             if (sx < 0 || sx >= Source->Width()) continue;
-            row[x] = Rop == SRCCOPY ? read(sx, sy) : Rop3(Rop, pattern, read(sx, sy), row[x]);
+            if (Rop == SRCCOPY) {
+                row[x] = read(sx, sy);
+                continue;
+            }
+            // Where the operation leaves the destination as it is, the pixel is not written:
+            // it keeps its fourth byte, so a transparent control's parent still shows there.
+            std::uint32_t s = read(sx, sy);
+            if (KeepsDestination(Rop, pattern, s)) continue;
+            row[x] = Rop3(Rop, pattern, s, row[x]);
         }
     }
     Changed();
