@@ -22,6 +22,8 @@ void TShineSpeedButton::Paint() {
         FState = sbsDisabled;
         FDragging = false;
     }
+    // Nothing to show, and a negative size must not reach a bitmap.
+    if (Width() <= 0 || Height() <= 0) return;
     std::unique_ptr<TBitmap> buffer;
     TCanvas* target = Canvas();
     if (!FTransparent) {
