@@ -7,19 +7,12 @@
 
 namespace tv {
 
-namespace {
-
-// Margin, Spacing and the size may hold any 32-bit value, so the layout is worked out in 64 bits
-// (where nothing overflows) and each result is then kept within a range that the canvas can
-// offset and measure without overflowing either; a position that far out is off the button.
-constexpr std::int64_t kFarOut = std::int64_t{1} << 29;
-int Near(std::int64_t V) { return static_cast<int>(std::clamp(V, -kFarOut, kFarOut)); }
-
-} // namespace
-
+// Margin, Spacing and the size may hold any 32-bit value, so the layout is worked out in 64 bits,
+// where nothing overflows. A result that fits 32 bits is exact; one that does not stops at the
+// end of the range, far off the button either way.
 void TShineSpeedButton::CalcDrawPosition(TCanvas* Canvas, TPoint& GlyphPos, TRect& TextRect) {
     TRect client = ClientRect();
-    TRect text{0, 0, Near(std::int64_t{client.Right} - client.Left), 0};
+    TRect text{0, 0, SaturateToInt(std::int64_t{client.Right} - client.Left), 0};
     Canvas->DrawText(Caption(), text, DT_CALCRECT);
     bool g = FGlyph && !FGlyph->Empty();
     bool c = !Caption().empty();
@@ -62,8 +55,8 @@ void TShineSpeedButton::CalcDrawPosition(TCanvas* Canvas, TPoint& GlyphPos, TRec
         case blGlyphBottom: ox = (cw - bw) / 2; oy = ch - bh - FMargin; break;
         }
     }
-    GlyphPos = {Near(ox + gx), Near(oy + gy)};
-    TextRect = {Near(ox + tx), Near(oy + ty), Near(ox + tx + tw), Near(oy + ty + th)};
+    GlyphPos = {SaturateToInt(ox + gx), SaturateToInt(oy + gy)};
+    TextRect = {SaturateToInt(ox + tx), SaturateToInt(oy + ty), SaturateToInt(ox + tx + tw), SaturateToInt(oy + ty + th)};
 }
 
 namespace {

@@ -76,17 +76,14 @@ void TShineSpeedButton::ImageDraw(TCanvas* Canvas) {
     TRect r;
     CalcDrawPosition(Canvas, p, r);
     if (glyph) {
-        if (Pressed(FState)) {
-            p.X += 1;
-            p.Y += 1;
-        }
+        if (Pressed(FState)) p = {OffsetCoord(p.X, 1), OffsetCoord(p.Y, 1)};
         if (FState == sbsDisabled && FDisabledImage == diDefault) {
             // Brush colour through the mask's set bits, twice: light below right, shadow on top.
             Canvas->TextColor = 0x000000;
             Canvas->BkColor = 0xFFFFFF;
             Canvas->Brush.Style = bsSolid;
             Canvas->Brush.Color = FDisabledHighlight;
-            Canvas->BitBlt(p.X + 1, p.Y + 1, glyph->Width(), glyph->Height(), glyph.get(), 0, 0, ROP_DSPDxax);
+            Canvas->BitBlt(OffsetCoord(p.X, 1), OffsetCoord(p.Y, 1), glyph->Width(), glyph->Height(), glyph.get(), 0, 0, ROP_DSPDxax);
             Canvas->Brush.Color = FDisabledShadow;
             Canvas->BitBlt(p.X, p.Y, glyph->Width(), glyph->Height(), glyph.get(), 0, 0, ROP_DSPDxax);
         } else {

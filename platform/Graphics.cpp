@@ -59,6 +59,21 @@ TColor ColorOfPixel(std::uint32_t Pixel) {
     return ((Pixel >> 16) & 0xFF) | (Pixel & 0xFF00) | ((Pixel & 0xFF) << 16);
 }
 
+namespace {
+
+// The part of the rectangle at (X, Y) of the given size that lies on the bitmap; worked out in
+// 64 bits, so a rectangle anywhere in the coordinate range is simply off the bitmap.
+TRect OnBitmap(const TBitmap& B, int X, int Y, int Width, int Height) {
+    auto clip = [](std::int64_t V, int Limit) { return static_cast<int>(std::clamp<std::int64_t>(V, 0, Limit)); };
+    TRect r{clip(X, B.Width()), clip(Y, B.Height()), clip(std::int64_t{X} + Width, B.Width()),
+            clip(std::int64_t{Y} + Height, B.Height())};
+    if (r.Right < r.Left) r.Right = r.Left;
+    if (r.Bottom < r.Top) r.Bottom = r.Top;
+    return r;
+}
+
+} // namespace
+
 TRect IntersectRect(const TRect& A, const TRect& B) {
     TRect r{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
             std::min(A.Bottom, B.Bottom)};
@@ -372,7 +387,7 @@ void TCanvas::Draw(int X, int Y, const TBitmap* Graphic) {
     SourceReader read{*Graphic, PixelOfColor(TextColor), PixelOfColor(BkColor)};
     bool transparent = Graphic->Transparent();
     std::uint32_t key = transparent ? PixelOfColor(Graphic->TransparentColor()) : 0;
-    TRect r = IntersectRect({X, Y, X + Graphic->Width(), Y + Graphic->Height()}, ClipRect());
+    TRect r = OnBitmap(FTarget, X, Y, Graphic->Width(), Graphic->Height());
     for (int y = r.Top; y < r.Bottom; ++y) {
         std::uint32_t* row = FTarget.ScanLine(y);
         for (int x = r.Left; x < r.Right; ++x) {
@@ -413,21 +428,21 @@ void TCanvas::BitBlt(int X, int Y, int Width, int Height, const TBitmap* Source,
     if (!Source) return;
     SourceReader read{*Source, PixelOfColor(TextColor), PixelOfColor(BkColor)};
     std::uint32_t pattern = PixelOfColor(Brush.Color);
-    TRect r = IntersectRect({X, Y, X + Width, Y + Height}, ClipRect());
+    TRect r = OnBitmap(FTarget, X, Y, Width, Height);
     for (int y = r.Top; y < r.Bottom; ++y) {
-        int sy = SY + y - Y;
+        std::int64_t sy = std::int64_t{SY} + y - Y;
         if (sy < 0 || sy >= Source->Height()) continue;
         std::uint32_t* row = FTarget.ScanLine(y);
         for (int x = r.Left; x < r.Right; ++x) {
-            int sx = SX + x - X;
+            std::int64_t sx = std::int64_t{SX} + x - X;
             if (sx < 0 || sx >= Source->Width()) continue;
             if (Rop == SRCCOPY) {
-                row[x] = read(sx, sy);
+                row[x] = read(static_cast<int>(sx), static_cast<int>(sy));
                 continue;
             }
             // Where the operation leaves the destination as it is, the pixel is not written:
             // it keeps its fourth byte, so a transparent control's parent still shows there.
-            std::uint32_t s = read(sx, sy);
+            std::uint32_t s = read(static_cast<int>(sx), static_cast<int>(sy));
             if (KeepsDestination(Rop, pattern, s)) continue;
             row[x] = Rop3(Rop, pattern, s, row[x]);
         }
@@ -497,30 +512,39 @@ int TCanvas::DrawText(std::string_view Text, TRect& R, unsigned Flags) {
     if (Flags & DT_CALCRECT) {
         int widest = 0;
         for (const auto& l : lines) widest = std::max(widest, renderer.TextWidth(Font, l.Text));
-        R.Right = R.Left + widest;
-        R.Bottom = R.Top + total;
+        R.Right = OffsetCoord(R.Left, widest);
+        R.Bottom = OffsetCoord(R.Top, total);
         return total;
     }
-    int y = R.Top;
+    // Positions in 64 bits: the rectangle may lie anywhere in the coordinate range. Lines that
+    // fall wholly outside the clip are not drawn, so what reaches the renderer is near the bitmap.
+    std::int64_t y = R.Top;
     // Vertical placement only applies to a single line, as with the system call.
     if (Flags & DT_SINGLELINE) {
-        if (Flags & DT_VCENTER) y = R.Top + (R.Height() - lineHeight) / 2;
-        else if (Flags & DT_BOTTOM) y = R.Bottom - lineHeight;
+        if (Flags & DT_VCENTER) y = R.Top + (std::int64_t{R.Bottom} - R.Top - lineHeight) / 2;
+        else if (Flags & DT_BOTTOM) y = std::int64_t{R.Bottom} - lineHeight;
     }
     TRect clip = (Flags & DT_NOCLIP) ? ClipRect() : IntersectRect(R, ClipRect());
     std::uint32_t pixel = PixelOfColor(Font.Color());
+    const bool nothingShows = clip.Width() <= 0 || clip.Height() <= 0;
     for (const auto& l : lines) {
+        if (nothingShows || y >= clip.Bottom) break;
         int w = renderer.TextWidth(Font, l.Text);
-        int x = R.Left;
-        if (Flags & DT_CENTER) x = R.Left + (R.Width() - w) / 2;
-        else if (Flags & DT_RIGHT) x = R.Right - w;
+        std::int64_t x = R.Left;
+        if (Flags & DT_CENTER) x = R.Left + (std::int64_t{R.Right} - R.Left - w) / 2;
+        else if (Flags & DT_RIGHT) x = std::int64_t{R.Right} - w;
+        if (y + lineHeight <= clip.Top || x >= clip.Right || x + w <= clip.Left) {
+            y += lineHeight;
+            continue;
+        }
+        int lx = static_cast<int>(x), ly = static_cast<int>(y);
         if (Brush.Style == bsSolid) {
-            TRect box = IntersectRect({x, y, x + w, y + lineHeight}, clip);
+            TRect box = IntersectRect({lx, ly, lx + w, ly + lineHeight}, clip);
             std::uint32_t bk = PixelOfColor(Brush.Color);
             for (int yy = box.Top; yy < box.Bottom; ++yy)
                 std::fill_n(FTarget.ScanLine(yy) + box.Left, box.Width(), bk);
         }
-        renderer.DrawLine(FTarget, clip, x, y, Font, l.Text, pixel, l.UnderlineFrom, l.UnderlineTo);
+        renderer.DrawLine(FTarget, clip, lx, ly, Font, l.Text, pixel, l.UnderlineFrom, l.UnderlineTo);
         y += lineHeight;
     }
     Changed();
