@@ -128,12 +128,12 @@ void EdgeMask(const TBitmap& Glyph, TBitmap& Result) {
 
 } // namespace
 
-TBitmap* TShineSpeedButton::CreateStateGlyph() {
+std::unique_ptr<TBitmap> TShineSpeedButton::CreateStateGlyph() {
     if (!FGlyph || FGlyph->Empty()) return nullptr;
     const TBitmap& glyph = *FGlyph;
     std::uint32_t key = glyph.ScanLine(glyph.Height() - 1)[0] & RGBMask;
     auto result = std::make_unique<TBitmap>();
-    result->Assign(FGlyph);
+    result->Assign(FGlyph.get());
 
     switch (FState) {
     case sbsDown:
@@ -212,7 +212,7 @@ TBitmap* TShineSpeedButton::CreateStateGlyph() {
     result->SetTransparent(true);
     bool mask = FState == sbsDisabled && FDisabledImage == diDefault;
     result->SetTransparentColor(mask ? clBlack : corner);
-    return result.release();
+    return result;
 }
 
 } // namespace tv

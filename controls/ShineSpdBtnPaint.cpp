@@ -70,8 +70,8 @@ void TShineSpeedButton::BackDraw(TCanvas* Canvas) {
 }
 
 void TShineSpeedButton::ImageDraw(TCanvas* Canvas) {
-    Canvas->Font.Assign(Hot(FState) ? FActiveFont : FFont);
-    std::unique_ptr<TBitmap> glyph(CreateStateGlyph());
+    Canvas->Font.Assign(Hot(FState) ? FActiveFont.get() : FFont.get());
+    std::unique_ptr<TBitmap> glyph = CreateStateGlyph();
     TPoint p;
     TRect r;
     CalcDrawPosition(Canvas, p, r);
