@@ -7,11 +7,6 @@
 
 namespace tv {
 
-std::uint32_t ColorToPixel(TColor Color) {
-    TColor rgb = ColorToRGB(Color);
-    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-}
-
 TShiftState CurrentShiftState() {
     TShiftState s;
     if (GetKeyState(VK_LBUTTON) < 0) s.Include(ssLeft);

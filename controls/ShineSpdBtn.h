@@ -19,8 +19,6 @@ enum TActiveImageType : std::uint8_t {
 enum TDisabledImageType : std::uint8_t { diDefault, diGrayscale, diAlphaHalfTrans, diAlphaQuaterTrans, diMaskTrans };
 enum TShineButtonState : std::uint8_t { sbsActiveDown, sbsDown, sbsActiveUp, sbsUp, sbsDisabled };
 
-// A colour as a pixel word 0x00RRGGBB (system colours resolved first).
-std::uint32_t ColorToPixel(TColor Color);
 // The keys and mouse buttons held now, as the desktop reports them.
 TShiftState CurrentShiftState();
 

@@ -50,7 +50,7 @@ TColor ColorToRGB(TColor Color) {
     return Color;
 }
 
-std::uint32_t PixelOfColor(TColor Color) {
+std::uint32_t ColorToPixel(TColor Color) {
     TColor rgb = ColorToRGB(Color);
     return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
 }
@@ -304,7 +304,7 @@ void TCanvas::Plot(int X, int Y, std::uint32_t Pixel) {
 void TCanvas::FillRect(const TRect& R) {
     if (Brush.Style == bsClear) return;
     TRect r = IntersectRect(R, ClipRect());
-    std::uint32_t p = PixelOfColor(Brush.Color);
+    std::uint32_t p = ColorToPixel(Brush.Color);
     for (int y = r.Top; y < r.Bottom; ++y) std::fill_n(FTarget.ScanLine(y) + r.Left, r.Width(), p);
     Changed();
 }
@@ -313,7 +313,7 @@ void TCanvas::LineTo(int X, int Y) {
     TPoint from = FPenPos;
     FPenPos = {X, Y};
     if (Pen.Style == psClear) return;
-    std::uint32_t p = PixelOfColor(Pen.Color);
+    std::uint32_t p = ColorToPixel(Pen.Color);
     int dx = std::abs(X - from.X), dy = -std::abs(Y - from.Y);
     int sx = from.X < X ? 1 : -1, sy = from.Y < Y ? 1 : -1;
     int err = dx + dy;
@@ -333,7 +333,7 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     if (X2 - X1 < 1 || Y2 - Y1 < 1) return;
     FillRect({X1 + 1, Y1 + 1, X2 - 1, Y2 - 1});
     if (Pen.Style == psClear) return;
-    std::uint32_t p = PixelOfColor(Pen.Color);
+    std::uint32_t p = ColorToPixel(Pen.Color);
     for (int x = X1; x < X2; ++x) {
         Plot(x, Y1, p);
         Plot(x, Y2 - 1, p);
@@ -384,9 +384,9 @@ bool KeepsDestination(std::uint32_t Rop, std::uint32_t P, std::uint32_t S) {
 
 void TCanvas::Draw(int X, int Y, const TBitmap* Graphic) {
     if (!Graphic || Graphic->Empty()) return;
-    SourceReader read{*Graphic, PixelOfColor(TextColor), PixelOfColor(BkColor)};
+    SourceReader read{*Graphic, ColorToPixel(TextColor), ColorToPixel(BkColor)};
     bool transparent = Graphic->Transparent();
-    std::uint32_t key = transparent ? PixelOfColor(Graphic->TransparentColor()) : 0;
+    std::uint32_t key = transparent ? ColorToPixel(Graphic->TransparentColor()) : 0;
     TRect r = OnBitmap(FTarget, X, Y, Graphic->Width(), Graphic->Height());
     for (int y = r.Top; y < r.Bottom; ++y) {
         std::uint32_t* row = FTarget.ScanLine(y);
@@ -400,9 +400,9 @@ void TCanvas::Draw(int X, int Y, const TBitmap* Graphic) {
 
 void TCanvas::StretchDraw(const TRect& R, const TBitmap* Graphic) {
     if (!Graphic || Graphic->Empty() || R.Width() <= 0 || R.Height() <= 0) return;
-    SourceReader read{*Graphic, PixelOfColor(TextColor), PixelOfColor(BkColor)};
+    SourceReader read{*Graphic, ColorToPixel(TextColor), ColorToPixel(BkColor)};
     bool transparent = Graphic->Transparent();
-    std::uint32_t key = transparent ? PixelOfColor(Graphic->TransparentColor()) : 0;
+    std::uint32_t key = transparent ? ColorToPixel(Graphic->TransparentColor()) : 0;
     TRect r = IntersectRect(R, ClipRect());
     // Nearest neighbour without smoothing. Growing repeats each source pixel evenly; shrinking
     // drops pixels evenly but keeps both end pixels, so a colour ramp still ends in its end colour.
@@ -426,8 +426,8 @@ void TCanvas::StretchDraw(const TRect& R, const TBitmap* Graphic) {
 void TCanvas::BitBlt(int X, int Y, int Width, int Height, const TBitmap* Source, int SX, int SY,
                      std::uint32_t Rop) {
     if (!Source) return;
-    SourceReader read{*Source, PixelOfColor(TextColor), PixelOfColor(BkColor)};
-    std::uint32_t pattern = PixelOfColor(Brush.Color);
+    SourceReader read{*Source, ColorToPixel(TextColor), ColorToPixel(BkColor)};
+    std::uint32_t pattern = ColorToPixel(Brush.Color);
     TRect r = OnBitmap(FTarget, X, Y, Width, Height);
     for (int y = r.Top; y < r.Bottom; ++y) {
         std::int64_t sy = std::int64_t{SY} + y - Y;
@@ -457,7 +457,7 @@ TColor TCanvas::Pixel(int X, int Y) const {
 
 void TCanvas::SetPixel(int X, int Y, TColor Color) {
     if (X < 0 || Y < 0 || X >= FTarget.Width() || Y >= FTarget.Height()) return;
-    FTarget.ScanLine(Y)[X] = PixelOfColor(Color);
+    FTarget.ScanLine(Y)[X] = ColorToPixel(Color);
     Changed();
 }
 
@@ -525,7 +525,7 @@ int TCanvas::DrawText(std::string_view Text, TRect& R, unsigned Flags) {
         else if (Flags & DT_BOTTOM) y = std::int64_t{R.Bottom} - lineHeight;
     }
     TRect clip = (Flags & DT_NOCLIP) ? ClipRect() : IntersectRect(R, ClipRect());
-    std::uint32_t pixel = PixelOfColor(Font.Color());
+    std::uint32_t pixel = ColorToPixel(Font.Color());
     const bool nothingShows = clip.Width() <= 0 || clip.Height() <= 0;
     for (const auto& l : lines) {
         if (nothingShows || y >= clip.Bottom) break;
@@ -540,7 +540,7 @@ int TCanvas::DrawText(std::string_view Text, TRect& R, unsigned Flags) {
         int lx = static_cast<int>(x), ly = static_cast<int>(y);
         if (Brush.Style == bsSolid) {
             TRect box = IntersectRect({lx, ly, lx + w, ly + lineHeight}, clip);
-            std::uint32_t bk = PixelOfColor(Brush.Color);
+            std::uint32_t bk = ColorToPixel(Brush.Color);
             for (int yy = box.Top; yy < box.Bottom; ++yy)
                 std::fill_n(FTarget.ScanLine(yy) + box.Left, box.Width(), bk);
         }

@@ -90,7 +90,7 @@ void SetSystemPalette(TSystemPalette* Palette);
 TColor ColorToRGB(TColor Color);
 
 // Resolved colour as a pixel word 0x00RRGGBB, and back.
-std::uint32_t PixelOfColor(TColor Color);
+std::uint32_t ColorToPixel(TColor Color);
 TColor ColorOfPixel(std::uint32_t Pixel);
 
 struct TPoint {

@@ -44,7 +44,7 @@ TEST(Colour, SystemColoursResolveThroughThePalette) {
     EXPECT_EQ(ColorToRGB(clBtnFace), 0x123456u);
     EXPECT_EQ(ColorToRGB(0x00ABCDEF), 0x00ABCDEFu);
     EXPECT_EQ(ColorToRGB(clNone), clNone);
-    EXPECT_EQ(PixelOfColor(clBtnFace), 0x563412u);
+    EXPECT_EQ(ColorToPixel(clBtnFace), 0x563412u);
     EXPECT_EQ(ColorOfPixel(0x563412), 0x123456u);
     SetSystemPalette(nullptr);
     EXPECT_NE(ColorToRGB(clBtnFace), 0x123456u);
