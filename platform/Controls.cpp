@@ -1,7 +1,8 @@
 #include "Controls.h"
 
+#include "CodePage.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace tv {
 
@@ -70,18 +71,10 @@ bool IsAccel(std::uint16_t Character, const AnsiString& Caption) {
         i += 2;
     }
     unsigned char lead = static_cast<unsigned char>(Caption[i + 1]);
-    if (lead < 0x80) {
-        if (Character > 0x7F) return false;
-        return std::toupper(Character) == std::toupper(lead);
-    }
-    // A caption's accelerator may be any character: decode it from UTF-8 to compare.
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    std::uint32_t code = lead & (0x3Fu >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        if (i + 1 + static_cast<std::size_t>(k) >= Caption.size()) return false;
-        code = (code << 6) | (static_cast<unsigned char>(Caption[i + 1 + static_cast<std::size_t>(k)]) & 0x3F);
-    }
-    return extra > 0 && code == Character;
+    if (lead < 0x80) return Character <= 0x7F && FoldAscii(static_cast<unsigned char>(Character)) == FoldAscii(lead);
+    // A caption's accelerator may be any character.
+    TUtf8Char accel = DecodeUtf8(Caption, i + 1);
+    return accel.Valid && accel.Code == Character;
 }
 
 // ---- TControl
