@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include "CodePage.h"
+#include "FormText.h"
 
 #include <algorithm>
 
@@ -238,6 +239,49 @@ void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
 }
 
+namespace {
+
+constexpr const char* AlignNames[] = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"};
+constexpr const char* AnchorNames[] = {"akLeft", "akTop", "akRight", "akBottom"};
+constexpr const char* BiDiNames[] = {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign",
+                                     "bdRightToLeftReadingOnly"};
+constexpr const char* HelpTypeNames[] = {"htKeyword", "htContext"};
+
+} // namespace
+
+void TSizeConstraints::DefineProperties(TFiler& Filer) {
+    Filer.Integer("MaxHeight", MaxHeight, 0, [this](int v) { MaxHeight = v; });
+    Filer.Integer("MaxWidth", MaxWidth, 0, [this](int v) { MaxWidth = v; });
+    Filer.Integer("MinHeight", MinHeight, 0, [this](int v) { MinHeight = v; });
+    Filer.Integer("MinWidth", MinWidth, 0, [this](int v) { MinWidth = v; });
+}
+
+void TControl::DefineProperties(TFiler& Filer) {
+    Filer.Integer("Left", FLeft, 0, [this](int v) { SetLeft(v); });
+    Filer.Integer("Top", FTop, 0, [this](int v) { SetTop(v); });
+    Filer.Integer("Width", FWidth, 0, [this](int v) { SetWidth(v); });
+    Filer.Integer("Height", FHeight, 0, [this](int v) { SetHeight(v); });
+    Filer.Enum("Align", Align, AlignNames, alNone, [this](int v) { Align = static_cast<TAlign>(v); });
+    Filer.SetOf("Anchors", Anchors.Bits(), AnchorNames, TAnchors{akLeft, akTop}.Bits(),
+                [this](std::uint32_t v) { Anchors = TAnchors::FromBits(v); });
+    Filer.Enum("BiDiMode", BiDiMode, BiDiNames, bdLeftToRight,
+               [this](int v) { BiDiMode = static_cast<TBiDiMode>(v); });
+    Filer.String("Caption", FCaption, AnsiString(), [this](const AnsiString& v) { SetCaption(v); });
+    Filer.Object("Constraints", &Constraints, nullptr);
+    Filer.Integer("Cursor", Cursor, crDefault, [this](int v) { Cursor = v; });
+    Filer.Boolean("Enabled", FEnabled, true, [this](bool v) { SetEnabled(v); });
+    Filer.String("Hint", Hint, AnsiString(), [this](const AnsiString& v) { Hint = v; });
+    Filer.Boolean("ParentBiDiMode", ParentBiDiMode, true, [this](bool v) { ParentBiDiMode = v; });
+    Filer.Boolean("ParentShowHint", ParentShowHint, true, [this](bool v) { ParentShowHint = v; });
+    Filer.Boolean("ShowHint", ShowHint, false, [this](bool v) { ShowHint = v; });
+    Filer.Integer("Tag", Tag, 0, [this](int v) { Tag = v; });
+    Filer.Boolean("Visible", FVisible, true, [this](bool v) { SetVisible(v); });
+    Filer.Enum("HelpType", HelpType, HelpTypeNames, htContext,
+               [this](int v) { HelpType = static_cast<THelpType>(v); });
+    Filer.String("HelpKeyword", HelpKeyword, AnsiString(), [this](const AnsiString& v) { HelpKeyword = v; });
+    Filer.Integer("HelpContext", HelpContext, 0, [this](int v) { HelpContext = v; });
+}
+
 // ---- TGraphicControl
 
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), FCanvas(FSurface) {
@@ -257,6 +301,9 @@ const TBitmap& TGraphicControl::PaintSurface() {
 }
 
 // ---- TWinControl
+
+void TWinControl::DefineProperties(TFiler& Filer) { TControl::DefineProperties(Filer); }
+
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
     SetControlStyle({csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks});

@@ -1,5 +1,7 @@
 #include "Graphics.h"
 
+#include "FormText.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -129,6 +131,20 @@ void TFont::Assign(TPersistent* Source) {
         return;
     }
     TPersistent::Assign(Source);
+}
+
+namespace {
+
+constexpr const char* FontStyleNames[] = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
+
+} // namespace
+
+void TFont::DefineProperties(TFiler& Filer) {
+    Filer.Color("Color", FColor, std::nullopt, [this](TColor v) { SetColor(v); });
+    Filer.Integer("Height", FHeight, std::nullopt, [this](int v) { SetHeight(v); });
+    Filer.String("Name", FName, std::nullopt, [this](const AnsiString& v) { SetName(v); });
+    Filer.SetOf("Style", FStyle.Bits(), FontStyleNames, std::nullopt,
+                [this](std::uint32_t v) { SetStyle(TFontStyles::FromBits(v)); });
 }
 
 // ---- TBitmap
