@@ -194,8 +194,9 @@ private:
     int FMargin = -1;
     int FSpacing = 4;
     TSpeedButton* FGroupProxy = nullptr;
-    // Owned parts, declared so that they go in the order timer, glyph, schemes, fonts, and
-    // before the base class, which would otherwise free the timer as one of its components.
+    // Owned parts. Members go in reverse order of declaration: the timer first, then glyph,
+    // schemes and fonts, all before the base class, which would otherwise free the timer a
+    // second time as one of its components.
     std::unique_ptr<TFont> FActiveFont;
     std::unique_ptr<TFont> FFont;
     std::unique_ptr<TShineBtnColors> FPressedColors;

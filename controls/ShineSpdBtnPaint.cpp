@@ -22,22 +22,14 @@ void TShineSpeedButton::Paint() {
         FState = sbsDisabled;
         FDragging = false;
     }
-    // Nothing to show, and a negative size must not reach a bitmap.
+    // A control without area has nothing to show.
     if (Width() <= 0 || Height() <= 0) return;
-    std::unique_ptr<TBitmap> buffer;
+    // The surface is already off screen and reaches the screen in one copy, so the layers are
+    // drawn straight onto it, transparent or not.
     TCanvas* target = Canvas();
-    if (!FTransparent) {
-        // Composed off screen and copied in one go, so the button never flickers.
-        buffer = std::make_unique<TBitmap>();
-        buffer->SetHandleType(bmDDB);
-        buffer->SetWidth(Width());
-        buffer->SetHeight(Height());
-        target = buffer->Canvas();
-    }
     BackDraw(target);
     ImageDraw(target);
     FrameDraw(target);
-    if (buffer) Canvas()->Draw(0, 0, buffer.get());
 }
 
 void TShineSpeedButton::BackDraw(TCanvas* Canvas) {

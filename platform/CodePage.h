@@ -15,8 +15,7 @@ enum class TCodePage {
 
 enum class TMbcsByteType { mbSingleByte, mbLeadByte, mbTrailByte };
 
-// An ASCII letter in upper case, every other byte as it is: no locale, and no byte of a
-// multi-byte character is ever taken for a letter by the callers that fold single bytes only.
+// A lower-case ASCII letter in upper case, every other byte as it is, whatever the locale.
 constexpr unsigned char FoldAscii(unsigned char C) {
     return C >= 'a' && C <= 'z' ? static_cast<unsigned char>(C - 'a' + 'A') : C;
 }

@@ -28,7 +28,7 @@ constexpr std::uint32_t RGBMask = 0x00FFFFFF;
 } // namespace
 
 TFixedPalette::TFixedPalette()
-    // A light grey desktop: face 240, shadow 160, dark shadow 105, frame and texts black.
+    // A light grey desktop: face 240, shadow 160, dark shadow 105, window frame 100, texts black.
     : FColors{0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464,
               0x000000, 0x000000, 0x000000, 0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xD77800,
               0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF,
