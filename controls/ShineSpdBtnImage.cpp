@@ -70,6 +70,16 @@ struct Rgb {
 Rgb Split(std::uint32_t P) { return {(P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF}; }
 std::uint32_t Join(std::uint32_t R, std::uint32_t G, std::uint32_t B) { return (R << 16) | (G << 8) | B; }
 
+// Moves a pixel toward Tint: TintParts of Parts are the tint, the rest the pixel.
+auto Mix(Rgb Tint, std::uint32_t TintParts, std::uint32_t Parts) {
+    return [=](std::uint32_t P, int, int) {
+        Rgb c = Split(P);
+        std::uint32_t own = Parts - TintParts;
+        return Join((TintParts * Tint.R + own * c.R) / Parts, (TintParts * Tint.G + own * c.G) / Parts,
+                    (TintParts * Tint.B + own * c.B) / Parts);
+    };
+}
+
 // Every opaque pixel of the result goes through Effect(pixel, x, y); key pixels stay.
 template <typename Effect>
 void ForEachOpaque(TBitmap& Result, std::uint32_t Key, Effect effect) {
@@ -151,18 +161,8 @@ std::unique_ptr<TBitmap> TShineSpeedButton::CreateStateGlyph() {
                 return Join(c.R ^ sh.R, c.G ^ sh.G, c.B ^ sh.B);
             });
             break;
-        case aiHalfLight:
-            ForEachOpaque(*result, key, [&](std::uint32_t p, int, int) {
-                Rgb c = Split(p);
-                return Join((sh.R + c.R) / 2, (sh.G + c.G) / 2, (sh.B + c.B) / 2);
-            });
-            break;
-        case aiQuaterLight:
-            ForEachOpaque(*result, key, [&](std::uint32_t p, int, int) {
-                Rgb c = Split(p);
-                return Join((3 * sh.R + c.R) / 4, (3 * sh.G + c.G) / 4, (3 * sh.B + c.B) / 4);
-            });
-            break;
+        case aiHalfLight: ForEachOpaque(*result, key, Mix(sh, 1, 2)); break;
+        case aiQuaterLight: ForEachOpaque(*result, key, Mix(sh, 3, 4)); break;
         case aiAddLight:
             ForEachOpaque(*result, key, [&](std::uint32_t p, int, int) {
                 Rgb c = Split(p);
@@ -187,18 +187,8 @@ std::unique_ptr<TBitmap> TShineSpeedButton::CreateStateGlyph() {
                 return ((c.R + c.G + c.B) / 3) * 0x010101u;
             });
             break;
-        case diAlphaHalfTrans:
-            ForEachOpaque(*result, key, [&](std::uint32_t p, int, int) {
-                Rgb c = Split(p);
-                return Join((f.R + c.R) / 2, (f.G + c.G) / 2, (f.B + c.B) / 2);
-            });
-            break;
-        case diAlphaQuaterTrans:
-            ForEachOpaque(*result, key, [&](std::uint32_t p, int, int) {
-                Rgb c = Split(p);
-                return Join((3 * f.R + c.R) / 4, (3 * f.G + c.G) / 4, (3 * f.B + c.B) / 4);
-            });
-            break;
+        case diAlphaHalfTrans: ForEachOpaque(*result, key, Mix(f, 1, 2)); break;
+        case diAlphaQuaterTrans: ForEachOpaque(*result, key, Mix(f, 3, 4)); break;
         case diMaskTrans:
             ForEachOpaque(*result, key, [&](std::uint32_t p, int x, int y) { return (x + y) % 2 ? key : p; });
             break;
