@@ -1,5 +1,7 @@
 #include "FileSystem.h"
 
+#include "CodePage.h"
+
 #include <climits>
 #include <cstdint>
 
@@ -19,8 +21,6 @@ void CivilFromDays(std::int64_t Days, int& Year, unsigned& Month, unsigned& Day)
     Month = mp < 10 ? mp + 3 : mp - 9;
     Year = static_cast<int>(yoe + era * 400 + (Month <= 2 ? 1 : 0));
 }
-
-unsigned char FoldAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
 bool SameChar(std::string_view A, std::string_view B, bool IgnoreCase) {
     if (A.size() != B.size()) return false;

@@ -1,5 +1,6 @@
 #include "MemoryFileSystem.h"
 
+#include "CodePage.h"
 #include "PathUtils.h"
 
 namespace tv {
@@ -13,8 +14,6 @@ struct TMemoryFileSystem::TNode {
 };
 
 namespace {
-
-unsigned char FoldAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
 bool IsDriveSpec(std::string_view S) {
     return S.size() >= 2 && S[1] == ':' && FoldAscii(static_cast<unsigned char>(S[0])) >= 'A' &&
