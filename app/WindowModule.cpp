@@ -1,6 +1,7 @@
 #include "WindowModule.h"
 
 #include "MainWindow1.h"
+#include "platform/Services.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/QtDialogService.h"
 #include "platform/qt/QtText.h"
@@ -44,7 +45,7 @@ extern "C" __attribute__((visibility("default"))) int TorvaneRunWindow(const tv:
     if (QtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&QtTexts);
     tv::TQtDialogService Service;
-    tv::SetDialogService(&Service);
+    tv::TServicesScope Installed({.Dialogs = &Service});
     tv::Application().SetTitle("Torvane");
     // The installed theme icon wins, so a desktop's own icon theme can restyle it.
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("torvane"), QIcon(QStringLiteral(":/icons/torvane.svg"))));
@@ -60,6 +61,5 @@ extern "C" __attribute__((visibility("default"))) int TorvaneRunWindow(const tv:
         }
         tv::Application().Run();
     });
-    tv::SetDialogService(nullptr);
     return Status;
 }

@@ -3,6 +3,7 @@
 // beside the time to load the same text into the editor.
 #include "app/MainWindow1.h"
 #include "platform/ScriptedDialogService.h"
+#include "platform/Services.h"
 #include "platform/qt/Application.h"
 
 #include <QApplication>
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     tv::TQtApplication App(argc, argv);
     tv::TScriptedDialogService Service;
-    tv::SetDialogService(&Service);
+    tv::TServicesScope Installed({.Dialogs = &Service});
     tv::Application().SetTitle("Torvane");
     tv::TMainForm1 Form;
     Form.show();
@@ -87,6 +88,5 @@ int main(int argc, char** argv) {
         }
         std::printf("%-8d %6.1f  %-36s %10.1f %8.2f\n", Lines, Bytes / 1e6, "Find Next to the last line", Ms, Ms * 1e6 / Bytes);
     }
-    tv::SetDialogService(nullptr);
     return 0;
 }

@@ -7,6 +7,7 @@
 // notifications and its accessibility object left as they come), for comparison.
 #include "BenchUtil.h"
 #include "platform/ScriptedDialogService.h"
+#include "platform/Services.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/RichEdit.h"
 #include "platform/qt/ScintillaView.h"
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
     int QtArgc = 1;
     tv::TQtApplication App(QtArgc, argv);
     tv::TScriptedDialogService Service;
-    tv::SetDialogService(&Service);
+    tv::TServicesScope Installed({.Dialogs = &Service});
 
     QMainWindow Window;
     tv::TRichEdit Edit(nullptr, &Window);
@@ -122,6 +123,5 @@ int main(int argc, char** argv) {
         std::printf("ratio plain/ours: key %.0f x, arrow %.0f x\n", Theirs.Key / Ours.Key, Theirs.Arrow / Ours.Arrow);
         Window.takeCentralWidget();
     }
-    tv::SetDialogService(nullptr);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "BenchUtil.h"
 #include "app/MainWindow1.h"
 #include "platform/ScriptedDialogService.h"
+#include "platform/Services.h"
 #include "platform/qt/Application.h"
 
 #include <clocale>
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
     tv::TQtApplication App(QtArgc, argv);
     tv::InstallFontSubstitutes();
     tv::TScriptedDialogService Service;
-    tv::SetDialogService(&Service);
+    tv::TServicesScope Installed({.Dialogs = &Service});
     tv::Application().SetTitle("Torvane");
 
     const std::string Text = MakeLines(Lines);
@@ -119,6 +120,5 @@ int main(int argc, char** argv) {
                     Locale.c_str(), LocPath.empty() ? "" : " (made with localedef)", O, T, O / T);
     }
     unsetenv("LC_ALL");
-    tv::SetDialogService(nullptr);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "BenchUtil.h"
 #include "app/MainWindow1.h"
 #include "platform/ScriptedDialogService.h"
+#include "platform/Services.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/ScintillaView.h"
 
@@ -49,12 +50,11 @@ struct TApp {
     char* Argv[2];
     tv::TQtApplication App;
     tv::TScriptedDialogService Service;
+    tv::TServicesScope Installed{{.Dialogs = &Service}};
     explicit TApp(char* Program) : Argv{Program, nullptr}, App(Offscreen(Argc), Argv) {
         tv::InstallFontSubstitutes();
-        tv::SetDialogService(&Service);
         tv::Application().SetTitle("Torvane");
     }
-    ~TApp() { tv::SetDialogService(nullptr); }
 };
 
 int RunOnce(char* Program, const char* Tree) {

@@ -1,6 +1,7 @@
 // Caption text through the canvas: "&" prefixes and line splitting, measured and drawn.
 #include "FuzzCheck.h"
 #include "platform/Graphics.h"
+#include "platform/Services.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -47,7 +48,7 @@ int Cells(const std::string& line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static TFixedTextRenderer renderer(kCharWidth, kLineHeight);
-    SetTextRenderer(&renderer);
+    static TServicesScope installed({.TextRenderer = &renderer});
     FuzzedDataProvider in(data, size);
     const unsigned flags = in.ConsumeIntegral<unsigned>() &
                            (DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);

@@ -1,6 +1,7 @@
 // Glyph and caption layout of the shine button over every property value, and a paint with it.
 #include "FuzzCheck.h"
 #include "controls/ShineSpdBtn.h"
+#include "platform/Services.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -81,7 +82,7 @@ int AnyInt(FuzzedDataProvider& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static TFixedTextRenderer renderer(kCharWidth, kLineHeight);
-    SetTextRenderer(&renderer);
+    static TServicesScope installed({.TextRenderer = &renderer});
     FuzzedDataProvider in(data, size);
     const int width = AnyInt(in), height = AnyInt(in);
     const int gw = in.ConsumeIntegralInRange(0, 40), gh = in.ConsumeIntegralInRange(0, 40);

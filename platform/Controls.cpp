@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "FormText.h"
+#include "Services.h"
 
 #include <algorithm>
 
@@ -17,9 +18,7 @@ public:
     TControl* ControlAtPos(TPoint, bool) override { return nullptr; }
 };
 
-TDesktop* gDesktop = nullptr;
 TControl* gCapture = nullptr;
-TTimerService* gTimerService = nullptr;
 std::vector<THoverTracker*> gTrackers;
 
 TShiftState KeysToShiftState(std::intptr_t Keys) {
@@ -37,10 +36,10 @@ TShiftState KeysToShiftState(std::intptr_t Keys) {
 
 TDesktop& Desktop() {
     static TNoDesktop none;
-    return gDesktop ? *gDesktop : none;
+    TDesktop* installed = InstalledServices().Desktop;
+    return installed ? *installed : none;
 }
 
-void SetDesktop(TDesktop* Value) { gDesktop = Value; }
 TPoint GetCursorPos() { return Desktop().CursorPos(); }
 
 std::int16_t GetKeyState(int VirtualKey) {
@@ -373,16 +372,14 @@ void THoverTracker::Idle() {
 
 // ---- TTimer
 
-void SetTimerService(TTimerService* Service) { gTimerService = Service; }
-
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {}
 
 TTimer::~TTimer() {
-    if (gTimerService) gTimerService->TimerDestroyed(this);
+    if (TTimerService* timers = InstalledServices().Timers) timers->TimerDestroyed(this);
 }
 
 void TTimer::Changed() {
-    if (gTimerService) gTimerService->TimerChanged(this);
+    if (TTimerService* timers = InstalledServices().Timers) timers->TimerChanged(this);
 }
 
 void TTimer::SetEnabled(bool Value) {

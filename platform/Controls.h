@@ -116,9 +116,8 @@ public:
     virtual TControl* ControlAtPos(TPoint Screen, bool AllowDisabled) = 0;
 };
 
+// The installed desktop (see Services.h), or one with no pointer and no keys.
 TDesktop& Desktop();
-// Installs the desktop (not owned); nullptr goes back to one with no pointer and no keys.
-void SetDesktop(TDesktop* Value);
 
 TPoint GetCursorPos();
 // Bit 15 set while the key is down.
@@ -349,8 +348,6 @@ public:
     virtual void TimerChanged(TTimer* Timer) = 0;
     virtual void TimerDestroyed(TTimer* Timer) = 0;
 };
-
-void SetTimerService(TTimerService* Service);
 
 class TTimer : public TComponent {
 public:

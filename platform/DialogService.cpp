@@ -1,16 +1,13 @@
 #include "DialogService.h"
 
+#include "Services.h"
+
 namespace tv {
 
-namespace {
-TDialogService* GService = nullptr;
-}
-
 TDialogService& DialogService() {
-    if (!GService) throw Exception("No dialog service installed");
-    return *GService;
+    TDialogService* installed = InstalledServices().Dialogs;
+    if (!installed) throw Exception("No dialog service installed");
+    return *installed;
 }
-
-void SetDialogService(TDialogService* Service) { GService = Service; }
 
 } // namespace tv

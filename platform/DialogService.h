@@ -52,8 +52,8 @@ public:
     virtual AnsiString ClipboardText() = 0;
 };
 
-// The service in use; the program installs the desktop one, tests a scripted one.
+// The installed service (see Services.h): the desktop one in the program, a scripted one in
+// tests. Throws when none is installed.
 TDialogService& DialogService();
-void SetDialogService(TDialogService* Service);
 
 } // namespace tv

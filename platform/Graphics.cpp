@@ -1,6 +1,7 @@
 #include "Graphics.h"
 
 #include "FormText.h"
+#include "Services.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,14 +15,10 @@ TFixedPalette& BuiltInPalette() {
     return palette;
 }
 
-TSystemPalette* gPalette = nullptr;
-
 TFixedTextRenderer& BuiltInRenderer() {
     static TFixedTextRenderer renderer;
     return renderer;
 }
-
-TTextRenderer* gRenderer = nullptr;
 
 constexpr std::uint32_t RGBMask = 0x00FFFFFF;
 
@@ -44,8 +41,10 @@ void TFixedPalette::SetSysColor(int Index, TColor Rgb) {
         FColors[static_cast<std::size_t>(Index)] = Rgb & RGBMask;
 }
 
-TSystemPalette& SystemPalette() { return gPalette ? *gPalette : BuiltInPalette(); }
-void SetSystemPalette(TSystemPalette* Palette) { gPalette = Palette; }
+TSystemPalette& SystemPalette() {
+    TSystemPalette* installed = InstalledServices().Palette;
+    return installed ? *installed : BuiltInPalette();
+}
 
 TColor ColorToRGB(TColor Color) {
     if (Color & clSystemColor) return SystemPalette().SysColor(static_cast<int>(Color & 0xFF));
@@ -302,8 +301,10 @@ void TFixedTextRenderer::DrawLine(TBitmap& Target, const TRect& Clip, int X, int
     }
 }
 
-TTextRenderer& TextRenderer() { return gRenderer ? *gRenderer : BuiltInRenderer(); }
-void SetTextRenderer(TTextRenderer* Renderer) { gRenderer = Renderer; }
+TTextRenderer& TextRenderer() {
+    TTextRenderer* installed = InstalledServices().TextRenderer;
+    return installed ? *installed : BuiltInRenderer();
+}
 
 // ---- TCanvas
 

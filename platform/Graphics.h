@@ -82,9 +82,8 @@ private:
     std::vector<TColor> FColors;
 };
 
+// The installed palette (see Services.h), or the built-in fixed table.
 TSystemPalette& SystemPalette();
-// Installs a palette (not owned); nullptr goes back to the built-in fixed table.
-void SetSystemPalette(TSystemPalette* Palette);
 
 // System colours become their current RGB value; every other value is returned as it is.
 TColor ColorToRGB(TColor Color);
@@ -255,9 +254,8 @@ private:
     int FLineHeight;
 };
 
+// The installed renderer (see Services.h), or the fixed-metrics one.
 TTextRenderer& TextRenderer();
-// Installs a renderer (not owned); nullptr goes back to the fixed-metrics one.
-void SetTextRenderer(TTextRenderer* Renderer);
 
 enum TBrushStyle : std::uint8_t { bsSolid, bsClear };
 enum TPenStyle : std::uint8_t { psSolid, psClear };

@@ -78,7 +78,7 @@ private:
 };
 
 // Installs the Qt desktop, palette, text renderer and timers for the layer below, and
-// takes them out again when destroyed. Create it after the QApplication.
+// puts back what was installed before when destroyed. Create it after the QApplication.
 class TQtControlsBackend : public QObject {
 public:
     TQtControlsBackend();

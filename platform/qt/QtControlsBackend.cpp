@@ -2,6 +2,8 @@
 // the control's fonts, and timers.
 #include "QtControls.h"
 
+#include "platform/Services.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QEnterEvent>
@@ -180,25 +182,18 @@ struct TQtControlsBackend::Impl {
     TQtTextRenderer Text;
     TQtTimerService Timers;
     THoverTracker Tracker;
+    TServicesScope Installed{{.Desktop = &Desktop, .Palette = &Palette, .TextRenderer = &Text, .Timers = &Timers}};
     QPoint LastPointer{-100000, -100000};
     bool Offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
 };
 
 TQtControlsBackend::TQtControlsBackend() : FImpl(std::make_unique<Impl>(*this)) {
     gBackend = this;
-    SetDesktop(&FImpl->Desktop);
-    SetSystemPalette(&FImpl->Palette);
-    SetTextRenderer(&FImpl->Text);
-    SetTimerService(&FImpl->Timers);
     qApp->installEventFilter(this);
 }
 
 TQtControlsBackend::~TQtControlsBackend() {
     qApp->removeEventFilter(this);
-    SetTimerService(nullptr);
-    SetTextRenderer(nullptr);
-    SetSystemPalette(nullptr);
-    SetDesktop(nullptr);
     gBackend = nullptr;
 }
 

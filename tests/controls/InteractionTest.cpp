@@ -20,6 +20,7 @@ const char* StateName(TShineButtonState s) {
 // input the hover tracking runs, as the desktop's message loop does.
 struct Desk : GraphicsFixture {
     FakeDesktop Desktop;
+    TServicesScope DesktopInstalled{{.Desktop = &Desktop}};
     THoverTracker Tracker;
     TWinControl Form{nullptr};
     TWinControl Other{nullptr};
@@ -28,17 +29,11 @@ struct Desk : GraphicsFixture {
     bool LeftDown = false;
 
     void SetUp() override {
-        GraphicsFixture::SetUp();
-        SetDesktop(&Desktop);
         Form.SetBounds(100, 100, 200, 100);
         Form.SetShown(true);
         Other.SetBounds(100, 300, 200, 100);
         Other.SetShown(true);
         Desktop.Roots = {&Form, &Other};
-    }
-    void TearDown() override {
-        SetDesktop(nullptr);
-        GraphicsFixture::TearDown();
     }
 
     template <typename T>

@@ -111,7 +111,7 @@ TEST_F(GraphicsFixture, TheCaptionIsMeasuredInTheCanvasFont) {
             return TFixedTextRenderer::TextWidth(f, t) * (f.Style().Contains(fsBold) ? 2 : 1);
         }
     } wide;
-    SetTextRenderer(&wide);
+    TServicesScope installed({.TextRenderer = &wide});
     TShineSpeedButton b(nullptr);
     b.SetBounds(0, 0, 75, 25);
     b.SetCaption("ABCDE");

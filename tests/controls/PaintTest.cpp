@@ -299,7 +299,7 @@ class CaptionPasses : public Paint, public ::testing::WithParamInterface<Caption
 // "AB" measures 12 x 13, so on 25 x 25 its rectangle is (6, 6, 18, 19).
 TEST_P(CaptionPasses, PassesInOrderAndColour) {
     Recording rec;
-    SetTextRenderer(&rec);
+    TServicesScope installed({.TextRenderer = &rec});
     const CaptionCase& c = GetParam();
     Button.SetCaption("AB");
     Button.SetFontHighlight(c.Highlight);

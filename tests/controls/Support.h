@@ -5,6 +5,7 @@
 #include "controls/ShineSpdBtn.h"
 #include "platform/Controls.h"
 #include "platform/Graphics.h"
+#include "platform/Services.h"
 
 #include <gtest/gtest.h>
 
@@ -86,14 +87,7 @@ struct FakeDesktop : TDesktop {
 struct GraphicsFixture : ::testing::Test {
     KnownPalette Palette;
     TFixedTextRenderer Renderer{6, 13};
-    void SetUp() override {
-        SetSystemPalette(&Palette);
-        SetTextRenderer(&Renderer);
-    }
-    void TearDown() override {
-        SetSystemPalette(nullptr);
-        SetTextRenderer(nullptr);
-    }
+    TServicesScope Installed{{.Palette = &Palette, .TextRenderer = &Renderer}};
 };
 
 } // namespace testsupport

@@ -1,4 +1,5 @@
 #include "platform/Controls.h"
+#include "platform/Services.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ struct KeysDesktop : TDesktop {
 TEST(Control, MouseMessagesReachTheOperationsWithPositionAndShift) {
     KeysDesktop desk;
     desk.Down = {VK_MENU};
-    SetDesktop(&desk);
+    TServicesScope installed({.Desktop = &desk});
     Recorder r(nullptr);
     r.SetBounds(0, 0, 10, 10);
     r.Perform(WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, PointToLParam(3, -2));
@@ -52,7 +53,6 @@ TEST(Control, MouseMessagesReachTheOperationsWithPositionAndShift) {
     r.Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, PointToLParam(2, 2));
     r.Perform(WM_LBUTTONUP, 0, PointToLParam(20, 2));
     r.Perform(0x1234, 0, 0);
-    SetDesktop(nullptr);
     unsigned shiftAltLeft = TShiftState{ssShift, ssAlt, ssLeft}.Bits();
     unsigned altRight = TShiftState{ssAlt, ssRight}.Bits();
     unsigned altLeftDouble = TShiftState{ssAlt, ssLeft, ssDouble}.Bits();

@@ -1,4 +1,5 @@
 #include "platform/Graphics.h"
+#include "platform/Services.h"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +41,14 @@ void Fill(TBitmap& b, std::uint32_t p) {
 TEST(Colour, SystemColoursResolveThroughThePalette) {
     TFixedPalette palette;
     palette.SetSysColor(15, 0x123456);
-    SetSystemPalette(&palette);
-    EXPECT_EQ(ColorToRGB(clBtnFace), 0x123456u);
-    EXPECT_EQ(ColorToRGB(0x00ABCDEF), 0x00ABCDEFu);
-    EXPECT_EQ(ColorToRGB(clNone), clNone);
-    EXPECT_EQ(ColorToPixel(clBtnFace), 0x563412u);
-    EXPECT_EQ(ColorOfPixel(0x563412), 0x123456u);
-    SetSystemPalette(nullptr);
+    {
+        TServicesScope installed({.Palette = &palette});
+        EXPECT_EQ(ColorToRGB(clBtnFace), 0x123456u);
+        EXPECT_EQ(ColorToRGB(0x00ABCDEF), 0x00ABCDEFu);
+        EXPECT_EQ(ColorToRGB(clNone), clNone);
+        EXPECT_EQ(ColorToPixel(clBtnFace), 0x563412u);
+        EXPECT_EQ(ColorOfPixel(0x563412), 0x123456u);
+    }
     EXPECT_NE(ColorToRGB(clBtnFace), 0x123456u);
 }
 
@@ -283,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(FixedMetrics, Measure,
 
 TEST(Canvas, FixedMetricsDrawAsWideAsTheyMeasure) {
     TFixedTextRenderer renderer(3, 4);
-    SetTextRenderer(&renderer);
+    TServicesScope installed({.TextRenderer = &renderer});
     TBitmap b;
     b.SetSize(12, 4);
     TCanvas& c = *b.Canvas();
@@ -303,12 +305,11 @@ TEST(Canvas, FixedMetricsDrawAsWideAsTheyMeasure) {
             if ((b.ScanLine(0)[x] & 0xFFFFFF) != 0) rightmost = x;
         EXPECT_EQ(rightmost + 2, r.Width()) << text.size();
     }
-    SetTextRenderer(nullptr);
 }
 
 TEST(Canvas, DrawTextCentresEachLineClipsAndUnderlinesTheAccelerator) {
     TFixedTextRenderer renderer(3, 4);
-    SetTextRenderer(&renderer);
+    TServicesScope installed({.TextRenderer = &renderer});
     TBitmap b;
     b.SetSize(10, 9);
     TCanvas& c = *b.Canvas();
@@ -318,7 +319,6 @@ TEST(Canvas, DrawTextCentresEachLineClipsAndUnderlinesTheAccelerator) {
     c.Font.SetColor(clWhite);
     TRect r{0, 0, 9, 8};
     c.DrawText("A&B\nCDEF", r, DT_CENTER | DT_VCENTER);
-    SetTextRenderer(nullptr);
     // "AB" (6 wide) starts at x 1; "CDEF" (12 wide) at -1, and is cut at the rectangle's right.
     EXPECT_EQ(Picture(b, {{0, '.'}, {0xFFFFFF, '#'}}),
               (std::vector<std::string>{".##.##....", ".##.##....", ".##.##....", "....###...",

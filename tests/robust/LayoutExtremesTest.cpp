@@ -1,5 +1,6 @@
 // The shine button's layout and paint with margins, spacings and sizes at the ends of their range.
 #include "controls/ShineSpdBtn.h"
+#include "platform/Services.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,7 @@ void PrintTo(const ExtremeCase& c, std::ostream* os) { *os << c.Name; }
 class LayoutExtremes : public ::testing::TestWithParam<ExtremeCase> {
 protected:
     TFixedTextRenderer Renderer{6, 13};
-    void SetUp() override { SetTextRenderer(&Renderer); }
-    void TearDown() override { SetTextRenderer(nullptr); }
+    TServicesScope Installed{{.TextRenderer = &Renderer}};
 };
 
 // A 75 x 25 button with a 16 x 16 glyph and a caption of 30 x 13: every result that fits 32 bits

@@ -1,5 +1,6 @@
 // main() for tests of real widgets: offscreen, with the scripted dialog service installed.
 #include "platform/ScriptedDialogService.h"
+#include "platform/Services.h"
 #include "platform/qt/Application.h"
 
 #include <gtest/gtest.h>
@@ -27,9 +28,11 @@ int main(int argc, char** argv) {
     tv::InstallFontSubstitutes();
     tv::Application().SetTitle("Torvane");
     tv::TScriptedDialogService Service;
-    tv::SetDialogService(&Service);
-    const int Result = RUN_ALL_TESTS();
-    tv::SetDialogService(nullptr);
+    int Result = 0;
+    {
+        tv::TServicesScope Installed({.Dialogs = &Service});
+        Result = RUN_ALL_TESTS();
+    }
     std::filesystem::remove_all(Config);
     return Result;
 }

@@ -2,17 +2,20 @@
 #pragma once
 
 #include "platform/ScriptedDialogService.h"
+#include "platform/Services.h"
 
 namespace tv::test {
 
 class TScriptedServiceScope {
 public:
-    TScriptedServiceScope() { SetDialogService(&Service); }
-    ~TScriptedServiceScope() { SetDialogService(nullptr); }
+    TScriptedServiceScope() = default;
     TScriptedServiceScope(const TScriptedServiceScope&) = delete;
     TScriptedServiceScope& operator=(const TScriptedServiceScope&) = delete;
 
     TScriptedDialogService Service;
+
+private:
+    TServicesScope FInstalled{{.Dialogs = &Service}};
 };
 
 } // namespace tv::test
