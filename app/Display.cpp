@@ -1,5 +1,7 @@
 #include "Display.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -19,20 +21,15 @@ std::string Env(const char* Name) {
 }
 
 bool CanConnect(const std::string& Path, bool Abstract) {
-    const int Socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (Socket < 0) return false;
+    const TFileDescriptor Socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!Socket) return false;
     sockaddr_un Address{};
     Address.sun_family = AF_UNIX;
     const size_t Offset = Abstract ? 1 : 0;
-    if (Path.size() + Offset >= sizeof Address.sun_path) {
-        ::close(Socket);
-        return false;
-    }
+    if (Path.size() + Offset >= sizeof Address.sun_path) return false;
     std::memcpy(Address.sun_path + Offset, Path.data(), Path.size());
     const socklen_t Length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + Offset + Path.size() + (Abstract ? 0 : 1));
-    const bool Connected = ::connect(Socket, reinterpret_cast<sockaddr*>(&Address), Length) == 0;
-    ::close(Socket);
-    return Connected;
+    return ::connect(Socket.Get(), reinterpret_cast<sockaddr*>(&Address), Length) == 0;
 }
 
 bool XDisplayReachable() {

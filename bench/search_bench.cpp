@@ -4,6 +4,7 @@
 //
 // The tree (22 folders and 8 files in each folder, four levels, 334,650 entries, with
 // spaces, dots, hidden and non-ASCII names) is made once and kept for later runs.
+#include "platform/FileDescriptor.h"
 #include "search/SearchFile.h"
 
 #include <algorithm>
@@ -66,10 +67,9 @@ long MakeLevel(const std::string& dir, int level) {
     const int files = deepest ? kFiles + kFolders : kFiles;
     for (int i = 0; i < files; ++i) {
         const std::string path = dir + "/" + FileName(i);
-        const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-        if (fd < 0) throw std::runtime_error("create " + path + ": " + std::strerror(errno));
-        if (i % 3 == 0 && write(fd, path.data(), path.size()) < 0) throw std::runtime_error("write " + path);
-        close(fd);
+        const tv::TFileDescriptor fd(open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644));
+        if (!fd) throw std::runtime_error("create " + path + ": " + std::strerror(errno));
+        if (i % 3 == 0 && write(fd.Get(), path.data(), path.size()) < 0) throw std::runtime_error("write " + path);
         ++entries;
     }
     return entries;
@@ -84,8 +84,7 @@ void EnsureTree(const std::string& root) {
     const long entries = MakeLevel(root, 0);
     if (entries != kExpectedEntries) throw std::runtime_error("tree has the wrong size");
     // The marker goes outside the listing count: remove it from what we compare.
-    const int fd = open((root + "/" + kMarker).c_str(), O_CREAT | O_WRONLY, 0644);
-    close(fd);
+    const tv::TFileDescriptor marker(open((root + "/" + kMarker).c_str(), O_CREAT | O_WRONLY, 0644));
 }
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }

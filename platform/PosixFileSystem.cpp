@@ -1,5 +1,6 @@
 #include "PosixFileSystem.h"
 
+#include "FileDescriptor.h"
 #include "PathUtils.h"
 
 #include <algorithm>
@@ -113,15 +114,16 @@ private:
 // call; a longer one a piece at a time, each piece (at most PATH_MAX - 1 bytes, cut at a "/")
 // relative to the folder that the pieces before it reached, which resolves exactly as the whole
 // path would. Flags are O_RDONLY to list the folder or O_PATH to stand on it.
-int OpenFolderPath(const AnsiString& Path, int Flags) {
+TFileDescriptor OpenFolderPath(const AnsiString& Path, int Flags) {
     Flags |= O_DIRECTORY | O_CLOEXEC;
-    if (Path.size() < PATH_MAX) return ::open(Path.c_str(), Flags);
-    int dir = AT_FDCWD;
+    if (Path.size() < PATH_MAX) return TFileDescriptor(::open(Path.c_str(), Flags));
+    TFileDescriptor dir; // none yet: a relative path starts at the working folder
+    auto base = [&dir] { return dir ? dir.Get() : AT_FDCWD; };
     bool opened = false; // the last piece, opened with Flags
     std::size_t pos = 0;
     if (Path[0] == '/') {
-        dir = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (dir < 0) return -1;
+        dir.Reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!dir) return dir;
         pos = Path.find_first_not_of('/');
     }
     while (pos != AnsiString::npos && pos < Path.size()) {
@@ -129,27 +131,21 @@ int OpenFolderPath(const AnsiString& Path, int Flags) {
         if (end - pos >= PATH_MAX) {
             end = Path.rfind('/', pos + PATH_MAX - 1);
             if (end == AnsiString::npos || end <= pos) {
-                if (dir != AT_FDCWD) ::close(dir);
                 errno = ENAMETOOLONG;
-                return -1;
+                return {};
             }
         }
         const std::size_t next = Path.find_first_not_of('/', end);
         const bool last = next == AnsiString::npos;
-        const int fd = ::openat(dir, Path.substr(pos, end - pos).c_str(), last ? Flags : O_PATH | O_DIRECTORY | O_CLOEXEC);
-        const int saved = errno;
-        if (dir != AT_FDCWD) ::close(dir);
-        errno = saved;
-        if (fd < 0) return -1;
-        dir = fd;
+        TFileDescriptor piece(::openat(base(), Path.substr(pos, end - pos).c_str(), last ? Flags : O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!piece) return {};
+        dir = std::move(piece);
         opened = last;
         pos = next;
     }
     if (opened) return dir;
     // Nothing but slashes: the root itself, opened as asked.
-    const int fd = ::openat(dir, ".", Flags);
-    if (dir != AT_FDCWD) ::close(dir);
-    return fd;
+    return TFileDescriptor(::openat(base(), ".", Flags));
 }
 
 // statx of a path of any length: a long one relative to its parent folder, opened piecewise.
@@ -161,13 +157,9 @@ int StatPath(const AnsiString& Path, unsigned Mask, struct statx* St) {
         errno = ENAMETOOLONG;
         return -1;
     }
-    const int parent = OpenFolderPath(Path.substr(0, slash + 1), O_PATH);
-    if (parent < 0) return -1;
-    const int result = statx(parent, Path.c_str() + slash + 1, AT_SYMLINK_NOFOLLOW, Mask, St);
-    const int saved = errno;
-    ::close(parent);
-    errno = saved;
-    return result;
+    const TFileDescriptor parent = OpenFolderPath(Path.substr(0, slash + 1), O_PATH);
+    if (!parent) return -1;
+    return statx(parent.Get(), Path.c_str() + slash + 1, AT_SYMLINK_NOFOLLOW, Mask, St);
 }
 
 bool IsDotOrDotDot(const char* Name) { return Name[0] == '.' && (Name[1] == 0 || (Name[1] == '.' && Name[2] == 0)); }
@@ -176,8 +168,8 @@ bool IsDotOrDotDot(const char* Name) { return Name[0] == '.' && (Name[1] == 0 ||
 class TPosixFolder final : public IFolder {
 public:
     // Path is kept only to name the folder when it can't be read.
-    TPosixFolder(TPosixFileSystem& Fs, int Fd, AnsiString Path) : FFs(Fs), FFd(Fd), FPath(std::move(Path)) {}
-    ~TPosixFolder() override { ::close(FFd); }
+    TPosixFolder(TPosixFileSystem& Fs, TFileDescriptor Fd, AnsiString Path)
+        : FFs(Fs), FFd(std::move(Fd)), FPath(std::move(Path)) {}
 
     bool Read(TFolderEntries& Entries) override {
         // Large enough that an ordinary folder comes in one call (and one more for the end).
@@ -185,7 +177,7 @@ public:
         thread_local const std::unique_ptr<char[]> buffer(new char[kBufferSize]);
         bool any = false;
         for (;;) {
-            const ssize_t n = ::getdents64(FFd, buffer.get(), kBufferSize);
+            const ssize_t n = ::getdents64(FFd.Get(), buffer.get(), kBufferSize);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && !any) FFs.ReportFolderError(FPath, errno);
             if (n <= 0) return n == 0 || any;
@@ -203,18 +195,18 @@ public:
         AnsiString path = FPath;
         if (path.empty() || path.back() != '/') path += '/';
         path += Name;
-        const int fd = ::openat(FFd, Name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0) {
+        TFileDescriptor fd(::openat(FFd.Get(), Name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+        if (!fd) {
             FFs.ReportFolderError(path, errno);
             return nullptr;
         }
-        return std::make_unique<TPosixFolder>(FFs, fd, std::move(path));
+        return std::make_unique<TPosixFolder>(FFs, std::move(fd), std::move(path));
     }
 
     TFindMetadata Metadata(const char* Name, bool IsDirectory) override {
         FFs.CountMetadataRead();
         struct statx st;
-        if (statx(FFd, Name, AT_SYMLINK_NOFOLLOW, kStatxWanted, &st) == 0) return MetadataFromStatx(st, Name);
+        if (statx(FFd.Get(), Name, AT_SYMLINK_NOFOLLOW, kStatxWanted, &st) == 0) return MetadataFromStatx(st, Name);
         return MetadataWithoutStat(IsDirectory, Name);
     }
 
@@ -224,11 +216,11 @@ private:
     bool IsDirectory(const char* Name, unsigned char Type) const {
         if (Type != DT_UNKNOWN) return Type == DT_DIR;
         struct statx st;
-        return statx(FFd, Name, AT_SYMLINK_NOFOLLOW, STATX_TYPE, &st) == 0 && S_ISDIR(st.stx_mode);
+        return statx(FFd.Get(), Name, AT_SYMLINK_NOFOLLOW, STATX_TYPE, &st) == 0 && S_ISDIR(st.stx_mode);
     }
 
     TPosixFileSystem& FFs;
-    int FFd;
+    TFileDescriptor FFd;
     AnsiString FPath;
 };
 
@@ -270,17 +262,17 @@ std::optional<std::uint32_t> TPosixFileSystem::GetFileAttributes(const AnsiStrin
 
 std::unique_ptr<IFindHandle> TPosixFileSystem::FindFirstFile(const AnsiString& Folder, const AnsiString& Mask) {
     if (Folder.empty() || HasNul(Folder) || HasNul(Mask)) return nullptr;
-    const int fd = OpenFolderPath(Folder, O_RDONLY);
-    if (fd < 0) {
+    TFileDescriptor fd = OpenFolderPath(Folder, O_RDONLY);
+    if (!fd) {
         ReportFolderError(Folder, errno);
         return nullptr;
     }
-    DIR* dir = fdopendir(fd);
+    DIR* dir = fdopendir(fd.Get());
     if (!dir) {
         ReportFolderError(Folder, errno);
-        ::close(fd);
         return nullptr;
     }
+    fd.Release(); // the DIR closes it
     auto handle = std::make_unique<TDirFindHandle>(*this, dir, Mask);
     if (!handle->FindNext()) return nullptr;
     return handle;
@@ -294,12 +286,12 @@ std::unique_ptr<IFolder> TPosixFileSystem::OpenFolder(const AnsiString& Path, bo
         if (end != AnsiString::npos && end + 1 < Path.size())
             return OpenFolder(Path.substr(0, end + 1), false);
     }
-    const int fd = OpenFolderPath(Path, FollowLink ? O_RDONLY : O_RDONLY | O_NOFOLLOW);
-    if (fd < 0) {
+    TFileDescriptor fd = OpenFolderPath(Path, FollowLink ? O_RDONLY : O_RDONLY | O_NOFOLLOW);
+    if (!fd) {
         ReportFolderError(Path, errno);
         return nullptr;
     }
-    return std::make_unique<TPosixFolder>(*this, fd, Path);
+    return std::make_unique<TPosixFolder>(*this, std::move(fd), Path);
 }
 
 std::unique_ptr<IFindHandle> TPosixFileSystem::FindFirstFile(const AnsiString& Path) {

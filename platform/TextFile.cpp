@@ -1,5 +1,7 @@
 #include "TextFile.h"
 
+#include "FileDescriptor.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -95,10 +97,8 @@ int CreateTemp(const AnsiString& Folder, const AnsiString& Base, AnsiString& Tem
 }
 
 void SyncFolder(const AnsiString& Folder) {
-    int fd = ::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    TFileDescriptor folder(::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder) ::fsync(folder.Get());
 }
 
 } // namespace
@@ -107,27 +107,20 @@ AnsiString LoadFileBytes(const AnsiString& FileName) {
     // Only a regular file is a document. A pipe without a writer would hold the open (and the
     // window) forever, and a device such as /dev/zero never ends: both are refused, and opening
     // without waiting lets the check come before any wait.
-    int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) RaiseOpenError(FileName);
+    TFileDescriptor file(::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file) RaiseOpenError(FileName);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        RaiseOpenError(FileName);
-    }
+    if (::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode)) RaiseOpenError(FileName);
     AnsiString data;
     data.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[1 << 16];
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            RaiseOpenError(FileName);
-        }
+        if (n < 0) RaiseOpenError(FileName);
         if (n == 0) break;
         data.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     return data;
 }
 

@@ -1,6 +1,7 @@
 // The program file run as a user runs it: its output bytes, its diagnostics and its exit status,
 // and which libraries it loads.
 #include "app/CommandLine.h"
+#include "platform/FileDescriptor.h"
 #include "robust/FaultSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +31,10 @@ std::string Slurp(int Fd) {
     return Text;
 }
 
-int TemporaryFile() {
+TFileDescriptor TemporaryFile() {
     char Name[] = "/tmp/torvane-program-XXXXXX";
-    const int Fd = ::mkstemp(Name);
-    if (Fd < 0) throw std::runtime_error("mkstemp");
+    TFileDescriptor Fd(::mkstemp(Name));
+    if (!Fd) throw std::runtime_error("mkstemp");
     ::unlink(Name);
     return Fd;
 }
@@ -42,8 +43,9 @@ int TemporaryFile() {
 // to OutPath when one is given.
 TOutcome RunProgram(const std::vector<std::string>& Args, const std::vector<std::string>& Env, const std::string& Cwd,
                     const char* OutPath = nullptr, const std::string& Program = TORVANE_PROGRAM) {
-    const int OutFd = TemporaryFile();
-    const int ErrFd = TemporaryFile();
+    const TFileDescriptor OutFile = TemporaryFile();
+    const TFileDescriptor ErrFile = TemporaryFile();
+    const int OutFd = OutFile.Get(), ErrFd = ErrFile.Get();
     std::vector<std::string> Words{Program};
     Words.insert(Words.end(), Args.begin(), Args.end());
     std::vector<char*> Argv, Envp;
@@ -65,10 +67,7 @@ TOutcome RunProgram(const std::vector<std::string>& Args, const std::vector<std:
     }
     int Status = 0;
     ::waitpid(Child, &Status, 0);
-    TOutcome Outcome{Slurp(OutFd), Slurp(ErrFd), WIFEXITED(Status) ? WEXITSTATUS(Status) : -1};
-    ::close(OutFd);
-    ::close(ErrFd);
-    return Outcome;
+    return TOutcome{Slurp(OutFd), Slurp(ErrFd), WIFEXITED(Status) ? WEXITSTATUS(Status) : -1};
 }
 
 std::vector<std::string> Lines(const std::string& Text) {

@@ -1,6 +1,7 @@
 // The file-system implementations: masks, path expansion, lookups and time stamps.
 #include "platform/FileSystem.h"
 #include "platform/MemoryFileSystem.h"
+#include "platform/FileDescriptor.h"
 #include "platform/PosixFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -277,7 +278,7 @@ protected:
 TEST_F(PosixFolder, ReadsEveryEntryButTheDotsAndNeverEntersALink) {
     ASSERT_EQ(mkdir((Root + "/sub").c_str(), 0755), 0);
     ASSERT_EQ(symlink("sub", (Root + "/link").c_str()), 0);
-    ASSERT_EQ(close(open((Root + "/file").c_str(), O_CREAT | O_WRONLY, 0644)), 0);
+    ASSERT_TRUE(tv::TFileDescriptor(open((Root + "/file").c_str(), O_CREAT | O_WRONLY, 0644)));
     const auto folder = Fs.OpenFolder(Root);
     ASSERT_NE(folder, nullptr);
     tv::TFolderEntries entries;

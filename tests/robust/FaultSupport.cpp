@@ -1,5 +1,7 @@
 #include "FaultSupport.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,17 +21,28 @@ namespace faults {
 
 namespace {
 
+using tv::TFileDescriptor;
+
 [[noreturn]] void Fail(const std::string& What) { throw std::runtime_error(What + ": " + std::strerror(errno)); }
 
-int WalkDown(const std::string& Base, const std::vector<std::string>& Folders, bool Make) {
-    int dir = ::open(Base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) Fail("open " + Base);
+struct Pipe {
+    TFileDescriptor Read;
+    TFileDescriptor Write;
+};
+
+Pipe MakePipe() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) Fail("pipe");
+    return {TFileDescriptor(fds[0]), TFileDescriptor(fds[1])};
+}
+
+TFileDescriptor WalkDown(const std::string& Base, const std::vector<std::string>& Folders, bool Make) {
+    TFileDescriptor dir(::open(Base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!dir) Fail("open " + Base);
     for (const std::string& f : Folders) {
-        if (Make && ::mkdirat(dir, f.c_str(), 0755) != 0 && errno != EEXIST) Fail("mkdirat " + f);
-        int next = ::openat(dir, f.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        ::close(dir);
-        if (next < 0) Fail("openat " + f);
-        dir = next;
+        if (Make && ::mkdirat(dir.Get(), f.c_str(), 0755) != 0 && errno != EEXIST) Fail("mkdirat " + f);
+        dir.Reset(::openat(dir.Get(), f.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!dir) Fail("openat " + f);
     }
     return dir;
 }
@@ -68,12 +81,11 @@ std::string Unprivileged(const std::function<std::string()>& Body) {
         }
     };
     if (!IsRoot()) return guarded();
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) Fail("pipe");
+    Pipe pipe = MakePipe();
     const pid_t pid = ::fork();
     if (pid < 0) Fail("fork");
     if (pid == 0) {
-        ::close(fds[0]);
+        pipe.Read.Reset();
         std::string out;
         if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
             out = "failed: could not become an unprivileged user";
@@ -82,22 +94,22 @@ std::string Unprivileged(const std::function<std::string()>& Body) {
         const char* p = out.data();
         std::size_t left = out.size();
         while (left > 0) {
-            ssize_t n = ::write(fds[1], p, left);
+            ssize_t n = ::write(pipe.Write.Get(), p, left);
             if (n <= 0) break;
             p += n;
             left -= static_cast<std::size_t>(n);
         }
         ::_exit(0);
     }
-    ::close(fds[1]);
+    pipe.Write.Reset();
     std::string out;
     char buf[4096];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) != 0;) {
+    for (ssize_t n; (n = ::read(pipe.Read.Get(), buf, sizeof buf)) != 0;) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) break;
         out.append(buf, static_cast<std::size_t>(n));
     }
-    ::close(fds[0]);
+    pipe.Read.Reset();
     int status = 0;
     ::waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "failed: the unprivileged child died";
@@ -105,55 +117,44 @@ std::string Unprivileged(const std::function<std::string()>& Body) {
 }
 
 void MakeDeep(const std::string& Base, const std::vector<std::string>& Folders, const std::string& File) {
-    int dir = WalkDown(Base, Folders, true);
-    if (!File.empty()) {
-        int fd = ::openat(dir, File.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            ::close(dir);
-            Fail("create " + File);
-        }
-        ::close(fd);
-    }
-    ::close(dir);
+    const TFileDescriptor dir = WalkDown(Base, Folders, true);
+    if (File.empty()) return;
+    if (!TFileDescriptor(::openat(dir.Get(), File.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)))
+        Fail("create " + File);
 }
 
 void WriteDeep(const std::string& Base, const std::vector<std::string>& Folders, const std::string& File,
                const std::string& Bytes) {
-    int dir = WalkDown(Base, Folders, false);
-    int fd = ::openat(dir, File.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ::close(dir);
-    if (fd < 0) Fail("create " + File);
-    bool ok = ::write(fd, Bytes.data(), Bytes.size()) == static_cast<ssize_t>(Bytes.size());
-    ::close(fd);
-    if (!ok) Fail("write " + File);
+    const TFileDescriptor fd(
+        ::openat(WalkDown(Base, Folders, false).Get(), File.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!fd) Fail("create " + File);
+    if (::write(fd.Get(), Bytes.data(), Bytes.size()) != static_cast<ssize_t>(Bytes.size())) Fail("write " + File);
 }
 
 std::string Run(const std::vector<std::string>& Argv) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) Fail("pipe");
+    Pipe pipe = MakePipe();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipe.Write.Get(), 1);
     std::vector<char*> args;
     for (const std::string& a : Argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
     const int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
+    pipe.Write.Reset();
     if (rc != 0) {
-        ::close(fds[0]);
         errno = rc;
         Fail("spawn " + Argv[0]);
     }
     std::string out;
     char buf[65536];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) != 0;) {
+    for (ssize_t n; (n = ::read(pipe.Read.Get(), buf, sizeof buf)) != 0;) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) break;
         out.append(buf, static_cast<std::size_t>(n));
     }
-    ::close(fds[0]);
+    pipe.Read.Reset();
     int status = 0;
     ::waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(Argv[0] + " failed");
@@ -161,27 +162,22 @@ std::string Run(const std::vector<std::string>& Argv) {
 }
 
 void WriteFile(const std::string& Path, const std::string& Bytes) {
-    int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) Fail("create " + Path);
+    const TFileDescriptor fd(::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!fd) Fail("create " + Path);
     std::string_view rest = Bytes;
     while (!rest.empty()) {
-        ssize_t n = ::write(fd, rest.data(), rest.size());
-        if (n <= 0) {
-            ::close(fd);
-            Fail("write " + Path);
-        }
+        ssize_t n = ::write(fd.Get(), rest.data(), rest.size());
+        if (n <= 0) Fail("write " + Path);
         rest.remove_prefix(static_cast<std::size_t>(n));
     }
-    ::close(fd);
 }
 
 std::string ReadFile(const std::string& Path) {
-    int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) Fail("open " + Path);
+    const TFileDescriptor fd(::open(Path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) Fail("open " + Path);
     std::string out;
     char buf[1 << 16];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
-    ::close(fd);
+    for (ssize_t n; (n = ::read(fd.Get(), buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
     return out;
 }
 

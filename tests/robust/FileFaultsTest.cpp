@@ -1,6 +1,7 @@
 // Opening and saving document files when the file system says no: unreadable files, read-only
 // folders, a full file system; and the bytes no text editor should touch.
 #include "FaultSupport.h"
+#include "platform/FileDescriptor.h"
 #include "platform/TextFile.h"
 
 #include <gtest/gtest.h>
@@ -69,12 +70,11 @@ TEST(FileFaults, SavingOntoAPipeNoOneReadsIsACreateErrorAtOnce) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
     EXPECT_THROW(SaveFileBytes(pipe, "lost"), EFCreateError);
     // With a reader at the other end, the bytes go down the pipe as they are.
-    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(reader, 0);
+    const TFileDescriptor reader(::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    ASSERT_TRUE(reader);
     SaveFileBytes(pipe, std::string("through\0the pipe", 16));
     char buf[64];
-    const ssize_t n = ::read(reader, buf, sizeof buf);
-    ::close(reader);
+    const ssize_t n = ::read(reader.Get(), buf, sizeof buf);
     EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), std::string("through\0the pipe", 16));
     EXPECT_EQ(faults::Listing(root.Path()), Strings{"pipe"});
 }

@@ -1,6 +1,7 @@
 // The file search on the real file system when the tree is hostile: paths past PATH_MAX, symbolic
 // link loops, FIFOs and sockets, folders that can't be read or vanish while they are walked.
 #include "FaultSupport.h"
+#include "platform/FileDescriptor.h"
 #include "platform/PosixFileSystem.h"
 #include "search/SearchFile.h"
 
@@ -177,21 +178,21 @@ TEST(SpecialEntries, SymbolicLinkLoopsAreListedOnceAndNeverFollowed) {
 TEST(SpecialEntries, AFifoAndASocketAreListedAndNeverOpened) {
     ScratchDir root;
     ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0644), 0);
-    const int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(sock, 0);
+    const tv::TFileDescriptor sock(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_TRUE(sock);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     const std::string sockPath = root / "sock";
     ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
     std::copy(sockPath.begin(), sockPath.end(), addr.sun_path);
-    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::bind(sock.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     faults::WriteFile(root / "plain", "x");
 
     // Every successful open of anything in the folder is an event; opening the FIFO for reading
     // would also block, as no one writes to it.
-    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, root.Path().c_str(), IN_OPEN), 0);
+    const tv::TFileDescriptor watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    ASSERT_TRUE(watch);
+    ASSERT_GE(::inotify_add_watch(watch.Get(), root.Path().c_str(), IN_OPEN), 0);
     bool completed = false;
     const std::vector<Found> found = SearchAll(root.Path(), &completed);
     EXPECT_TRUE(completed);
@@ -202,15 +203,13 @@ TEST(SpecialEntries, AFifoAndASocketAreListedAndNeverOpened) {
     }
     Strings opened;
     alignas(inotify_event) char buf[8192];
-    for (ssize_t n; (n = ::read(watch, buf, sizeof buf)) > 0;)
+    for (ssize_t n; (n = ::read(watch.Get(), buf, sizeof buf)) > 0;)
         for (char* p = buf; p < buf + n;) {
             auto* e = reinterpret_cast<inotify_event*>(p);
             if (e->len) opened.push_back(e->name);
             p += sizeof(inotify_event) + e->len;
         }
     EXPECT_EQ(opened, Strings{});
-    ::close(watch);
-    ::close(sock);
 }
 
 TEST(SpecialEntries, NamesThatAreNotTextAreListedByteForByteAsFindListsThem) {

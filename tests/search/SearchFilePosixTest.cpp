@@ -1,6 +1,7 @@
 // The file search component on the real file system, in a temporary folder.
 #include "search/SearchFile.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/PosixFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -41,9 +42,7 @@ public:
     std::string Path(const std::string& rel) const { return Root + "/" + rel; }
     void Dir(const std::string& rel) const { ASSERT_EQ(mkdir(Path(rel).c_str(), 0755), 0) << rel; }
     void File(const std::string& rel, mode_t mode = 0644) const {
-        const int fd = open(Path(rel).c_str(), O_CREAT | O_WRONLY | O_EXCL, mode);
-        ASSERT_GE(fd, 0) << rel;
-        close(fd);
+        ASSERT_TRUE(tv::TFileDescriptor(open(Path(rel).c_str(), O_CREAT | O_WRONLY | O_EXCL, mode))) << rel;
     }
     std::string Root;
 };
@@ -165,11 +164,12 @@ TEST_F(SearchFilePosixTest, RootIsFoundLikeAnyFolder) {
 
 TEST_F(SearchFilePosixTest, RecordFromTheRealEntry) {
     Tree.File("big");
-    const int fd = open(Tree.Path("big").c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
     const off_t size = (5LL << 30) + 7; // sparse: no blocks are written
-    ASSERT_EQ(ftruncate(fd, size), 0);
-    close(fd);
+    {
+        const tv::TFileDescriptor fd(open(Tree.Path("big").c_str(), O_WRONLY));
+        ASSERT_TRUE(fd);
+        ASSERT_EQ(ftruncate(fd.Get(), size), 0);
+    }
     ASSERT_EQ(chmod(Tree.Path("big").c_str(), 0444), 0);
     // 2001-02-03 04:05:07 UTC, and a time before 1980.
     const timespec times[2] = {{315532799, 0}, {981173107, 0}};
