@@ -374,8 +374,7 @@ private:
 TSearchFile::TSearchFile(TComponent* Owner) : TSearchFile(Owner, DefaultFileSystem()) {}
 
 TSearchFile::TSearchFile(TComponent* Owner, IFileSystem& Fs)
-    : TComponent(Owner), FSearchDir(new TSearchDir(this, Fs)), FKept(new TKeptListings), FDirList(new TStringList),
-      FFileSystem(Fs) {
+    : TComponent(Owner), FSearchDir(new TSearchDir(this, Fs)), FKept(new TKeptListings), FFileSystem(Fs) {
     FSearchDir->SetOnFind([this](TObject* Sender, AnsiString Name, const TSearchFileData& Data, bool& IgnoreSubDir,
                                  bool& Continue) {
         SearchDirOnFind(Sender, std::move(Name), Data, IgnoreSubDir, Continue);
@@ -385,7 +384,7 @@ TSearchFile::TSearchFile(TComponent* Owner, IFileSystem& Fs)
     });
 }
 
-TSearchFile::~TSearchFile() { delete FDirList; }
+TSearchFile::~TSearchFile() = default;
 
 void TSearchFile::DoFind(AnsiString Name, const TSearchFileData& Data, bool& Continue) {
     FOnFind.Call(this, std::move(Name), Data, Continue);
@@ -401,15 +400,15 @@ void TSearchFile::SearchDirOnFind(TObject*, AnsiString Name, const TSearchFileDa
     // the silent stop.
     bool Skip = false;
     DoFindDir(Name, Data, Skip, IgnoreSubDir);
-    if (!Skip) FDirList->Add(Name);
-    FKept->Offered(Skip ? SIZE_MAX : static_cast<std::size_t>(FDirList->Count() - 1));
+    if (!Skip) FDirList.push_back(Name);
+    FKept->Offered(Skip ? SIZE_MAX : FDirList.size() - 1);
 }
 
 bool TSearchFile::Search() {
     if (FSearching || !FOnFind.Get()) return false;
     TSearchingScope searching(FSearching);
     bool result = true;
-    FDirList->Clear();
+    FDirList.clear();
     FKept->Start(FKeptListingLimit);
     const TOnExit release([this] { FKept->Release(); });
     try {
@@ -418,11 +417,10 @@ bool TSearchFile::Search() {
             FSearchDir->SetBaseDir(FDirectory);
             FSearchDir->Search();
         } else {
-            FDirList->Add(FFileSystem.GetFullPathName(FDirectory));
+            FDirList.push_back(FFileSystem.GetFullPathName(FDirectory));
         }
         const AnsiString mask = FSearchName.empty() ? AnsiString("*.*") : FSearchName;
-        const int count = FDirList->Count();
-        for (int i = 0; i < count; ++i) SearchInDir(FDirList->Strings(i), mask, Continue, static_cast<std::size_t>(i));
+        for (std::size_t i = 0; i < FDirList.size(); ++i) SearchInDir(FDirList[i], mask, Continue, i);
     } catch (const EAbort&) {
         result = false;
     }

@@ -4,7 +4,6 @@
 #include "platform/Classes.h"
 #include "platform/DateTime.h"
 #include "platform/FileSystem.h"
-#include "platform/StringList.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace tv {
 
@@ -253,7 +253,8 @@ private:
     TSearchDir* FSearchDir;
     std::unique_ptr<TKeptListings> FKept;
     std::size_t FKeptListingLimit = kDefaultKeptListingLimit;
-    TStringList* FDirList;
+    // The folders to list, in the order the walk found them.
+    std::vector<AnsiString> FDirList;
     AnsiString FDirectory;
     bool FRecursive = false;
     bool FSearching = false;
