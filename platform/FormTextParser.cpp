@@ -1,5 +1,7 @@
 #include "FormTextParser.h"
 
+#include "TextLines.h"
+
 #include <cctype>
 #include <charconv>
 
@@ -15,18 +17,7 @@ bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) ||
 
 class TParser {
 public:
-    explicit TParser(const AnsiString& Text) {
-        std::size_t start = 0;
-        while (start <= Text.size()) {
-            std::size_t end = Text.find('\n', start);
-            if (end == AnsiString::npos) end = Text.size();
-            AnsiString line = Text.substr(start, end - start);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            FLines.push_back(line);
-            start = end + 1;
-        }
-        if (!FLines.empty() && FLines.back().empty()) FLines.pop_back();
-    }
+    explicit TParser(const AnsiString& Text) : FLines(SplitLines(Text, TLineBreaks::LfOnly)) {}
 
     TFormNode ParseRoot() {
         SkipBlank();

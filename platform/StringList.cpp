@@ -1,6 +1,7 @@
 #include "StringList.h"
 
 #include "CodePage.h"
+#include "TextLines.h"
 
 #include <algorithm>
 
@@ -140,16 +141,7 @@ AnsiString TStringList::Text() const {
 }
 
 void TStringList::SetText(const AnsiString& Value) {
-    FItems.clear();
-    std::size_t start = 0;
-    while (start < Value.size()) {
-        std::size_t end = Value.find_first_of("\r\n", start);
-        if (end == AnsiString::npos) end = Value.size();
-        FItems.push_back(Value.substr(start, end - start));
-        if (end < Value.size() && Value[end] == '\r' && end + 1 < Value.size() && Value[end + 1] == '\n')
-            ++end;
-        start = end + 1;
-    }
+    FItems = SplitLines(Value);
     if (FSorted) Sort();
 }
 
