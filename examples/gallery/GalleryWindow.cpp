@@ -2,6 +2,7 @@
 
 #include "controls/ShineSpdBtn.h"
 #include "platform/FormText.h"
+#include "platform/qt/QtText.h"
 
 #include <QFile>
 #include <QLabel>
@@ -31,7 +32,7 @@ TGalleryWindow::TGalleryWindow(const AnsiString& FormText) {
             AnsiString text = "Clicked " + control->Name();
             if (auto* b = dynamic_cast<TShineSpeedButton*>(control); b && b->GroupIndex())
                 text += b->Down() ? " (down)" : " (up)";
-            FStatus->setText(QString::fromUtf8(text));
+            FStatus->setText(ToQString(text));
         };
     }
     FHost->Attach();

@@ -9,6 +9,7 @@
 #include "controls/ShineSpdBtn.h"
 #include "platform/FormText.h"
 #include "platform/qt/Application.h"
+#include "platform/qt/QtText.h"
 
 #include <QFile>
 #include <QPixmap>
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
         window.show();
         if (!screenshot.empty()) {
             QApplication::processEvents();
-            return window.grab().save(QString::fromUtf8(screenshot)) ? 0 : 1;
+            return window.grab().save(PathToQString(screenshot)) ? 0 : 1;
         }
         return Application().Run();
     } catch (const Exception& e) {

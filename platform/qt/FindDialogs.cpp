@@ -1,5 +1,6 @@
 #include "FindDialogs.h"
 
+#include "QtText.h"
 #include "platform/CodePage.h"
 
 #include <QDialog>
@@ -14,24 +15,15 @@ namespace tv {
 
 namespace {
 
-QString FromBytes(const AnsiString& Text) {
-    return QString::fromLocal8Bit(Text.data(), static_cast<qsizetype>(Text.size()));
-}
-
-AnsiString ToBytes(const QString& Text) {
-    QByteArray bytes = Text.toLocal8Bit();
-    return AnsiString(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
 // Keeps a dialog text within its limits whether it was typed, pasted or set.
 class TFindTextValidator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& Input, int& Pos) const override {
-        AnsiString bytes = ToBytes(Input);
+        AnsiString bytes = FromQString(Input);
         AnsiString limited = LimitFindText(bytes);
         if (limited.size() != bytes.size()) {
-            Input = FromBytes(limited);
+            Input = ToQString(limited);
             Pos = std::min<int>(Pos, static_cast<int>(Input.size()));
         }
         return Acceptable;
@@ -60,7 +52,7 @@ TFindDialog::~TFindDialog() {
 
 void TFindDialog::SetFindText(const AnsiString& Value) {
     FFindText = LimitFindText(Value);
-    if (FFindEdit) FFindEdit->setText(FromBytes(Value));   // the validator trims it
+    if (FFindEdit) FFindEdit->setText(ToQString(Value));   // the validator trims it
     UpdateButtons();
 }
 
@@ -111,13 +103,13 @@ QLineEdit* TFindDialog::AddTextRow(QDialog* Dialog, const char* Label, int Row, 
     auto* edit = new QLineEdit(Dialog);
     edit->setValidator(new TFindTextValidator(edit));
     edit->setMinimumWidth(220);
-    edit->setText(FromBytes(*Text));
-    *Text = ToBytes(edit->text());
+    edit->setText(ToQString(*Text));
+    *Text = FromQString(edit->text());
     label->setBuddy(edit);
     grid->addWidget(label, Row, 0);
     grid->addWidget(edit, Row, 1);
     QObject::connect(edit, &QLineEdit::textChanged, Dialog, [this, Text](const QString& Value) {
-        *Text = ToBytes(Value);
+        *Text = FromQString(Value);
         UpdateButtons();
     });
     return edit;
@@ -164,7 +156,7 @@ void TFindDialog::DoFind() {
 
 void TReplaceDialog::SetReplaceText(const AnsiString& Value) {
     FReplaceText = LimitFindText(Value);
-    if (FReplaceEdit) FReplaceEdit->setText(FromBytes(Value));
+    if (FReplaceEdit) FReplaceEdit->setText(ToQString(Value));
 }
 
 void TReplaceDialog::RaiseButtonEvent(TFindOption Option) {

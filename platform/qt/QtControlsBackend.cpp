@@ -2,6 +2,7 @@
 // the control's fonts, and timers.
 #include "QtControls.h"
 
+#include "QtText.h"
 #include "platform/Services.h"
 
 #include <QApplication>
@@ -58,7 +59,7 @@ private:
 };
 
 QFont ToQFont(const TFont& F) {
-    QFont q(QString::fromUtf8(F.Name()));
+    QFont q(ToQString(F.Name()));
     q.setPixelSize(std::max(1, F.Height() < 0 ? -F.Height() : F.Height()));
     q.setBold(F.Style().Contains(fsBold));
     q.setItalic(F.Style().Contains(fsItalic));
@@ -71,7 +72,7 @@ class TQtTextRenderer : public TTextRenderer {
 public:
     int LineHeight(const TFont& Font) override { return QFontMetrics(ToQFont(Font)).height(); }
     int TextWidth(const TFont& Font, std::string_view Text) override {
-        return QFontMetrics(ToQFont(Font)).horizontalAdvance(QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())));
+        return QFontMetrics(ToQFont(Font)).horizontalAdvance(ToQString(Text));
     }
     void DrawLine(TBitmap& Target, const TRect& Clip, int X, int Y, const TFont& Font, std::string_view Text,
                   std::uint32_t Pixel, int UnderlineFrom, int UnderlineTo) override {
@@ -79,7 +80,7 @@ public:
         if (clip.Width() <= 0 || clip.Height() <= 0) return;
         QFont qf = ToQFont(Font);
         QFontMetrics fm(qf);
-        QString text = QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
+        QString text = ToQString(Text);
         // Text is drawn as coverage into a scratch image and then laid onto the pixels, so the
         // fourth byte of each touched pixel ends clear like every other drawing operation's.
         QImage cover(clip.Width(), clip.Height(), QImage::Format_ARGB32_Premultiplied);
@@ -91,8 +92,8 @@ public:
             p.translate(X - clip.Left, Y - clip.Top);
             p.drawText(0, fm.ascent(), text);
             if (UnderlineFrom >= 0 && UnderlineTo > UnderlineFrom) {
-                int x0 = fm.horizontalAdvance(QString::fromUtf8(Text.data(), UnderlineFrom));
-                int x1 = fm.horizontalAdvance(QString::fromUtf8(Text.data(), UnderlineTo));
+                int x0 = fm.horizontalAdvance(ToQString(Text.substr(0, static_cast<std::size_t>(UnderlineFrom))));
+                int x1 = fm.horizontalAdvance(ToQString(Text.substr(0, static_cast<std::size_t>(UnderlineTo))));
                 int y = fm.ascent() + fm.underlinePos();
                 p.fillRect(x0, y, std::max(1, x1 - x0), std::max(1, fm.lineWidth()), Qt::black);
             }

@@ -7,10 +7,13 @@
 #include <QFile>
 #include <QString>
 
+#include <string_view>
+
 namespace tv {
 
-// Texts (captions, messages) in the system's code page.
-inline QString ToQString(const AnsiString& Text) {
+// Texts (captions, messages, what is typed) in the system's code page. A literal in our own
+// sources is UTF-8 whatever the code page, and goes through QString::fromUtf8 instead.
+inline QString ToQString(std::string_view Text) {
     return QString::fromLocal8Bit(Text.data(), static_cast<qsizetype>(Text.size()));
 }
 inline AnsiString FromQString(const QString& Text) {
