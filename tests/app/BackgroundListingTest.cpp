@@ -7,6 +7,7 @@
 #include "platform/MemoryFileSystem.h"
 #include "platform/qt/ScintillaView.h"
 #include "support/ScriptedService.h"
+#include "support/TempFolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,19 +46,15 @@ AnsiString PrintedListing(IFileSystem& Fs, std::vector<AnsiString> Paths, bool R
 class AwkwardTree {
 public:
     AwkwardTree() {
-        char Pattern[] = "/tmp/torvane-listing-XXXXXX";
-        Root = mkdtemp(Pattern);
-        Tree = Root + "/tree";
-        Other = Root + "/other dir";
         for (const char* Name : {"/-lead dash/a b.txt", "/new\nline.txt", "/cr\rname", "/bad\xff.txt",
                                  "/ spaces .txt", "/-lead file.txt", "/deep/er/est/x"})
             Touch(Tree + Name);
         for (int I = 0; I < 3000; ++I) Touch(Tree + "/many/file " + std::to_string(I) + " with a longer name.txt");
         Touch(Other + "/y");
     }
-    ~AwkwardTree() { std::filesystem::remove_all(Root); }
 
-    std::string Root, Tree, Other;
+    tv::test::TTempFolder Folder{"torvane-listing"};
+    const std::string Root = Folder.Path(), Tree = Root + "/tree", Other = Root + "/other dir";
 
 private:
     static void Touch(const std::string& Path) {

@@ -3,6 +3,7 @@
 
 #include "app/MainWindow1.h"
 #include "support/ScriptedService.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +16,12 @@ namespace tv::test {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char Pattern[] = "/tmp/torvane-window-XXXXXX";
-        ASSERT_NE(mkdtemp(Pattern), nullptr);
-        Dir = Pattern;
         Form = std::make_unique<TMainForm1>();
         Form->show();
     }
-    void TearDown() override {
-        Form.reset();
-        std::filesystem::remove_all(Dir);
-    }
+    void TearDown() override { Form.reset(); }
 
-    std::string Path(const std::string& Name) const { return Dir + "/" + Name; }
+    std::string Path(const std::string& Name) const { return Folder / Name; }
     static std::string ReadFile(const std::string& P) {
         std::ifstream In(P, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(In), {});
@@ -46,7 +41,7 @@ protected:
     }
 
     TScriptedServiceScope Scope;
-    std::string Dir;
+    TTempFolder Folder{"torvane-window"};
     std::unique_ptr<TMainForm1> Form;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/MemoryFileSystem.h"
 #include "platform/FileDescriptor.h"
 #include "platform/PosixFileSystem.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -265,13 +266,8 @@ TEST(FolderEntries, NamesKindsAndAlternatesSurviveAppendingARange) {
 
 class PosixFolder : public testing::Test {
 protected:
-    PosixFolder() {
-        char pattern[] = "/tmp/torvane-folder-XXXXXX";
-        if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-        Root = pattern;
-    }
-    ~PosixFolder() override { std::system(("rm -rf '" + Root + "'").c_str()); }
-    std::string Root;
+    tv::test::TTempFolder Folder{"torvane-folder"};
+    const std::string Root = Folder.Path();
     tv::TPosixFileSystem Fs;
 };
 

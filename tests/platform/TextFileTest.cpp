@@ -1,4 +1,5 @@
 #include "platform/TextFile.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +18,8 @@ namespace {
 
 class TextFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/textfile-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
-        oldMask = ::umask(022);
-    }
-    void TearDown() override {
-        ::umask(oldMask);
-        fs::remove_all(dir);
-    }
+    void SetUp() override { oldMask = ::umask(022); }
+    void TearDown() override { ::umask(oldMask); }
     std::string Path(const std::string& name) const { return dir + "/" + name; }
     static std::string Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -47,7 +40,8 @@ protected:
         return st.st_mode & 07777;
     }
 
-    std::string dir;
+    tv::test::TTempFolder folder{"textfile"};
+    const std::string dir = folder.Path();
     mode_t oldMask = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/qt/QtDialogService.h"
 #include "platform/qt/QtText.h"
+#include "support/TempFolder.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -78,9 +79,6 @@ TEST(QtNameFilters, KeepTheCaptionsAndLetAllFilesMatchNamesWithoutADot) {
 class QtFileDialogTest : public testing::Test {
 protected:
     void SetUp() override {
-        char Pattern[] = "/tmp/torvane-dialog-XXXXXX";
-        ASSERT_NE(mkdtemp(Pattern), nullptr);
-        Dir = Pattern;
         std::filesystem::create_directory(Dir + "/Sub");
         std::ofstream(Dir + "/a.txt") << "hello\n";
         std::ofstream(Dir + "/README") << std::string(847, 'r');
@@ -88,7 +86,6 @@ protected:
         const utimbuf Times{Modified.toSecsSinceEpoch(), Modified.toSecsSinceEpoch()};
         for (const char* Name : {"/Sub", "/a.txt", "/README"}) utime((Dir + Name).c_str(), &Times);
     }
-    void TearDown() override { std::filesystem::remove_all(Dir); }
 
     // Runs the request through the desktop service; Inspect sees Qt's dialog while it is
     // open, once the folder is listed, and may accept it; otherwise it is cancelled.
@@ -137,7 +134,8 @@ protected:
         return Request;
     }
 
-    std::string Dir;
+    tv::test::TTempFolder Folder{"torvane-dialog"};
+    const std::string Dir = Folder.Path();
     QDateTime Modified;
 };
 

@@ -51,27 +51,6 @@ TFileDescriptor WalkDown(const std::string& Base, const std::vector<std::string>
 
 bool IsRoot() { return ::geteuid() == 0; }
 
-ScratchDir::ScratchDir() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/torvane-faults-XXXXXX";
-    if (!::mkdtemp(pattern.data())) Fail("mkdtemp");
-    FPath = pattern;
-    ::chmod(FPath.c_str(), 0777);
-}
-
-ScratchDir::~ScratchDir() {
-    // rm walks relative to open folders, so it removes trees deeper than PATH_MAX too. Whatever a
-    // test made read-only is opened up first.
-    try {
-        Run({"chmod", "-R", "u+rwx", FPath});
-    } catch (...) {
-    }
-    try {
-        Run({"rm", "-rf", "--", FPath});
-    } catch (...) {
-    }
-}
-
 std::string Unprivileged(const std::function<std::string()>& Body) {
     auto guarded = [&]() -> std::string {
         try {

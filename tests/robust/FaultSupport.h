@@ -2,25 +2,18 @@
 // piece of a test as an unprivileged user, so that permissions apply even when tests run as root.
 #pragma once
 
+#include "support/TempFolder.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace faults {
 
-// A fresh folder under the temporary folder that everybody may enter; removed with all it holds,
-// however deep, when the object goes.
-class ScratchDir {
+// A fresh temporary folder that everybody may enter, so that Unprivileged's user can work in it.
+class ScratchDir : public tv::test::TTempFolder {
 public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::string& Path() const { return FPath; }
-    std::string operator/(const std::string& Name) const { return FPath + "/" + Name; }
-
-private:
-    std::string FPath;
+    ScratchDir() : TTempFolder("torvane-faults", 0777) {}
 };
 
 // The user and group that Unprivileged runs as when the tests run as root.

@@ -3,6 +3,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/PosixFileSystem.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,26 +26,16 @@ using tv::TSearchFile;
 using tv::TSearchFileData;
 using Strings = std::vector<std::string>;
 
-// A fresh folder under the temporary directory, removed with everything in it.
-class TempTree {
+// A temporary folder to build a tree in.
+class TempTree : public tv::test::TTempFolder {
 public:
-    TempTree() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/torvane-search-XXXXXX";
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        Root = pattern;
-    }
-    ~TempTree() {
-        std::error_code ec;
-        std::filesystem::permissions(Root, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(Root, ec);
-    }
-    std::string Path(const std::string& rel) const { return Root + "/" + rel; }
+    TempTree() : TTempFolder("torvane-search"), Root(TTempFolder::Path()) {}
+    std::string Path(const std::string& rel) const { return *this / rel; }
     void Dir(const std::string& rel) const { ASSERT_EQ(mkdir(Path(rel).c_str(), 0755), 0) << rel; }
     void File(const std::string& rel, mode_t mode = 0644) const {
         ASSERT_TRUE(tv::TFileDescriptor(open(Path(rel).c_str(), O_CREAT | O_WRONLY | O_EXCL, mode))) << rel;
     }
-    std::string Root;
+    const std::string Root;
 };
 
 // What the folders' own listing order gives, breadth-first: the walker's folder order,
