@@ -1,4 +1,4 @@
-// Small helpers shared by the window benchmarks: clocks, medians, running a command.
+// Small helpers shared by the benchmarks: clocks, medians, generated listings, running a command.
 #pragma once
 
 #include <algorithm>
@@ -25,6 +25,32 @@ inline double Median(std::vector<double> Values) {
     std::sort(Values.begin(), Values.end());
     const size_t N = Values.size();
     return N % 2 ? Values[N / 2] : (Values[N / 2 - 1] + Values[N / 2]) / 2;
+}
+
+// Runs Before and then Run, five times, and returns the median time of Run in milliseconds.
+template <class Prepare, class Timed> double MedianMs(Prepare&& Before, Timed&& Run) {
+    std::vector<double> Ms;
+    for (int Round = 0; Round < 5; ++Round) {
+        Before();
+        const double Start = Now();
+        Run();
+        Ms.push_back((Now() - Start) * 1000);
+    }
+    return Median(Ms);
+}
+
+// A listing of Lines path lines, each ended by "\n": a folder per thousand lines, a
+// subfolder per hundred, and the line's number in the file name.
+inline std::string PathListing(int Lines) {
+    std::string Text;
+    Text.reserve(static_cast<std::size_t>(Lines) * 64);
+    char Line[128];
+    for (int I = 0; I < Lines; ++I) {
+        const int N = std::snprintf(Line, sizeof Line, "/home/user/Data/folder %03d/sub.%02d/file%07d.txt\n",
+                                    I / 1000, I / 100 % 100, I);
+        Text.append(Line, static_cast<std::size_t>(N));
+    }
+    return Text;
 }
 
 // Runs Args with standard output to OutFile (or /dev/null) and returns the wall time in

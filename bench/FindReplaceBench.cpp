@@ -1,6 +1,7 @@
 // Replace All and Find Next in the real window (offscreen) over a listing of 250,000, 500,000
 // and 1,000,000 path lines: each handler is timed from its call to its return, median of five,
 // beside the time to load the same text into the editor.
+#include "BenchUtil.h"
 #include "app/MainWindow1.h"
 #include "platform/ScriptedDialogService.h"
 #include "platform/Services.h"
@@ -8,40 +9,12 @@
 
 #include <QApplication>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-namespace {
-
-std::string Listing(int Lines) {
-    std::string Text;
-    Text.reserve(static_cast<std::size_t>(Lines) * 64);
-    char Line[128];
-    for (int I = 0; I < Lines; ++I) {
-        int N = std::snprintf(Line, sizeof Line, "/home/user/Data/folder %03d/sub.%02d/file%07d.txt\n",
-                              I / 1000, I / 100 % 100, I);
-        Text.append(Line, static_cast<std::size_t>(N));
-    }
-    return Text;
-}
-
-template <class Prepare, class Run> double MedianMs(Prepare&& Before, Run&& Fn) {
-    std::vector<double> Ms;
-    for (int Round = 0; Round < 5; ++Round) {
-        Before();
-        auto Start = std::chrono::steady_clock::now();
-        Fn();
-        Ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
-    }
-    std::sort(Ms.begin(), Ms.end());
-    return Ms[2];
-}
-
-} // namespace
+using bench::MedianMs;
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -55,7 +28,7 @@ int main(int argc, char** argv) {
 
     std::printf("%-8s %6s  %-36s %10s %8s\n", "lines", "MB", "handler", "median ms", "ns/byte");
     for (int Lines : {250000, 500000, 1000000}) {
-        const std::string Text = Listing(Lines);
+        const std::string Text = bench::PathListing(Lines);
         const double Bytes = static_cast<double>(Text.size());
         auto Load = [&] {
             Form.Memo1->SetText(Text);

@@ -1,44 +1,15 @@
 // Replace All and Find Next over a listing of path lines, at three sizes to show that both
 // stay linear in the text size. Prints the median of five runs for each.
+#include "BenchUtil.h"
 #include "platform/TextSearch.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <vector>
-
-namespace {
-
-std::string Listing(int lines) {
-    std::string text;
-    text.reserve(static_cast<std::size_t>(lines) * 64);
-    char line[128];
-    for (int i = 0; i < lines; ++i) {
-        int n = std::snprintf(line, sizeof line, "/home/user/Data/folder %03d/sub.%02d/file%07d.txt\n",
-                              i / 1000, i / 100 % 100, i);
-        text.append(line, static_cast<std::size_t>(n));
-    }
-    return text;
-}
-
-template <class F> double MedianMs(F&& fn) {
-    std::vector<double> ms;
-    for (int run = 0; run < 5; ++run) {
-        auto start = std::chrono::steady_clock::now();
-        fn();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[2];
-}
-
-} // namespace
 
 int main() {
     std::printf("%-9s %8s  %-34s %9s %8s\n", "lines", "MB", "operation", "median ms", "ns/byte");
     for (int lines : {250000, 500000, 1000000}) {
-        const std::string text = Listing(lines);
+        const std::string text = bench::PathListing(lines);
         const double mb = static_cast<double>(text.size()) / 1e6;
         char last[64];
         std::snprintf(last, sizeof last, "file%07d.txt", lines - 1);
@@ -47,12 +18,12 @@ int main() {
                              Op{"Replace All \"Data\" -> \"Dataset\"", "Data", "Dataset"},
                              Op{"Replace All \"/\" -> \"\\\\\"", "/", "\\"}}) {
             std::size_t size = 0;
-            double ms = MedianMs([&] { size = tv::ReplaceAllLines(text, op.find, op.repl).Text.size(); });
+            double ms = bench::MedianMs([] {}, [&] { size = tv::ReplaceAllLines(text, op.find, op.repl).Text.size(); });
             std::printf("%-9d %8.1f  %-34s %9.1f %8.2f\n", lines, mb, op.name, ms, ms * 1e6 / static_cast<double>(text.size()));
             if (size == 0) return 1;
         }
         std::ptrdiff_t at = -1;
-        double ms = MedianMs([&] { at = tv::FindForward(text, last, 0); });
+        double ms = bench::MedianMs([] {}, [&] { at = tv::FindForward(text, last, 0); });
         std::printf("%-9d %8.1f  %-34s %9.1f %8.2f\n", lines, mb, "Find Next to the last line", ms, ms * 1e6 / static_cast<double>(text.size()));
         if (at < 0) return 1;
     }
