@@ -24,11 +24,8 @@ struct TOutcome {
 };
 
 std::string Slurp(int Fd) {
-    std::string Text;
-    char Buffer[4096];
     ::lseek(Fd, 0, SEEK_SET);
-    for (ssize_t N; (N = ::read(Fd, Buffer, sizeof Buffer)) > 0;) Text.append(Buffer, static_cast<size_t>(N));
-    return Text;
+    return faults::ReadToEnd(Fd);
 }
 
 TFileDescriptor TemporaryFile() {

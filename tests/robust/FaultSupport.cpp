@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <spawn.h>
 #include <stdexcept>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +37,17 @@ Pipe MakePipe() {
     return {TFileDescriptor(fds[0]), TFileDescriptor(fds[1])};
 }
 
+// False when a write failed before all of Bytes went out.
+bool WriteAll(int Fd, std::string_view Bytes) {
+    while (!Bytes.empty()) {
+        const ssize_t n = ::write(Fd, Bytes.data(), Bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        Bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
 TFileDescriptor WalkDown(const std::string& Base, const std::vector<std::string>& Folders, bool Make) {
     TFileDescriptor dir(::open(Base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!dir) Fail("open " + Base);
@@ -50,6 +62,17 @@ TFileDescriptor WalkDown(const std::string& Base, const std::vector<std::string>
 } // namespace
 
 bool IsRoot() { return ::geteuid() == 0; }
+
+std::string ReadToEnd(int Fd) {
+    std::string out;
+    char buf[1 << 16];
+    for (ssize_t n; (n = ::read(Fd, buf, sizeof buf)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    return out;
+}
 
 std::string Unprivileged(const std::function<std::string()>& Body) {
     auto guarded = [&]() -> std::string {
@@ -70,24 +93,11 @@ std::string Unprivileged(const std::function<std::string()>& Body) {
             out = "failed: could not become an unprivileged user";
         else
             out = guarded();
-        const char* p = out.data();
-        std::size_t left = out.size();
-        while (left > 0) {
-            ssize_t n = ::write(pipe.Write.Get(), p, left);
-            if (n <= 0) break;
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
+        WriteAll(pipe.Write.Get(), out);
         ::_exit(0);
     }
     pipe.Write.Reset();
-    std::string out;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(pipe.Read.Get(), buf, sizeof buf)) != 0;) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
-    }
+    const std::string out = ReadToEnd(pipe.Read.Get());
     pipe.Read.Reset();
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -107,7 +117,7 @@ void WriteDeep(const std::string& Base, const std::vector<std::string>& Folders,
     const TFileDescriptor fd(
         ::openat(WalkDown(Base, Folders, false).Get(), File.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (!fd) Fail("create " + File);
-    if (::write(fd.Get(), Bytes.data(), Bytes.size()) != static_cast<ssize_t>(Bytes.size())) Fail("write " + File);
+    if (!WriteAll(fd.Get(), Bytes)) Fail("write " + File);
 }
 
 std::string Run(const std::vector<std::string>& Argv) {
@@ -126,13 +136,7 @@ std::string Run(const std::vector<std::string>& Argv) {
         errno = rc;
         Fail("spawn " + Argv[0]);
     }
-    std::string out;
-    char buf[65536];
-    for (ssize_t n; (n = ::read(pipe.Read.Get(), buf, sizeof buf)) != 0;) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
-    }
+    const std::string out = ReadToEnd(pipe.Read.Get());
     pipe.Read.Reset();
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -143,21 +147,13 @@ std::string Run(const std::vector<std::string>& Argv) {
 void WriteFile(const std::string& Path, const std::string& Bytes) {
     const TFileDescriptor fd(::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (!fd) Fail("create " + Path);
-    std::string_view rest = Bytes;
-    while (!rest.empty()) {
-        ssize_t n = ::write(fd.Get(), rest.data(), rest.size());
-        if (n <= 0) Fail("write " + Path);
-        rest.remove_prefix(static_cast<std::size_t>(n));
-    }
+    if (!WriteAll(fd.Get(), Bytes)) Fail("write " + Path);
 }
 
 std::string ReadFile(const std::string& Path) {
     const TFileDescriptor fd(::open(Path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd) Fail("open " + Path);
-    std::string out;
-    char buf[1 << 16];
-    for (ssize_t n; (n = ::read(fd.Get(), buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
-    return out;
+    return ReadToEnd(fd.Get());
 }
 
 std::vector<std::string> Listing(const std::string& Folder) {

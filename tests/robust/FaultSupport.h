@@ -37,6 +37,8 @@ void WriteDeep(const std::string& Base, const std::vector<std::string>& Folders,
 // can't be run or ends with a non-zero status.
 std::string Run(const std::vector<std::string>& Argv);
 
+// What is left to read from Fd, up to the end or the first failure.
+std::string ReadToEnd(int Fd);
 void WriteFile(const std::string& Path, const std::string& Bytes);
 std::string ReadFile(const std::string& Path);
 // The names in a folder, "." and ".." left out, sorted.
