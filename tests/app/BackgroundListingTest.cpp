@@ -2,6 +2,7 @@
 // and the window's state while a listing runs, is stopped or is closed.
 #include "GatedFileSystem.h"
 #include "ListingWait.h"
+#include "PrintedListing.h"
 #include "app/MainWindow1.h"
 #include "app/PrintListing.h"
 #include "platform/MemoryFileSystem.h"
@@ -31,14 +32,7 @@ AnsiString PrintedListing(IFileSystem& Fs, std::vector<AnsiString> Paths, bool R
     Options.Print = true;
     Options.Relative = Relative;
     Options.Paths = std::move(Paths);
-    char* Buffer = nullptr;
-    size_t Size = 0;
-    std::FILE* Out = open_memstream(&Buffer, &Size);
-    PrintListing(Options, Fs, Out);
-    std::fclose(Out);
-    AnsiString Text(Buffer, Size);
-    std::free(Buffer);
-    return Text;
+    return test::PrintedListing(std::move(Options), Fs);
 }
 
 // Names that a line-based or text-based hand-over would get wrong, and a folder big

@@ -1,5 +1,6 @@
 #include "app/PrintListing.h"
 #include "platform/MemoryFileSystem.h"
+#include "PrintedListing.h"
 
 #include <gtest/gtest.h>
 
@@ -36,16 +37,7 @@ protected:
     }
 
     AnsiString RunWith(TCommandLine Options, int* Status = nullptr) {
-        Options.Print = true;
-        char* Buffer = nullptr;
-        size_t Size = 0;
-        std::FILE* Out = open_memstream(&Buffer, &Size);
-        const int Result = PrintListing(Options, Fs, Out);
-        std::fclose(Out);
-        AnsiString Text(Buffer, Size);
-        std::free(Buffer);
-        if (Status) *Status = Result;
-        return Text;
+        return test::PrintedListing(std::move(Options), Fs, Status);
     }
 
     TMemoryFileSystem Fs;

@@ -3,6 +3,7 @@
 #include "app/MainWindow1.h"
 #include "app/PrintListing.h"
 #include "ListingWait.h"
+#include "PrintedListing.h"
 #include "platform/MemoryFileSystem.h"
 #include "support/ScriptedService.h"
 
@@ -27,16 +28,7 @@ protected:
     }
     ~WindowFilterTest() override { delete Form.data(); }
 
-    AnsiString Printed(const TCommandLine& Options) {
-        char* Buffer = nullptr;
-        size_t Size = 0;
-        std::FILE* Out = open_memstream(&Buffer, &Size);
-        PrintListing(Options, Fs, Out);
-        std::fclose(Out);
-        AnsiString Text(Buffer, Size);
-        std::free(Buffer);
-        return Text;
-    }
+    AnsiString Printed(const TCommandLine& Options) { return test::PrintedListing(Options, Fs); }
 
     TMainForm1& Make(const TCommandLine& Options) {
         Form = new TMainForm1(TStartOptions{Options.Paths, Options.Relative, Options.Sort, Options.Filter}, Fs);

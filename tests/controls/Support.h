@@ -6,6 +6,7 @@
 #include "platform/Controls.h"
 #include "platform/Graphics.h"
 #include "platform/Services.h"
+#include "support/Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -17,31 +18,9 @@ namespace testsupport {
 
 using namespace tv;
 
-using Legend = std::map<char, std::uint32_t>;
-
-// Builds a 32-bit picture from rows of legend characters.
-inline void Draw(TBitmap& b, const std::vector<std::string>& rows, const Legend& legend) {
-    b.SetPixelFormat(pf32bit);
-    b.SetSize(rows.empty() ? 0 : static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
-    for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x) b.ScanLine(y)[x] = legend.at(rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]);
-}
-
-// Reads a picture back as rows of legend characters ('?' for a pixel not in the legend).
-inline std::vector<std::string> Picture(const TBitmap& b, const Legend& legend) {
-    std::vector<std::string> rows;
-    for (int y = 0; y < b.Height(); ++y) {
-        std::string row;
-        for (int x = 0; x < b.Width(); ++x) {
-            char c = '?';
-            for (auto& [ch, p] : legend)
-                if ((b.ScanLine(y)[x] & 0xFFFFFF) == (p & 0xFFFFFF)) c = ch;
-            row += c;
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
+using tv::test::Draw;
+using tv::test::Legend;
+using tv::test::Picture;
 
 struct CountingPeer : TControlPeer {
     int Invalidates = 0;

@@ -1,5 +1,6 @@
 #include "platform/Graphics.h"
 #include "platform/Services.h"
+#include "support/Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +18,17 @@ constexpr std::uint32_t Unpainted = 0xFF000000;
 
 std::uint32_t Px(const TBitmap& b, int x, int y) { return b.ScanLine(y)[x] & 0xFFFFFF; }
 
-// Renders a bitmap as rows of characters, one per pixel, from a legend of pixel words.
-std::vector<std::string> Picture(const TBitmap& b, const std::vector<std::pair<std::uint32_t, char>>& legend) {
-    std::vector<std::string> rows;
-    for (int y = 0; y < b.Height(); ++y) {
-        std::string row;
-        for (int x = 0; x < b.Width(); ++x) {
-            char c = '?';
-            for (auto& [p, ch] : legend)
-                if (Px(b, x, y) == p) c = ch;
-            row += c;
-        }
-        rows.push_back(row);
-    }
-    return rows;
+using tv::test::Picture;
+
+// A W x H black bitmap whose canvas writes white text on no background.
+TCanvas& TextOnBlack(TBitmap& b, int w, int h) {
+    b.SetSize(w, h);
+    TCanvas& c = *b.Canvas();
+    c.Brush.Color = clBlack;
+    c.FillRect(c.ClipRect());
+    c.Brush.Style = bsClear;
+    c.Font.SetColor(clWhite);
+    return c;
 }
 
 void Fill(TBitmap& b, std::uint32_t p) {
@@ -125,7 +123,7 @@ TEST(Canvas, LinesCoverTheStartAndLeaveOutTheEnd) {
     c.MoveTo(1, 1);
     c.LineTo(4, 4);
     EXPECT_EQ(c.PenPos(), Point(4, 4));
-    EXPECT_EQ(Picture(b, {{0, '.'}, {0xFFFFFF, '#'}}),
+    EXPECT_EQ(Picture(b, {{'.', 0}, {'#', 0xFFFFFF}}),
               (std::vector<std::string>{".####.", "##....", "#.#...", "#..#..", "#....."}));
 }
 
@@ -136,12 +134,12 @@ TEST(Canvas, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
     c.Pen.Color = clWhite;
     c.Brush.Color = clRed;
     c.Rectangle(0, 0, 4, 4);
-    EXPECT_EQ(Picture(b, {{0, '.'}, {0xFFFFFF, '#'}, {0xFF0000, 'r'}}),
+    EXPECT_EQ(Picture(b, {{'.', 0}, {'#', 0xFFFFFF}, {'r', 0xFF0000}}),
               (std::vector<std::string>{"####.", "#rr#.", "#rr#.", "####."}));
     c.Brush.Style = bsClear;
     c.Pen.Color = clBlack;
     c.Rectangle(1, 0, 5, 4);
-    EXPECT_EQ(Picture(b, {{0, '.'}, {0xFFFFFF, '#'}, {0xFF0000, 'r'}}),
+    EXPECT_EQ(Picture(b, {{'.', 0}, {'#', 0xFFFFFF}, {'r', 0xFF0000}}),
               (std::vector<std::string>{"#....", "#.r#.", "#.r#.", "#...."}));
 }
 
@@ -166,13 +164,13 @@ TEST(Canvas, DrawLeavesOutTheTransparentColour) {
     dst.SetSize(4, 3);
     Fill(dst, 0x0000FF);
     dst.Canvas()->Draw(1, 1, &src);
-    EXPECT_EQ(Picture(dst, {{0x0000FF, '.'}, {0x808000, 'k'}, {0x123456, 'x'}}),
+    EXPECT_EQ(Picture(dst, {{'.', 0x0000FF}, {'k', 0x808000}, {'x', 0x123456}}),
               (std::vector<std::string>{"....", ".kx.", ".kk."}));
     src.SetTransparent(true);
     src.SetTransparentColor(clOlive);
     Fill(dst, 0x0000FF);
     dst.Canvas()->Draw(2, 1, &src);
-    EXPECT_EQ(Picture(dst, {{0x0000FF, '.'}, {0x808000, 'k'}, {0x123456, 'x'}}),
+    EXPECT_EQ(Picture(dst, {{'.', 0x0000FF}, {'k', 0x808000}, {'x', 0x123456}}),
               (std::vector<std::string>{"....", "...x", "...."}));
 }
 
@@ -209,7 +207,7 @@ TEST(Canvas, MaskBlitPaintsTheBrushThroughSetBits) {
     c.BkColor = clWhite;
     c.Brush.Color = clRed;
     c.BitBlt(1, 1, 3, 1, &mask, 0, 0, ROP_DSPDxax);
-    EXPECT_EQ(Picture(dst, {{0x345678, '.'}, {0xFF0000, 'r'}}), (std::vector<std::string>{"....", ".r.r"}));
+    EXPECT_EQ(Picture(dst, {{'.', 0x345678}, {'r', 0xFF0000}}), (std::vector<std::string>{"....", ".r.r"}));
 }
 
 // Whole words, fourth byte included: a pixel under a clear bit is not written at all, and one
@@ -287,12 +285,7 @@ TEST(Canvas, FixedMetricsDrawAsWideAsTheyMeasure) {
     TFixedTextRenderer renderer(3, 4);
     TServicesScope installed({.TextRenderer = &renderer});
     TBitmap b;
-    b.SetSize(12, 4);
-    TCanvas& c = *b.Canvas();
-    c.Brush.Color = clBlack;
-    c.FillRect(c.ClipRect());
-    c.Brush.Style = bsClear;
-    c.Font.SetColor(clWhite);
+    TCanvas& c = TextOnBlack(b, 12, 4);
     for (std::string text : {"\xA2", "\xA2\xA2" "A", "A\xA2" "B"}) {
         c.Brush.Style = bsSolid;
         c.FillRect(c.ClipRect());
@@ -311,16 +304,11 @@ TEST(Canvas, DrawTextCentresEachLineClipsAndUnderlinesTheAccelerator) {
     TFixedTextRenderer renderer(3, 4);
     TServicesScope installed({.TextRenderer = &renderer});
     TBitmap b;
-    b.SetSize(10, 9);
-    TCanvas& c = *b.Canvas();
-    c.Brush.Color = clBlack;
-    c.FillRect(c.ClipRect());
-    c.Brush.Style = bsClear;
-    c.Font.SetColor(clWhite);
+    TCanvas& c = TextOnBlack(b, 10, 9);
     TRect r{0, 0, 9, 8};
     c.DrawText("A&B\nCDEF", r, DT_CENTER | DT_VCENTER);
     // "AB" (6 wide) starts at x 1; "CDEF" (12 wide) at -1, and is cut at the rectangle's right.
-    EXPECT_EQ(Picture(b, {{0, '.'}, {0xFFFFFF, '#'}}),
+    EXPECT_EQ(Picture(b, {{'.', 0}, {'#', 0xFFFFFF}}),
               (std::vector<std::string>{".##.##....", ".##.##....", ".##.##....", "....###...",
                                         "#.##.##.#.", "#.##.##.#.", "#.##.##.#.", "..........",
                                         ".........."}));
