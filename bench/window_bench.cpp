@@ -11,7 +11,7 @@
 // the window's creation to its first paint, and from Stop in the middle of the listing
 // to an idle window (the stop handled and the events it caused processed).
 #include "BenchUtil.h"
-#include "app/MainWindow1.h"
+#include "app/MainWindow.h"
 #include "platform/ScriptedDialogService.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/ScintillaView.h"
@@ -61,16 +61,16 @@ int RunOnce(char* Program, const char* Tree) {
     TApp App(Program);
     const long Before = bench::PeakKilobytes();
     const double Start = Now();
-    auto* Form = new tv::TMainForm1(tv::TStartOptions{{Tree}});
+    auto* Form = new tv::TMainWindow(tv::TStartOptions{{Tree}});
     Form->show();
     if (Form->Listing()) {
         QSignalSpy Finished(Form->BackgroundListing, &tv::TBackgroundListing::finished);
         Finished.wait(600000);
     }
-    Form->Memo1->Flush();
+    Form->Editor()->Flush();
     const double Elapsed = Now() - Start;
     std::printf("seconds=%.6f bytes=%lld lines=%d peak_kb=%ld start_kb=%ld\n", Elapsed,
-                static_cast<long long>(Form->Memo1->TextLength()), Form->Memo1->LineCount(),
+                static_cast<long long>(Form->Editor()->TextLength()), Form->Editor()->LineCount(),
                 bench::PeakKilobytes(), Before);
     delete Form;
     return 0;
@@ -81,8 +81,8 @@ int PaintAndStopOnce(char* Program, const char* Tree) {
     TApp App(Program);
     TPaintWatch Watch;
     const double Start = Now();
-    auto* Form = new tv::TMainForm1(tv::TStartOptions{{Tree}});
-    Form->Memo1->View()->viewport()->installEventFilter(&Watch);
+    auto* Form = new tv::TMainWindow(tv::TStartOptions{{Tree}});
+    Form->Editor()->View()->viewport()->installEventFilter(&Watch);
     Form->show();
     while (Watch.FirstPaint == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double Paint = Watch.FirstPaint - Start;
@@ -126,7 +126,7 @@ TOnce RunChild(const std::string& Self, const std::string& Tree) {
 // A picture of the window in the middle of a listing: status text and stop control.
 int ShotWhileListing(char* Program, const char* Tree, const char* File) {
     TApp App(Program);
-    auto* Form = new tv::TMainForm1(tv::TStartOptions{{Tree}});
+    auto* Form = new tv::TMainWindow(tv::TStartOptions{{Tree}});
     Form->show();
     while (Form->Listing() && Form->BackgroundListing->LinesListed() < 50000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -1,7 +1,7 @@
 // A main window on the scripted dialog service, with a temporary folder for its files.
 #pragma once
 
-#include "app/MainWindow1.h"
+#include "app/MainWindow.h"
 #include "support/ScriptedService.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ protected:
         char Pattern[] = "/tmp/torvane-window-XXXXXX";
         ASSERT_NE(mkdtemp(Pattern), nullptr);
         Dir = Pattern;
-        Form = std::make_unique<TMainForm1>();
+        Form = std::make_unique<TMainWindow>();
         Form->show();
     }
     void TearDown() override {
@@ -36,8 +36,8 @@ protected:
     }
     // Text typed by the user: it changes the text and sets the modified flag.
     void Type(const std::string& Text) {
-        Form->Memo1->SetSelText(Text);
-        Form->Memo1->SetModified(true);
+        Form->Editor()->SetSelText(Text);
+        Form->Editor()->SetModified(true);
     }
     TScriptedDialogService& Service() { return Scope.Service; }
     TMessageRequest LastMessage() {
@@ -47,7 +47,7 @@ protected:
 
     TScriptedServiceScope Scope;
     std::string Dir;
-    std::unique_ptr<TMainForm1> Form;
+    std::unique_ptr<TMainWindow> Form;
 };
 
 } // namespace tv::test
