@@ -47,7 +47,7 @@ bool TMainWindow::ChangesMayBeDropped() {
     if (!FEditor->Modified()) return true;
     switch (AskToSaveChanges(OpenDialog->FileName())) {
     case mrCancel: return false;
-    case mrYes: SaveAs(); return !FEditor->Modified();
+    case mrYes: return SaveAs();
     default: return true;
     }
 }
@@ -75,46 +75,38 @@ void TMainWindow::OpenDocument() {
     FEditor->SetModified(false);
 }
 
-void TMainWindow::Save() {
-    if (OpenDialog->FileName() == DefaultDocumentName) {
-        SaveAs();
-        return;
-    }
+bool TMainWindow::Save() {
+    if (OpenDialog->FileName() == DefaultDocumentName) return SaveAs();
     WriteDocument(OpenDialog->FileName());
+    return true;
 }
 
 // The document name stays as it is: a later Save writes to it, not to the file chosen here.
-void TMainWindow::SaveAs() {
+bool TMainWindow::SaveAs() {
     SaveDialog->SetFileName(OpenDialog->FileName());
-    if (!SaveDialog->Execute()) return;
+    if (!SaveDialog->Execute()) return false;
     const AnsiString Path = SaveDialog->FileName();
-    if (FileExists(Path) && !AskToOverwrite(Path)) return;
+    if (FileExists(Path) && !AskToOverwrite(Path)) return false;
     WriteDocument(Path);
+    return true;
 }
 
-void TMainWindow::CloseQuery(bool& CanClose) {
-    if (!FEditor->Modified()) return;
-    if (FSessionEndAllowed && FSessionEndAnswered == std::hash<AnsiString>{}(FEditor->Text())) return;
+// The window stays open unless the text was written: a failed save (its error reaches the
+// error box, and the caller's guard sees it) or a cancelled Save As keeps it.
+bool TMainWindow::MayClose() {
+    if (!FEditor->Modified()) return true;
+    if (FSessionEndAllowed && FSessionEndAnswered == std::hash<AnsiString>{}(FEditor->Text())) return true;
     switch (AskToSaveChanges(OpenDialog->FileName())) {
-    case mrCancel:
-        CanClose = false;
-        return;
-    case mrYes:
-        // The window stays open unless the text was written: a failed save (its error
-        // still reaches the error box) or a cancelled Save As keeps it.
-        CanClose = false;
-        Save();
-        CanClose = !FEditor->Modified();
-        return;
-    default:
-        return;
+    case mrCancel: return false;
+    case mrYes: return Save();
+    default: return true;
     }
 }
 
 bool TMainWindow::QuerySessionEnd() {
-    bool CanClose = true;
+    bool CanClose = false;
     FSessionEndAllowed = false;
-    if (!Application().Guard([&] { CloseQuery(CanClose); }) || !CanClose) return false;
+    if (!Application().Guard([&] { CanClose = MayClose(); }) || !CanClose) return false;
     // Qt closes the window when the session ends; the answer stands for this text.
     FSessionEndAllowed = true;
     FSessionEndAnswered = std::hash<AnsiString>{}(FEditor->Text());

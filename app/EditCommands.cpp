@@ -16,10 +16,6 @@
 #include <cstdlib>
 #include <string>
 
-#ifndef TORVANE_INFO_URL
-#define TORVANE_INFO_URL "https://torvane.example.com/"
-#endif
-
 namespace tv {
 
 void TMainWindow::ShowCaretPosition() {
@@ -110,8 +106,9 @@ AnsiString InformationAddress(const AnsiString& ProgramPath) {
     return InformationBaseAddress() + "info.php?pf=w&sn=" + Name;
 }
 
-// The build's address unless TORVANE_INFO_URL names another web address; anything that is
-// not http or https is ignored, so the variable can only choose a web page.
+// The build's address (TORVANE_INFO_URL in app/CMakeLists.txt) unless the environment
+// variable of that name names another web address; anything that is not http or https is
+// ignored, so the variable can only choose a web page.
 AnsiString InformationBaseAddress() {
     const char* Override = std::getenv("TORVANE_INFO_URL");
     if (Override) {

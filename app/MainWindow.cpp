@@ -2,7 +2,6 @@
 // start.
 #include "MainWindow.h"
 
-#include "Pictures.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/ScintillaView.h"
@@ -37,8 +36,8 @@ constexpr int DesignWidth = 392;
 
 } // namespace
 
-TMainWindow::TMainWindow(TStartOptions Options, IFileSystem& Fs)
-    : QMainWindow(nullptr), TComponent(nullptr), FStart(std::move(Options)), FFileSystem(Fs) {
+TMainWindow::TMainWindow(TCommandLine Start, IFileSystem& Fs)
+    : QMainWindow(nullptr), TComponent(nullptr), FStart(std::move(Start)), FFileSystem(Fs) {
     SetName("MainWindow");
     setWindowTitle(Q("Torvane"));
     QFont Font(Q("ＭＳ Ｐゴシック"));
@@ -80,7 +79,6 @@ TMainWindow::TMainWindow(TStartOptions Options, IFileSystem& Fs)
     FAppDir = ProgramFolder();
     setAcceptDrops(true);
     FEditor->SetFocus();
-    if (FStart.Relative) UseRelativePaths();
     // A failure here is shown, and the window still opens with the lines added before it.
     Application().Guard([this] { ListStartPaths(); });
 }
@@ -96,18 +94,20 @@ TMainWindow::~TMainWindow() {
     // The editor's widget goes with the window's widgets; the component must not outlive
     // them, so the owned components are released first.
     while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+    FEditor = nullptr;
 }
 
-QAction* TMainWindow::MakeItem(const char* Caption, const char* Hint, const QKeySequence& Shortcut, TCommand Command) {
+template <class TResult>
+QAction* TMainWindow::MakeItem(const char* Caption, const char* Hint, const QKeySequence& Shortcut,
+                               TResult (TMainWindow::*Command)()) {
     auto* Item = new QAction(Q(Caption), this);
     Item->setStatusTip(Q(Hint));
     Item->setToolTip(Q(Hint));
     if (!Shortcut.isEmpty()) Item->setShortcut(Shortcut);
     Item->setShortcutContext(Qt::WindowShortcut);
-    if (Command)
-        connect(Item, &QAction::triggered, this, [this, Command] {
-            Application().Guard([&] { (this->*Command)(); });
-        });
+    connect(Item, &QAction::triggered, this, [this, Command] {
+        Application().Guard([&] { (this->*Command)(); });
+    });
     return Item;
 }
 
@@ -123,11 +123,11 @@ void TMainWindow::CreateActions() {
     // The standard edit actions: the tool buttons show them; the menu items keep their own
     // caption and hint and take the action's shortcut and enabled state.
     CutAction = MakeItem("切り取り", "切り取り", QKeySequence(), &TMainWindow::Cut);
-    CutAction->setIcon(Picture(0));
+    CutAction->setIcon(Picture(TPicture::Cut));
     CopyAction = MakeItem("コピー", "コピー", QKeySequence(), &TMainWindow::Copy);
-    CopyAction->setIcon(Picture(1));
+    CopyAction->setIcon(Picture(TPicture::Copy));
     PasteAction = MakeItem("貼り付け", "貼り付け", QKeySequence(), &TMainWindow::Paste);
-    PasteAction->setIcon(Picture(2));
+    PasteAction->setIcon(Picture(TPicture::Paste));
     CutItem = MakeItem("切り取り(&T)", "切り取り", QKeySequence(Qt::CTRL | Qt::Key_X), &TMainWindow::Cut);
     CopyItem = MakeItem("コピー(&C)", "コピー", QKeySequence(Qt::CTRL | Qt::Key_C), &TMainWindow::Copy);
     PasteItem = MakeItem("貼り付け(&P)", "貼り付け", QKeySequence(Qt::CTRL | Qt::Key_V),
@@ -147,9 +147,9 @@ void TMainWindow::CreateActions() {
     ListFolderAction = MakeItem("フルパスの取得(&G)...", "フルパスの取得(サブフォルダ含む)", QKeySequence(), &TMainWindow::ListFolder);
     AbsolutePathsAction = MakeItem("絶対パスの取得(&A)", "絶対パスの取得", QKeySequence(), &TMainWindow::UseAbsolutePaths);
     AbsolutePathsAction->setCheckable(true);
-    AbsolutePathsAction->setChecked(true);
     RelativePathsAction = MakeItem("相対パスの取得(&R)", "相対パスの取得", QKeySequence(), &TMainWindow::UseRelativePaths);
     RelativePathsAction->setCheckable(true);
+    ShowPathMode();
     SortAction = MakeItem("昇順に並べ替え(&S)", "昇順に並べ替え", QKeySequence(), &TMainWindow::SortLines);
     UsersGuideAction = MakeItem("ユーザーズガイド(&G)", "ユーザーズガイド", QKeySequence(Qt::Key_F1), &TMainWindow::OpenUsersGuide);
     InformationAction = MakeItem("インフォメーション(&I)...", "インフォメーション", QKeySequence(), &TMainWindow::OpenInformation);
@@ -175,10 +175,11 @@ void TMainWindow::CreateMenus() {
     HelpMenu = AddMenu("ヘルプ(&H)", "ヘルプ", {UsersGuideAction, nullptr, InformationAction});
 }
 
-QToolButton* TMainWindow::MakeToolButton(const char* Hint, int PictureIndex, TCommand Command) {
+template <class TResult>
+QToolButton* TMainWindow::MakeToolButton(const char* Hint, TPicture Image, TResult (TMainWindow::*Command)()) {
     auto* Button = new QToolButton(ToolBar);
     Button->setAutoRaise(true);
-    Button->setIcon(Picture(PictureIndex));
+    Button->setIcon(Picture(Image));
     Button->setToolTip(Q(Hint));
     Button->setStatusTip(Q(Hint));
     Button->setFocusPolicy(Qt::NoFocus);
@@ -218,17 +219,17 @@ void TMainWindow::CreateToolBar() {
     setContextMenuPolicy(Qt::NoContextMenu);
     addToolBar(Qt::TopToolBarArea, ToolBar);
 
-    NewButton = MakeToolButton("新規", 4, &TMainWindow::NewDocument);
-    OpenButton = MakeToolButton("開く", 5, &TMainWindow::OpenDocument);
-    SaveButton = MakeToolButton("保存", 6, &TMainWindow::Save);
+    NewButton = MakeToolButton("新規", TPicture::NewDocument, &TMainWindow::NewDocument);
+    OpenButton = MakeToolButton("開く", TPicture::Open, &TMainWindow::OpenDocument);
+    SaveButton = MakeToolButton("保存", TPicture::Save, &TMainWindow::Save);
     AddToolSeparator();
     CutButton = MakeActionButton(CutAction);
     CopyButton = MakeActionButton(CopyAction);
     PasteButton = MakeActionButton(PasteAction);
-    UndoButton = MakeToolButton("元に戻す", 3, &TMainWindow::Undo);
+    UndoButton = MakeToolButton("元に戻す", TPicture::Undo, &TMainWindow::Undo);
     AddToolSeparator();
-    ListFolderButton = MakeToolButton("フルパスの取得(サブフォルダ含む)", 9, &TMainWindow::ListFolder);
-    SortButton = MakeToolButton("昇順に並べ替え", 10, &TMainWindow::SortLines);
+    ListFolderButton = MakeToolButton("フルパスの取得(サブフォルダ含む)", TPicture::ListFolder, &TMainWindow::ListFolder);
+    SortButton = MakeToolButton("昇順に並べ替え", TPicture::Sort, &TMainWindow::SortLines);
 }
 
 void TMainWindow::CreateClientArea() {
@@ -245,7 +246,8 @@ void TMainWindow::CreateClientArea() {
     FEditor->View()->setFont(EditorFont);
     FEditor->OnChange = [this](TObject*) { EditorChanged(); };
     FEditor->OnSelectionChange = [this](TObject*) { ShowCaretPosition(); };
-    FEditor->OnDropFiles = [this](const std::vector<AnsiString>& Paths) { ListDroppedPaths(Paths); };
+    // Files dropped on the editor are listed, not inserted as their addresses.
+    FEditor->View()->viewport()->installEventFilter(this);
     Layout->addWidget(FEditor->Widget(), 1);
 
     BottomPanel = new QWidget(Client);
@@ -300,12 +302,14 @@ bool TMainWindow::event(QEvent* Event) {
 }
 
 bool TMainWindow::eventFilter(QObject* Watched, QEvent* Event) {
+    if (!FEditor) return QMainWindow::eventFilter(Watched, Event);
     // Esc in the editor stops a listing; the editor would otherwise take the key itself.
     if (Event->type() == QEvent::KeyPress && Listing() && Watched == FEditor->View() &&
         static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) {
         Application().Guard([this] { StopListing(); });
         return true;
     }
+    if (Watched == FEditor->View()->viewport() && TakeFileDrop(Event)) return true;
     if (Event->type() == QEvent::Resize) {
         if (Watched == BottomPanel) LayOutBottomPanel();
         if (Watched == StatusBar) Application().Guard([this] { FitStatusPanels(); });
@@ -314,11 +318,11 @@ bool TMainWindow::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 void TMainWindow::closeEvent(QCloseEvent* Event) {
-    bool CanClose = true;
+    bool CanClose = false;
     // No line comes in while the question is open, so that what a Yes saves is the text
     // the window is closed with.
     BackgroundListing->SetPaused(true);
-    if (!Application().Guard([&] { CloseQuery(CanClose); }) || !CanClose) {
+    if (!Application().Guard([&] { CanClose = MayClose(); }) || !CanClose) {
         BackgroundListing->SetPaused(false);
         Event->ignore();
         return;
@@ -329,19 +333,23 @@ void TMainWindow::closeEvent(QCloseEvent* Event) {
     Event->accept();
 }
 
-void TMainWindow::dragEnterEvent(QDragEnterEvent* Event) {
-    if (Event->mimeData()->hasFormat(QStringLiteral("text/uri-list"))) Event->acceptProposedAction();
+// Local files dragged anywhere over the window, the editor included, are taken; the drop
+// lists them.
+bool TMainWindow::TakeFileDrop(QEvent* Event) {
+    const QEvent::Type Type = Event->type();
+    if (Type != QEvent::DragEnter && Type != QEvent::DragMove && Type != QEvent::Drop) return false;
+    auto* Drag = static_cast<QDropEvent*>(Event);
+    const auto Paths = LocalPathsFromUriList(Drag->mimeData()->data(QStringLiteral("text/uri-list")));
+    if (Paths.empty()) return false;
+    Drag->acceptProposedAction();
+    if (Type == QEvent::Drop) Application().Guard([&] { ListDroppedPaths(Paths); });
+    return true;
 }
 
-void TMainWindow::dragMoveEvent(QDragMoveEvent* Event) {
-    if (Event->mimeData()->hasFormat(QStringLiteral("text/uri-list"))) Event->acceptProposedAction();
-}
+void TMainWindow::dragEnterEvent(QDragEnterEvent* Event) { TakeFileDrop(Event); }
 
-void TMainWindow::dropEvent(QDropEvent* Event) {
-    if (!Event->mimeData()->hasFormat(QStringLiteral("text/uri-list"))) return;
-    Event->acceptProposedAction();
-    const auto Paths = LocalPathsFromUriList(Event->mimeData()->data(QStringLiteral("text/uri-list")));
-    Application().Guard([&] { ListDroppedPaths(Paths); });
-}
+void TMainWindow::dragMoveEvent(QDragMoveEvent* Event) { TakeFileDrop(Event); }
+
+void TMainWindow::dropEvent(QDropEvent* Event) { TakeFileDrop(Event); }
 
 } // namespace tv

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "BackgroundListing.h"
+#include "CommandLine.h"
 #include "PathLines.h"
+#include "Pictures.h"
 #include "ProgramFile.h"
 #include "SortedStringList.h"
 #include "platform/Classes.h"
@@ -26,30 +28,20 @@ class QToolButton;
 
 namespace tv {
 
-// What the window is started with: the command-line paths, handled by ListStartPaths before
-// the window is first shown, and the modes the command line may ask for.
-struct TStartOptions {
-    std::vector<AnsiString> Params;
-    // As if RelativePathsAction were chosen before the arguments are listed.
-    bool Relative = false;
-    // As if the sort command ran after them.
-    bool Sort = false;
-    // Which entries get a line, for the whole session.
-    TEntryFilter Filter{};
-};
-
 class TMainWindow : public QMainWindow, public TComponent {
 public:
     // Fs: where paths are looked up and searched.
-    explicit TMainWindow(TStartOptions Options = {}, IFileSystem& Fs = DefaultFileSystem());
+    explicit TMainWindow(TCommandLine Start = {}, IFileSystem& Fs = DefaultFileSystem());
     ~TMainWindow() override;
     AnsiString ClassName() const override { return "TMainWindow"; }
 
     // File menu (DocumentCommands.cpp).
     void NewDocument();
     void OpenDocument();
-    void Save();
-    void SaveAs();
+    // True when the text was written; false when the user cancelled the file dialog or
+    // declined to overwrite. A failed write raises its error.
+    bool Save();
+    bool SaveAs();
     void Exit();
 
     // Edit menu (EditCommands.cpp, FindReplaceCommands.cpp).
@@ -70,6 +62,7 @@ public:
     void ListFolder();
     void UseAbsolutePaths();
     void UseRelativePaths();
+    bool RelativePaths() const { return FRelative; }
     void SortLines();
     void CopyAll();
     void ListDroppedPaths(const std::vector<AnsiString>& Paths);
@@ -81,7 +74,7 @@ public:
     void OpenInformation();
 
     // The close question; false keeps the window open.
-    void CloseQuery(bool& CanClose);
+    bool MayClose();
     // The close question when the desktop session ends; true lets it end.
     bool QuerySessionEnd();
 
@@ -167,6 +160,8 @@ private:
     void CreateToolBar();
     void CreateClientArea();
     void LayOutBottomPanel();
+    void ShowPathMode();
+    bool TakeFileDrop(QEvent* Event);
     void FitStatusPanels();
     void EditorChanged();
     void ShowCaretPosition();
@@ -193,9 +188,12 @@ private:
     void ScheduleEditActionUpdate();
     bool EditorHasFocus() const;
     void ReleaseDeleteKey();
-    using TCommand = void (TMainWindow::*)();
-    QAction* MakeItem(const char* Caption, const char* Hint, const QKeySequence& Shortcut, TCommand Command);
-    QToolButton* MakeToolButton(const char* Hint, int Picture, TCommand Command);
+    // Command: the member function the item or button runs (its result is not used).
+    template <class TResult>
+    QAction* MakeItem(const char* Caption, const char* Hint, const QKeySequence& Shortcut,
+                      TResult (TMainWindow::*Command)());
+    template <class TResult>
+    QToolButton* MakeToolButton(const char* Hint, TPicture Image, TResult (TMainWindow::*Command)());
     QToolButton* MakeActionButton(QAction* Action);
     void AddToolSeparator();
 
@@ -203,7 +201,9 @@ private:
     TSortedStringList FSortedLines;
     int FCaretLine = 0;
     AnsiString FAppDir;
-    TStartOptions FStart;
+    TCommandLine FStart;
+    // Lines are relative to the folder searched; the two path-mode items show it.
+    bool FRelative = FStart.Relative;
     IFileSystem& FFileSystem;
     TFoundLineFormer FLineFormer{FFileSystem, FStart.Filter};
     // The text that the close question was last answered for at the end of a session, so

@@ -18,7 +18,7 @@ namespace tv {
 // The arguments are listed in the background: the window opens at once.
 void TMainWindow::ListStartPaths() {
     std::vector<TListingStep> Steps;
-    for (const AnsiString& Param : FStart.Params) Steps.push_back({TListingStep::TKind::Argument, Param});
+    for (const AnsiString& Path : FStart.Paths) Steps.push_back({TListingStep::TKind::Argument, Path});
     std::function<void()> Then;
     if (FStart.Sort) Then = [this] { SortLines(); };
     StartListing(std::move(Steps), std::move(Then));
@@ -26,7 +26,7 @@ void TMainWindow::ListStartPaths() {
 
 void TMainWindow::AddFoundEntry(AnsiString Name, const TSearchFileData& Data, bool&) {
     if (!FLineFormer.Accepts(Name, Data.IsDirectory())) return;
-    FEditor->Append(FLineFormer.Line(Name, FolderSearch->Directory(), RelativePathsAction->isChecked()));
+    FEditor->Append(FLineFormer.Line(Name, FolderSearch->Directory(), FRelative));
 }
 
 void TMainWindow::FitStatusPanels() { StatusBar->SetPanelWidth(0, StatusBar->width() - 142); }
@@ -53,13 +53,19 @@ void TMainWindow::ListDroppedPaths(const std::vector<AnsiString>& Paths) {
 }
 
 void TMainWindow::UseAbsolutePaths() {
-    AbsolutePathsAction->setChecked(true);
-    RelativePathsAction->setChecked(false);
+    FRelative = false;
+    ShowPathMode();
 }
 
 void TMainWindow::UseRelativePaths() {
-    RelativePathsAction->setChecked(true);
-    AbsolutePathsAction->setChecked(false);
+    FRelative = true;
+    ShowPathMode();
+}
+
+// The menu only shows the mode; clicking a checked item must not clear its mark.
+void TMainWindow::ShowPathMode() {
+    AbsolutePathsAction->setChecked(!FRelative);
+    RelativePathsAction->setChecked(FRelative);
 }
 
 void TMainWindow::SortLines() {
@@ -106,7 +112,7 @@ void TMainWindow::StartListing(std::vector<TListingStep> Steps, std::function<vo
         if (Then) Then();
         return;
     }
-    BackgroundListing->Start(std::move(Steps), RelativePathsAction->isChecked(), std::move(Then));
+    BackgroundListing->Start(std::move(Steps), FRelative, std::move(Then));
 }
 
 void TMainWindow::ListingStarted() {
@@ -126,7 +132,9 @@ void TMainWindow::ListingFinished() {
 // While a listing runs, nothing may change the text or start another listing; reading,
 // selecting, copying, finding and saving go on.
 void TMainWindow::SetListingCommandsEnabled(bool Enabled) {
-    for (QAction* Item : {NewAction, OpenAction, UndoAction, DeleteAction, ReplaceAction, ListFolderAction, AbsolutePathsAction, RelativePathsAction, SortAction}) Item->setEnabled(Enabled);
+    for (QAction* Item : {NewAction, OpenAction, UndoAction, DeleteAction, ReplaceAction, ListFolderAction,
+                          AbsolutePathsAction, RelativePathsAction, SortAction})
+        Item->setEnabled(Enabled);
     for (QToolButton* Button : {NewButton, OpenButton, UndoButton, ListFolderButton, SortButton})
         Button->setEnabled(Enabled);
     FEditor->SetReadOnly(!Enabled);

@@ -51,7 +51,7 @@ extern "C" __attribute__((visibility("default"))) int TorvaneRunWindow(const tv:
     QGuiApplication::setDesktopFileName(QStringLiteral("torvane"));
     int Status = 0;
     tv::Application().Guard([&] {
-        auto* Form = new tv::TMainWindow(tv::TStartOptions{Options.Paths, Options.Relative, Options.Sort, Options.Filter});
+        auto* Form = new tv::TMainWindow(Options);
         Form->show();
         if (!Options.Screenshot.empty()) {
             Status = SaveScreenshot(*Form, Options.Screenshot);

@@ -61,7 +61,7 @@ int RunOnce(char* Program, const char* Tree) {
     TApp App(Program);
     const long Before = bench::PeakKilobytes();
     const double Start = Now();
-    auto* Form = new tv::TMainWindow(tv::TStartOptions{{Tree}});
+    auto* Form = new tv::TMainWindow(tv::TCommandLine{.Paths = {Tree}});
     Form->show();
     if (Form->Listing()) {
         QSignalSpy Finished(Form->BackgroundListing, &tv::TBackgroundListing::finished);
@@ -81,7 +81,7 @@ int PaintAndStopOnce(char* Program, const char* Tree) {
     TApp App(Program);
     TPaintWatch Watch;
     const double Start = Now();
-    auto* Form = new tv::TMainWindow(tv::TStartOptions{{Tree}});
+    auto* Form = new tv::TMainWindow(tv::TCommandLine{.Paths = {Tree}});
     Form->Editor()->View()->viewport()->installEventFilter(&Watch);
     Form->show();
     while (Watch.FirstPaint == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -126,7 +126,7 @@ TOnce RunChild(const std::string& Self, const std::string& Tree) {
 // A picture of the window in the middle of a listing: status text and stop control.
 int ShotWhileListing(char* Program, const char* Tree, const char* File) {
     TApp App(Program);
-    auto* Form = new tv::TMainWindow(tv::TStartOptions{{Tree}});
+    auto* Form = new tv::TMainWindow(tv::TCommandLine{.Paths = {Tree}});
     Form->show();
     while (Form->Listing() && Form->BackgroundListing->LinesListed() < 50000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -71,7 +71,7 @@ protected:
     ~BackgroundListingTest() override { delete Form.data(); }
 
     TMainWindow& Make(IFileSystem& Fs, std::vector<AnsiString> Params = {}, bool Relative = false) {
-        Form = new TMainWindow(TStartOptions{std::move(Params), Relative, false}, Fs);
+        Form = new TMainWindow(TCommandLine{.Relative = Relative, .Paths = std::move(Params)}, Fs);
         return *Form;
     }
 

@@ -40,7 +40,7 @@ protected:
     ~MainWindowTest() override { delete Form.data(); }
 
     TMainWindow& Make(std::vector<AnsiString> Params = {}, bool Relative = false, bool Sort = false) {
-        Form = new TMainWindow(TStartOptions{std::move(Params), Relative, Sort}, Fs);
+        Form = new TMainWindow(TCommandLine{.Relative = Relative, .Sort = Sort, .Paths = std::move(Params)}, Fs);
         EXPECT_TRUE(test::WaitForListing(*Form));
         return *Form;
     }

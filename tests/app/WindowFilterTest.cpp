@@ -39,7 +39,7 @@ protected:
     }
 
     TMainWindow& Make(const TCommandLine& Options) {
-        Form = new TMainWindow(TStartOptions{Options.Paths, Options.Relative, Options.Sort, Options.Filter}, Fs);
+        Form = new TMainWindow(Options, Fs);
         EXPECT_TRUE(test::WaitForListing(*Form));
         return *Form;
     }

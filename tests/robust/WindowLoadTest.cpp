@@ -71,7 +71,7 @@ TEST_F(WindowUnderLoad, AMillionEntriesSortedReplacedSavedAndOpenedExactly) {
     }
 
     TStopwatch clock;
-    TMainWindow form(TStartOptions{}, fs);
+    TMainWindow form(TCommandLine{}, fs);
     form.show();
     Run([&] { form.ListDroppedPaths({"/load"}); });
     clock.Lap("list 1,000,000 entries");
