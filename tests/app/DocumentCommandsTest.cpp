@@ -5,6 +5,7 @@
 #include "platform/qt/ScintillaView.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -47,6 +48,53 @@ TEST_F(DocumentTest, NewWithoutChangesAsksNothing) {
     EXPECT_EQ(Form->Editor()->Text(), "");
     EXPECT_EQ(DocumentName(), DefaultName);
     EXPECT_FALSE(Form->Editor()->Modified());
+}
+
+TEST_F(DocumentTest, TypingSetsTheModifiedFlagAndSavingClearsIt) {
+    ASSERT_FALSE(Form->Editor()->Modified());
+    Type("ab");
+    EXPECT_EQ(Form->Editor()->Text(), "ab");
+    EXPECT_TRUE(Form->Editor()->Modified());
+    EXPECT_TRUE(Form->CopyAllButton->isEnabled());
+    Service().FileAnswers.push_back(Path("typed.txt"));
+    EXPECT_TRUE(Form->Save());
+    EXPECT_FALSE(Form->Editor()->Modified());
+    // Moving the caret is no change.
+    QTest::keyClick(Form->Editor()->View(), Qt::Key_Left);
+    EXPECT_FALSE(Form->Editor()->Modified());
+}
+
+// What Save and Save As return is what the close and save questions go by.
+TEST_F(DocumentTest, SaveAndSaveAsSayWhetherTheTextWasWritten) {
+    WriteFile(Path("x.txt"), "old");
+    struct Case {
+        const char* What;
+        bool SaveAs;
+        const char* File;               // the save dialog's answer; "" cancels it
+        TModalResult Overwrite;         // the answer to the overwrite question, if asked
+        bool Written;
+    };
+    const Case Cases[] = {
+        {"Save of a new document, cancelled", false, "", mrNone, false},
+        {"Save of a new document", false, "y.txt", mrNone, true},
+        {"Save As over a file, declined", true, "x.txt", mrNo, false},
+        {"Save As over a file, agreed", true, "x.txt", mrYes, true},
+    };
+    for (const Case& C : Cases) {
+        Type("t");
+        Service().FileAnswers.push_back(*C.File ? Path(C.File) : "");
+        if (C.Overwrite != mrNone) Service().MessageAnswers.push_back(C.Overwrite);
+        EXPECT_EQ(C.SaveAs ? Form->SaveAs() : Form->Save(), C.Written) << C.What;
+        EXPECT_EQ(Form->Editor()->Modified(), !C.Written) << C.What;
+    }
+    EXPECT_EQ(ReadFile(Path("x.txt")), Form->Editor()->Text());
+    // A named document is saved without a dialog.
+    OpenFile(Path("x.txt"));
+    Type("u");
+    const std::size_t Dialogs = Service().FileRequests.size();
+    EXPECT_TRUE(Form->Save());
+    EXPECT_EQ(Service().FileRequests.size(), Dialogs);
+    EXPECT_EQ(ReadFile(Path("x.txt")), Form->Editor()->Text());
 }
 
 TEST_F(DocumentTest, SaveQuestionHasItsTextButtonsAndBeep) {

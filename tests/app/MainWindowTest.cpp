@@ -57,7 +57,7 @@ protected:
     QPointer<TMainWindow> Form;
 };
 
-TEST_F(MainWindowTest, StartsInTheStateOfItsComposition) {
+TEST_F(MainWindowTest, StartsShowingAnEmptyTextInAbsoluteMode) {
     TMainWindow& F = Make();
     EXPECT_EQ(Str(F.windowTitle()), "Torvane");
     EXPECT_EQ(F.size(), QSize(400, 480));
@@ -68,15 +68,9 @@ TEST_F(MainWindowTest, StartsInTheStateOfItsComposition) {
     EXPECT_EQ(F.StatusBar->PanelText(1), "0 / 0");
     EXPECT_EQ(F.CaretBar->Max(), 0);
     EXPECT_EQ(F.CaretBar->Position(), 0);
+    EXPECT_FALSE(F.RelativePaths());
     EXPECT_TRUE(F.AbsolutePathsAction->isChecked());
     EXPECT_FALSE(F.RelativePathsAction->isChecked());
-    EXPECT_EQ(F.SortedLines().Count(), 0);
-    EXPECT_EQ(F.OpenDialog->FileName(), "新規テキスト文書.txt");
-    EXPECT_EQ(F.SaveDialog->FileName(), "");
-    EXPECT_TRUE(F.FolderSearch->Recursive());
-    EXPECT_EQ(F.FolderSearch->Directory(), "");
-    EXPECT_FALSE(F.Editor()->Modified());
-    EXPECT_EQ(F.AppDir().back(), '/');
     EXPECT_EQ(F.font().family(), QString::fromUtf8("ＭＳ Ｐゴシック"));
     EXPECT_EQ(F.font().pixelSize(), 12);
 }
@@ -155,14 +149,24 @@ TEST_F(MainWindowTest, ToolBarHoldsItsButtonsInOrder) {
     EXPECT_EQ(F.CaretBar->height(), 14);
 }
 
-TEST_F(MainWindowTest, DialogsAreSetAsTheDocumentCommandsNeedThem) {
+TEST_F(MainWindowTest, OpenAndSaveAsAskWithTheirTitlesFiltersAndTheDocumentName) {
     TMainWindow& F = Make();
-    EXPECT_EQ(F.OpenDialog->Title(), "開く");
-    EXPECT_EQ(F.OpenDialog->Filter(), "テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*");
-    EXPECT_EQ(F.OpenDialog->DefaultExt(), "txt");
-    EXPECT_EQ(F.SaveDialog->Title(), "保存");
-    EXPECT_EQ(F.SaveDialog->Filter(), "テキストファイル (*.txt)|*.txt");
-    EXPECT_EQ(F.SaveDialog->DefaultExt(), "txt");
+    Scope.Service.FileAnswers = {"", ""};
+    F.OpenAction->trigger();
+    F.SaveAsAction->trigger();
+    ASSERT_EQ(Scope.Service.FileRequests.size(), 2u);
+    const TFileDialogRequest& Open = Scope.Service.FileRequests[0];
+    EXPECT_FALSE(Open.Save);
+    EXPECT_EQ(Open.Title, "開く");
+    EXPECT_EQ(Open.Filter, "テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*");
+    EXPECT_EQ(Open.DefaultExt, "txt");
+    EXPECT_EQ(Open.FileName, "新規テキスト文書.txt");
+    const TFileDialogRequest& SaveAs = Scope.Service.FileRequests[1];
+    EXPECT_TRUE(SaveAs.Save);
+    EXPECT_EQ(SaveAs.Title, "保存");
+    EXPECT_EQ(SaveAs.Filter, "テキストファイル (*.txt)|*.txt");
+    EXPECT_EQ(SaveAs.DefaultExt, "txt");
+    EXPECT_EQ(SaveAs.FileName, "新規テキスト文書.txt");
 }
 
 TEST_F(MainWindowTest, ArgumentsListFoldersThenFilesAsTyped) {
@@ -204,9 +208,23 @@ TEST_F(MainWindowTest, FolderBrowserListsInTheCurrentMode) {
     EXPECT_FALSE(F.RelativePathsAction->isChecked());
 }
 
-TEST_F(MainWindowTest, RelativeStartUpListsRelativeLines) {
-    Make({"/data"}, true);
+TEST_F(MainWindowTest, RelativeStartUpListsRelativeLinesAndShowsTheMode) {
+    TMainWindow& F = Make({"/data"}, true);
     EXPECT_EQ(Text(), "a.txt\nSub\nSub/b.txt\n");
+    EXPECT_TRUE(F.RelativePathsAction->isChecked());
+    EXPECT_FALSE(F.AbsolutePathsAction->isChecked());
+}
+
+// Choosing the item that is checked already keeps the mode, and its mark.
+TEST_F(MainWindowTest, ThePathModeItemsSwitchTheModeAndShowIt) {
+    TMainWindow& F = Make();
+    for (QAction* Item : {F.RelativePathsAction, F.RelativePathsAction, F.AbsolutePathsAction, F.AbsolutePathsAction}) {
+        Item->trigger();
+        const bool Relative = Item == F.RelativePathsAction;
+        EXPECT_EQ(F.RelativePaths(), Relative);
+        EXPECT_EQ(F.RelativePathsAction->isChecked(), Relative);
+        EXPECT_EQ(F.AbsolutePathsAction->isChecked(), !Relative);
+    }
 }
 
 TEST_F(MainWindowTest, SortDropsEmptyLinesAndKeepsItsListForTheFolderCommand) {
@@ -263,6 +281,23 @@ TEST_F(MainWindowTest, ADropOnTheEditorCarriesExactBytes) {
     QDropEvent Drop(QPointF(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
     Listed([&] { QApplication::sendEvent(Target, &Drop); });
     EXPECT_EQ(Text(), AnsiString("/data/bad\xff.txt\n/other/x.txt\n"));
+}
+
+// Outside the editor the window itself takes the drop; a list of addresses that names no
+// local file is not taken at all.
+TEST_F(MainWindowTest, ADropOnTheWindowOutsideTheEditorIsListedToo) {
+    TMainWindow& F = Make();
+    for (const char* List : {"https://example.org/x\r\n", "file:///notes.txt\r\n"}) {
+        QMimeData Data;
+        Data.setData(QStringLiteral("text/uri-list"), List);
+        QDragEnterEvent Enter(QPoint(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        Enter.ignore();
+        QApplication::sendEvent(&F, &Enter);
+        EXPECT_EQ(Enter.isAccepted(), List[0] == 'f') << List;
+        QDropEvent Drop(QPointF(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        Listed([&] { QApplication::sendEvent(&F, &Drop); });
+    }
+    EXPECT_EQ(Text(), "/notes.txt\n");
 }
 
 TEST_F(MainWindowTest, ANameThatIsNotValidTextReachesTheEditorByteForByte) {

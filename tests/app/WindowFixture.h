@@ -2,7 +2,10 @@
 #pragma once
 
 #include "app/MainWindow.h"
+#include "platform/qt/ScintillaView.h"
 #include "support/ScriptedService.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -34,10 +37,9 @@ protected:
     static void WriteFile(const std::string& P, const std::string& Data) {
         std::ofstream(P, std::ios::binary) << Data;
     }
-    // Text typed by the user: it changes the text and sets the modified flag.
+    // Text typed by the user at the caret, key by key (plain ASCII).
     void Type(const std::string& Text) {
-        Form->Editor()->SetSelText(Text);
-        Form->Editor()->SetModified(true);
+        QTest::keyClicks(Form->Editor()->View(), QString::fromStdString(Text));
     }
     TScriptedDialogService& Service() { return Scope.Service; }
     TMessageRequest LastMessage() {
