@@ -155,18 +155,18 @@ TEST_F(MainWindowTest, OpenAndSaveAsAskWithTheirTitlesFiltersAndTheDocumentName)
     F.OpenAction->trigger();
     F.SaveAsAction->trigger();
     ASSERT_EQ(Scope.Service.FileRequests.size(), 2u);
-    const TFileDialogRequest& Open = Scope.Service.FileRequests[0];
-    EXPECT_FALSE(Open.Save);
-    EXPECT_EQ(Open.Title, "開く");
-    EXPECT_EQ(Open.Filter, "テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*");
-    EXPECT_EQ(Open.DefaultExt, "txt");
-    EXPECT_EQ(Open.FileName, "新規テキスト文書.txt");
-    const TFileDialogRequest& SaveAs = Scope.Service.FileRequests[1];
-    EXPECT_TRUE(SaveAs.Save);
-    EXPECT_EQ(SaveAs.Title, "保存");
-    EXPECT_EQ(SaveAs.Filter, "テキストファイル (*.txt)|*.txt");
-    EXPECT_EQ(SaveAs.DefaultExt, "txt");
-    EXPECT_EQ(SaveAs.FileName, "新規テキスト文書.txt");
+    const std::pair<const char*, const char*> Expected[] = {
+        {"開く", "テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*"},
+        {"保存", "テキストファイル (*.txt)|*.txt"},
+    };
+    for (std::size_t I = 0; I < 2; ++I) {
+        const TFileDialogRequest& Request = Scope.Service.FileRequests[I];
+        EXPECT_EQ(Request.Save, I == 1);
+        EXPECT_EQ(Request.Title, Expected[I].first);
+        EXPECT_EQ(Request.Filter, Expected[I].second);
+        EXPECT_EQ(Request.DefaultExt, "txt");
+        EXPECT_EQ(Request.FileName, "新規テキスト文書.txt");
+    }
 }
 
 TEST_F(MainWindowTest, ArgumentsListFoldersThenFilesAsTyped) {
