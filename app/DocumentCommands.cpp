@@ -1,4 +1,4 @@
-// Document files: New, Open, Save, Save As and the close question.
+// Document files: New, Open, Save, Save As, Exit and the close question.
 #include "MainWindow.h"
 
 #include "platform/DialogService.h"
@@ -90,6 +90,9 @@ bool TMainWindow::SaveAs() {
     WriteDocument(Path);
     return true;
 }
+
+// The close question decides; a closed window is freed.
+void TMainWindow::Exit() { close(); }
 
 // The window stays open unless the text was written: a failed save (its error reaches the
 // error box, and the caller's guard sees it) or a cancelled Save As keeps it.

@@ -31,8 +31,6 @@ void TMainWindow::AddFoundEntry(AnsiString Name, const TSearchFileData& Data, bo
 
 void TMainWindow::FitStatusPanels() { StatusBar->SetPanelWidth(0, StatusBar->width() - 142); }
 
-void TMainWindow::Exit() { close(); }
-
 void TMainWindow::ListFolder() {
     if (Listing()) return;
     const AnsiString Folder = DialogService().BrowseForFolder("フルパスの取得(サブフォルダ含む)");
