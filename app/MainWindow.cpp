@@ -91,10 +91,11 @@ TMainWindow::~TMainWindow() {
     // The walk ends before the editor it feeds goes.
     delete BackgroundListing;
     BackgroundListing = nullptr;
-    // The editor's widget goes with the window's widgets; the component must not outlive
-    // them, so the owned components are released first.
-    while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+    // The owned components go before the widgets. The editor's takes its widget with it,
+    // whose last events still pass the window's event filter: the filter must not reach
+    // for the editor meanwhile.
     FEditor = nullptr;
+    while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
 }
 
 template <class TResult>
