@@ -2,7 +2,6 @@
 
 #include "PathLines.h"
 #include "SortedStringList.h"
-#include "platform/TextLines.h"
 #include "search/SearchFile.h"
 
 #include <cerrno>
@@ -36,16 +35,7 @@ int PrintListing(const TCommandLine& Options, IFileSystem& Fs, std::FILE* Out) {
             Search.Search();
         },
         Emit);
-    if (Options.Sort) {
-        TSortedStringList List;
-        List.AddStrings(SplitLines(Gathered));
-        AnsiString().swap(Gathered);
-        for (const AnsiString& Item : List.Items()) {
-            if (Item.empty()) continue;
-            std::fwrite(Item.data(), 1, Item.size(), Out);
-            std::fputc('\n', Out);
-        }
-    }
+    if (Options.Sort) WriteSortedLines(Gathered, TCollation::User(), Out);
     if (std::fflush(Out) != 0 || std::ferror(Out)) {
         std::fprintf(stderr, "torvane: cannot write the list: %s\n", std::strerror(errno));
         return 1;
