@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace tv {
 
@@ -222,6 +223,21 @@ TEntry EntryAt(std::string_view Key, size_t Depth, std::uint32_t Index, bool Fol
     return Entry;
 }
 
+// How many first bytes A and B share (folded when Fold is set), up to Limit.
+size_t CommonStart(std::string_view A, std::string_view B, bool Fold, size_t Limit) {
+    const size_t N = std::min({A.size(), B.size(), Limit});
+    for (size_t I = 0; I < N; I += 8) {
+        const size_t Count = std::min<size_t>(8, N - I);
+        std::uint64_t X = LoadWord(A.data() + I, Count), Y = LoadWord(B.data() + I, Count);
+        if (Fold) {
+            X = FoldWord(X);
+            Y = FoldWord(Y);
+        }
+        if (X != Y) return I + static_cast<size_t>(std::countl_zero(X ^ Y)) / 8;
+    }
+    return N;
+}
+
 // Whole keys, then line numbers: the order that the sort must give.
 struct TKeyLess {
     const std::vector<std::string_view>& Keys;
@@ -279,9 +295,11 @@ public:
                 Sort(First, Last, Depth);
                 return;
             }
-            TEntry* const Middle = First + Count / 2;
-            std::nth_element(First, Middle, Last);
-            OnTwoThreads([&] { std::sort(First, Middle); }, [&] { std::sort(Middle, Last); });
+            if (!std::is_sorted(First, Last)) {
+                TEntry* const Middle = First + Count / 2;
+                std::nth_element(First, Middle, Last);
+                OnTwoThreads([&] { std::sort(First, Middle); }, [&] { std::sort(Middle, Last); });
+            }
             std::vector<TRun> Shares[2];
             size_t Sizes[2] = {0, 0};
             TRun Large{};
@@ -371,35 +389,48 @@ std::vector<std::uint32_t> TCollation::SortedOrder(const std::vector<std::string
     const std::vector<std::string_view>& Keys = FImpl ? CollationKeys : Lines;
     std::vector<std::uint8_t> Arenas[2];
     std::vector<TEntry> Entries(Count);
-    auto LoadPart = [&](int Part, size_t From, size_t To, const UCollator* Collator) {
-        if (Collator) {
-            std::vector<UChar> Wide;
-            std::vector<std::uint8_t>& Arena = Arenas[Part];
-            size_t Bytes = 0;
-            for (size_t I = From; I < To; ++I) Bytes += Lines[I].size();
-            Arena.reserve(Bytes * 2);
-            // The arena moves as it grows: each key's place is kept until it is complete.
-            for (size_t I = From; I < To; ++I) {
-                const size_t At = Arena.size();
-                TImpl::AppendKey(Collator, Lines[I], Wide, Arena);
-                Arena.pop_back(); // the terminating NUL
-                Entries[I].Words[0] = At;
-                Entries[I].Tie = Arena.size() - At;
-            }
-            for (size_t I = From; I < To; ++I)
-                CollationKeys[I] = {reinterpret_cast<const char*>(Arena.data()) + Entries[I].Words[0], Entries[I].Tie};
+    auto MakeKeys = [&](int Part, size_t From, size_t To, const UCollator* Collator) {
+        std::vector<UChar> Wide;
+        std::vector<std::uint8_t>& Arena = Arenas[Part];
+        size_t Bytes = 0;
+        for (size_t I = From; I < To; ++I) Bytes += Lines[I].size();
+        Arena.reserve(Bytes * 2);
+        // The arena moves as it grows: each key's place is kept until it is complete.
+        for (size_t I = From; I < To; ++I) {
+            const size_t At = Arena.size();
+            TImpl::AppendKey(Collator, Lines[I], Wide, Arena);
+            Arena.pop_back(); // the terminating NUL
+            Entries[I].Words[0] = At;
+            Entries[I].Tie = Arena.size() - At;
         }
-        for (size_t I = From; I < To; ++I) Entries[I] = EntryAt(Keys[I], 0, static_cast<std::uint32_t>(I), Fold);
+        for (size_t I = From; I < To; ++I)
+            CollationKeys[I] = {reinterpret_cast<const char*>(Arena.data()) + Entries[I].Words[0], Entries[I].Tie};
     };
+    if (FImpl) {
+        if (TwoParts)
+            OnTwoThreads([&] { MakeKeys(0, 0, Middle, FImpl->Collator); }, [&] { MakeKeys(1, Middle, Count, Clone.get()); });
+        else
+            MakeKeys(0, 0, Count, FImpl->Collator);
+    }
+    // What every key starts with (a folder's path in a listing) is skipped.
+    const size_t Least = TwoParts ? 2 : Count + 1;
+    size_t Common = Count > 0 ? Keys[0].size() : 0;
+    std::mutex CommonLock;
+    OnHalves(Count, Least, [&](size_t From, size_t To) {
+        size_t Part = Common;
+        for (size_t I = From; I < To && Part > 0; ++I) Part = CommonStart(Keys[0], Keys[I], Fold, Part);
+        const std::lock_guard<std::mutex> Lock(CommonLock);
+        Common = std::min(Common, Part);
+    });
+    OnHalves(Count, Least, [&](size_t From, size_t To) {
+        for (size_t I = From; I < To; ++I) Entries[I] = EntryAt(Keys[I], Common, static_cast<std::uint32_t>(I), Fold);
+    });
     const TEntrySorter Sorter(Keys, Fold);
     if (TwoParts) {
-        OnTwoThreads([&] { LoadPart(0, 0, Middle, FImpl ? FImpl->Collator : nullptr); },
-                     [&] { LoadPart(1, Middle, Count, Clone.get()); });
         // Splitting a short list costs more than it saves, unless two threads were asked for.
-        Sorter.SortOnTwoThreads(Entries.data(), Entries.data() + Count, 0, Parts == 0 ? 4096 : 2);
+        Sorter.SortOnTwoThreads(Entries.data(), Entries.data() + Count, Common, Parts == 0 ? 4096 : 2);
     } else {
-        LoadPart(0, 0, Count, FImpl ? FImpl->Collator : nullptr);
-        Sorter.Sort(Entries.data(), Entries.data() + Count, 0);
+        Sorter.Sort(Entries.data(), Entries.data() + Count, Common);
     }
     std::vector<std::uint32_t> Order(Count);
     for (size_t I = 0; I < Count; ++I) Order[I] = Entries[I].Index();
