@@ -39,9 +39,9 @@ void TSortedStringList::Add(const AnsiString& Item) {
     if (FStarts.empty()) FStarts.push_back(0);
     const size_t At = FStarts[static_cast<size_t>(Low)], Size = FStarts.back();
     auto Bytes = std::make_unique_for_overwrite<char[]>(Size + Item.size());
-    std::memcpy(Bytes.get(), FBytes.get(), At);
-    std::memcpy(Bytes.get() + At, Item.data(), Item.size());
-    std::memcpy(Bytes.get() + At + Item.size(), FBytes.get() + At, Size - At);
+    std::copy_n(FBytes.get(), At, Bytes.get());
+    std::copy_n(Item.data(), Item.size(), Bytes.get() + At);
+    std::copy_n(FBytes.get() + At, Size - At, Bytes.get() + At + Item.size());
     FBytes = std::move(Bytes);
     FStarts.insert(FStarts.begin() + Low + 1, At + Item.size());
     for (size_t I = static_cast<size_t>(Low) + 2; I < FStarts.size(); ++I) FStarts[I] += Item.size();
