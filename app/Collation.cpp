@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstdint>
 #include <stdexcept>
 #include <cstdlib>
 #include <cstring>
@@ -145,6 +146,47 @@ struct TCollation::TImpl {
         }
     }
 };
+
+namespace {
+
+// Sort keys in blocks that never move, so that each key is seen in place as soon as it is
+// made, and no block is copied or reserved beyond what the keys take.
+class TKeyStore {
+public:
+    // Text's sort key, without its terminating NUL.
+    std::string_view Add(const UCollator* Collator, const std::vector<UChar>& Text) {
+        const auto Make = [&] {
+            const size_t Room = std::min<size_t>(static_cast<size_t>(FEnd - FFree), INT32_MAX);
+            return static_cast<size_t>(ucol_getSortKey(Collator, Text.data(), static_cast<int32_t>(Text.size()), FFree,
+                                                       static_cast<int32_t>(Room)));
+        };
+        size_t Length = FFree ? Make() : SIZE_MAX;
+        if (Length > static_cast<size_t>(FEnd - FFree)) {
+            const size_t Size = std::max(BlockSize, Length == SIZE_MAX ? Text.size() * 4 + 16 : Length);
+            FBlocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(Size));
+            FFree = FBlocks.back().get();
+            FEnd = FFree + Size;
+            Length = Make();
+            if (Length > Size) {
+                FBlocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(Length));
+                FFree = FBlocks.back().get();
+                FEnd = FFree + Length;
+                Length = Make();
+            }
+        }
+        const std::string_view Key(reinterpret_cast<const char*>(FFree), Length - 1);
+        FFree += Length - 1; // the next key starts on the NUL
+        return Key;
+    }
+
+private:
+    static constexpr size_t BlockSize = 1 << 20;
+    std::vector<std::unique_ptr<std::uint8_t[]>> FBlocks;
+    std::uint8_t* FFree = nullptr;
+    std::uint8_t* FEnd = nullptr;
+};
+
+} // namespace
 
 AnsiString TCollation::UserCollationLocale() {
     for (const char* Variable : {"LC_ALL", "LC_COLLATE", "LANG"}) {
@@ -387,24 +429,14 @@ std::vector<std::uint32_t> TCollation::SortedOrder(const std::vector<std::string
     const bool Fold = !FImpl;
     std::vector<std::string_view> CollationKeys(FImpl ? Count : 0);
     const std::vector<std::string_view>& Keys = FImpl ? CollationKeys : Lines;
-    std::vector<std::uint8_t> Arenas[2];
     std::vector<TEntry> Entries(Count);
+    TKeyStore Stores[2];
     auto MakeKeys = [&](int Part, size_t From, size_t To, const UCollator* Collator) {
         std::vector<UChar> Wide;
-        std::vector<std::uint8_t>& Arena = Arenas[Part];
-        size_t Bytes = 0;
-        for (size_t I = From; I < To; ++I) Bytes += Lines[I].size();
-        Arena.reserve(Bytes * 2);
-        // The arena moves as it grows: each key's place is kept until it is complete.
         for (size_t I = From; I < To; ++I) {
-            const size_t At = Arena.size();
-            TImpl::AppendKey(Collator, Lines[I], Wide, Arena);
-            Arena.pop_back(); // the terminating NUL
-            Entries[I].Words[0] = At;
-            Entries[I].Tie = Arena.size() - At;
+            ToUtf16(Lines[I], Wide);
+            CollationKeys[I] = Stores[Part].Add(Collator, Wide);
         }
-        for (size_t I = From; I < To; ++I)
-            CollationKeys[I] = {reinterpret_cast<const char*>(Arena.data()) + Entries[I].Words[0], Entries[I].Tie};
     };
     if (FImpl) {
         if (TwoParts)
