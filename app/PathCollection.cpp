@@ -66,10 +66,13 @@ void TMainForm1::N9Click(TObject*) {
 
 void TMainForm1::S2Click(TObject*) {
     ListBox1->Clear();
-    ListBox1->AddStrings(Memo1->Lines());
+    ListBox1->AddLines(Memo1->Bytes());
     Memo1->Clear();
-    for (const AnsiString& Item : ListBox1->Items())
-        if (!Item.empty()) Memo1->Append(Item);
+    AnsiString Line; // one buffer for all: the items are read where the list keeps them
+    for (int I = 0; I < ListBox1->Count(); ++I) {
+        const std::string_view Item = ListBox1->Item(I);
+        if (!Item.empty()) Memo1->Append(Line.assign(Item));
+    }
 }
 
 void TMainForm1::BitBtn1Click(TObject*) {
