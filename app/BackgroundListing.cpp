@@ -88,7 +88,7 @@ void TBackgroundListing::Run(std::vector<TListingStep> Steps, bool Relative) {
                 return;
             }
             if (!Former.Accepts(Name, Data.IsDirectory())) return;
-            if (Add(Former.Line(Name, Search.Directory(), Relative))) PushNow(FolderOf(Name, FFs.PathDelimiter()));
+            if (Add(Former.LineOf(Name, Search.Directory(), Relative))) PushNow(FolderOf(Name, FFs.PathDelimiter()));
         });
         for (const TListingStep& Step : Steps) {
             if (FStop) break;

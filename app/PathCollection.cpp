@@ -77,7 +77,12 @@ void TMainForm1::BitBtn1Click(TObject*) {
     Memo1->CopyToClipboard();
 }
 
-void TMainForm1::Memo1Change(TObject*) { BitBtn1->setEnabled(Memo1->TextLength() != 0); }
+// Runs for every listed line: the button is touched only when its state would change.
+void TMainForm1::Memo1Change(TObject*) {
+    const bool Enabled = Memo1->TextLength() != 0;
+    if (BitBtn1->isEnabled() != Enabled || BitBtn1->testAttribute(Qt::WA_ForceDisabled) == Enabled)
+        BitBtn1->setEnabled(Enabled);
+}
 
 void TMainForm1::StopButtonClick(TObject*) { BackgroundListing->Stop(); }
 

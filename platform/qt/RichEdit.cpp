@@ -19,6 +19,8 @@ using Sci = QsciScintillaBase;
 // Lines reach Scintilla in chunks of about this size: each hand-over costs a little
 // bookkeeping, so a long listing costs a few hundred of them instead of one per line.
 constexpr size_t ChunkBytes = 1 << 20;
+// The first growth of the buffer: small listings then grow only once.
+constexpr std::int64_t MinAllocation = 4 << 20;
 
 } // namespace
 
@@ -111,6 +113,18 @@ void TRichEdit::Queue(const char* Data, size_t Size) {
     FPending.append(Data, Size);
 }
 
+// The break that Append writes: it is known to be one line end, or one that completes a
+// CR LF, so it needs no scan.
+void TRichEdit::QueueLineBreak() {
+    if (FLineBreak == "\n") {
+        if (!FPendingAfterCR) ++FPendingLineEnds;
+        FPendingAfterCR = false;
+        FPending.push_back('\n');
+    } else {
+        Queue(FLineBreak.data(), FLineBreak.size());
+    }
+}
+
 void TRichEdit::Append(std::string_view Line) {
     const std::int64_t Length = TextLength();
     const bool BreakFirst = Length > 0 && !EndsWithBreak();
@@ -131,9 +145,9 @@ void TRichEdit::Append(std::string_view Line) {
             FScrollToEnd = !FHeldSelection && EndInView();
         }
     }
-    if (BreakFirst) Queue(FLineBreak.data(), FLineBreak.size());
+    if (BreakFirst) QueueLineBreak();
     Queue(Line.data(), Line.size());
-    Queue(FLineBreak.data(), FLineBreak.size());
+    QueueLineBreak();
     if (FPending.size() >= ChunkBytes)
         FlushNow();
     else
@@ -162,8 +176,9 @@ void TRichEdit::FlushNow() {
     const bool Pending = FView->ChangePending();
     const std::int64_t Needed = DocLength() + static_cast<std::int64_t>(FPending.size());
     if (Needed > FAllocated) {
-        // Grow by a quarter at least, so a long listing is copied a bounded number of times.
-        FAllocated = Needed + Needed / 2 + (1 << 20);
+        // Every growth copies the text and touches each page of the new buffer (Scintilla
+        // clears its gap), so it is doubled: a long listing grows a few times in all.
+        FAllocated = std::max<std::int64_t>(2 * Needed, MinAllocation);
         FView->Send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(FAllocated));
     }
     // A listing is not undoable: it would double the memory of a large one. The history

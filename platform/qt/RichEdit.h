@@ -125,6 +125,7 @@ private:
     bool EndsWithBreak() const;
     bool EndInView() const;
     void Queue(const char* Data, size_t Size);
+    void QueueLineBreak();
     void QueueFlush();
     void FlushNow();
     TSelection Selection() const;
