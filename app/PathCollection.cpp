@@ -91,6 +91,7 @@ void TMainForm1::CreateBackgroundListing() {
     // The status and progress bars take every line's values at once but repaint once per
     // run of lines: a repaint request per line costs more than the line.
     BackgroundListing->OnHandOver = [this](bool Begins) {
+        if (Begins) Memo1->Reserve(Memo1->TextLength() + BackgroundListing->BytesToCome());
         StatusBar1->setUpdatesEnabled(!Begins);
         ProgressBar1->setUpdatesEnabled(!Begins);
     };
