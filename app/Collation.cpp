@@ -1,5 +1,7 @@
 #include "Collation.h"
 
+#include "platform/CodePage.h"
+
 #include <unicode/ucol.h>
 
 #include <algorithm>
@@ -16,7 +18,7 @@ namespace {
 const std::array<unsigned char, 256> UpperFold = [] {
     std::array<unsigned char, 256> Table{};
     for (int I = 0; I < 256; ++I)
-        Table[I] = static_cast<unsigned char>(I >= 'a' && I <= 'z' ? I - 'a' + 'A' : I);
+        Table[I] = FoldAscii(static_cast<unsigned char>(I));
     return Table;
 }();
 
@@ -44,44 +46,21 @@ AnsiString IcuLocaleId(const AnsiString& Name) {
 // private-use character of its own, so different bytes never collate equal.
 void ToUtf16(const AnsiString& Text, std::vector<UChar>& Out) {
     Out.clear();
-    const auto* P = reinterpret_cast<const unsigned char*>(Text.data());
-    const size_t N = Text.size();
     size_t I = 0;
-    while (I < N) {
-        const unsigned char C = P[I];
-        if (C < 0x80) {
-            Out.push_back(C);
+    while (I < Text.size()) {
+        // Paths are mostly ASCII: those bytes skip the call.
+        if (static_cast<unsigned char>(Text[I]) < 0x80) {
+            Out.push_back(static_cast<UChar>(Text[I]));
             ++I;
             continue;
         }
-        int Length = 0;
-        std::uint32_t Code = 0;
-        std::uint32_t Min = 0;
-        if (C >= 0xC2 && C <= 0xDF) {
-            Length = 2;
-            Code = C & 0x1F;
-            Min = 0x80;
-        } else if (C >= 0xE0 && C <= 0xEF) {
-            Length = 3;
-            Code = C & 0x0F;
-            Min = 0x800;
-        } else if (C >= 0xF0 && C <= 0xF4) {
-            Length = 4;
-            Code = C & 0x07;
-            Min = 0x10000;
-        }
-        bool Valid = Length > 0 && I + Length <= N;
-        for (int K = 1; Valid && K < Length; ++K) {
-            const unsigned char T = P[I + K];
-            if ((T & 0xC0) != 0x80) Valid = false;
-            Code = (Code << 6) | (T & 0x3F);
-        }
-        if (Valid && (Code < Min || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF))) Valid = false;
-        if (!Valid) {
-            Out.push_back(static_cast<UChar>(0xF700 + C));
+        const TUtf8Char C = DecodeUtf8(Text, I);
+        if (!C.Valid) {
+            Out.push_back(static_cast<UChar>(0xF700 + static_cast<unsigned char>(Text[I])));
             ++I;
             continue;
         }
+        std::uint32_t Code = C.Code;
         if (Code >= 0x10000) {
             Code -= 0x10000;
             Out.push_back(static_cast<UChar>(0xD800 + (Code >> 10)));
@@ -89,7 +68,7 @@ void ToUtf16(const AnsiString& Text, std::vector<UChar>& Out) {
         } else {
             Out.push_back(static_cast<UChar>(Code));
         }
-        I += Length;
+        I += C.Length;
     }
 }
 

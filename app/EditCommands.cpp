@@ -101,8 +101,13 @@ void TMainForm1::UpdateEditActions() {
     EditPaste1->setEnabled(Editor && !Listing() && DialogService().ClipboardHasText());
 }
 
+AnsiString UsersGuidePath(const AnsiString& Folder) {
+    if (Folder.empty() || Folder.back() == '/') return Folder + "Readme.txt";
+    return Folder + "/Readme.txt";
+}
+
 void TMainForm1::G2Click(TObject*) {
-    DialogService().ShellOpen(FAppDir + "/Readme.txt");
+    DialogService().ShellOpen(UsersGuidePath(FAppDir));
 }
 
 AnsiString InformationAddress(const AnsiString& ProgramPath) {

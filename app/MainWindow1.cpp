@@ -8,6 +8,8 @@
 #include "platform/qt/ScintillaView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -85,6 +87,10 @@ TMainForm1::TMainForm1(TStartOptions Options, IFileSystem& Fs)
 }
 
 TMainForm1::~TMainForm1() {
+    // Closing the active window changes the focus while the widget part is torn down, after
+    // this body: the application's signals must no longer reach a window half destroyed.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QApplication::clipboard(), nullptr, this, nullptr);
     // The walk ends before the editor it feeds goes.
     delete BackgroundListing;
     BackgroundListing = nullptr;
@@ -267,6 +273,8 @@ void TMainForm1::CreateClientArea() {
     StatusBar1 = new TStatusBar(Client);
     StatusBar1->AddPanel(250);
     StatusBar1->AddPanel(50, "0 / 0");
+    // A cut-off line number would be a wrong one.
+    StatusBar1->SetPanelFitsText(1, true);
     StatusBar1->installEventFilter(this);
     Layout->addWidget(StatusBar1);
 
@@ -275,11 +283,12 @@ void TMainForm1::CreateClientArea() {
 
 void TMainForm1::LayOutPanel2() {
     const int Width = Panel2->width() > 0 ? Panel2->width() : DesignWidth;
-    // The progress bar stretches with the panel; the copy button keeps its right margin.
-    // While a listing runs the stop control stands left of the copy button.
+    // The progress bar stretches with the panel; both keep their right margins, so the gap
+    // of 7 pixels between them stays. While a listing runs the stop control stands left of
+    // the copy button and the bar gives way to it.
     const int StopWidth = StopButton && !StopButton->isHidden() ? 64 : 0;
     const int Gap = StopWidth ? 6 : 0;
-    ProgressBar1->setGeometry(8, 8, std::max(0, Width - (DesignWidth - 243) - StopWidth - Gap), 14);
+    ProgressBar1->setGeometry(8, 8, std::max(0, Width - (DesignWidth - 235) - StopWidth - Gap), 14);
     BitBtn1->setGeometry(Width - (DesignWidth - 250), 4, 138, 22);
     if (StopWidth) StopButton->setGeometry(BitBtn1->x() - Gap - StopWidth, 4, StopWidth, 22);
 }

@@ -212,6 +212,9 @@ private:
     QTimer* FListingProgressTimer = nullptr;
 };
 
+// Readme.txt in Folder, joined with exactly one separator.
+AnsiString UsersGuidePath(const AnsiString& Folder);
+
 // The information site's base address: the build's, or a web address from TORVANE_INFO_URL.
 AnsiString InformationBaseAddress();
 // The information page for the program file at ProgramFile.

@@ -7,11 +7,6 @@
 
 namespace tv {
 
-std::uint32_t ColorToPixel(TColor Color) {
-    TColor rgb = ColorToRGB(Color);
-    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-}
-
 TShiftState CurrentShiftState() {
     TShiftState s;
     if (GetKeyState(VK_LBUTTON) < 0) s.Include(ssLeft);
@@ -91,60 +86,40 @@ void TShineBtnColors::DefineProperties(TFiler& Filer) {
 
 // ---- TShineSpeedButton: construction and model
 
+namespace {
+
+// A scheme or font whose colour is set before its handler is attached, so that building the
+// button notifies nothing.
+template <typename T>
+std::unique_ptr<T> Coloured(TColor Color, TNotifyEvent OnChange) {
+    auto made = std::make_unique<T>();
+    made->SetColor(Color);
+    made->OnChange = std::move(OnChange);
+    return made;
+}
+
+} // namespace
+
 TShineSpeedButton::TShineSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner) {
-    try {
-        SetControlStyle({csCaptureMouse, csOpaque, csDoubleClicks});
-        FColors = new TShineBtnColors;
-        FColors->SetColor(clBtnFace);
-        FColors->OnChange = [this](TObject* s) { FontsAndColorsOnChange(s); };
-        FPressedColors = new TShineBtnColors;
-        FPressedColors->SetColor(clBtnHighlight);
-        FPressedColors->OnChange = [this](TObject* s) { FontsAndColorsOnChange(s); };
-        FFont = new TFont;
-        FFont->SetColor(clBtnText);
-        FFont->OnChange = [this](TObject* s) { FontsAndColorsOnChange(s); };
-        FFontHighlight = clNone;
-        FFontShadow = clNone;
-        FActiveFont = new TFont;
-        FActiveFont->SetColor(clHighlight);
-        FActiveFont->OnChange = [this](TObject* s) { FontsAndColorsOnChange(s); };
-        FGlyph = new TBitmap;
-        FGlyph->OnChange = [this](TObject* s) { GlyphOnChange(s); };
-        // Raises the glyph's notification, so the empty glyph is already 32-bit.
-        FGlyph->SetTransparentColor(clOlive);
-        FMouseInControl = false;
-        OnMouseEnter = nullptr;
-        OnMouseLeave = nullptr;
-        FDragging = false;
-        SetBounds(Left(), Top(), 25, 25);
-        SetCaption("");
-        FActiveButtonTimer = new TTimer(this);
-        FActiveButtonTimer->SetInterval(200);
-        FActiveButtonTimer->SetEnabled(false);
-        FActiveButtonTimer->SetOnTimer([this](TObject* s) { ActiveButtonTimerOnTimer(s); });
-    } catch (...) {
-        FreeOwned();
-        throw;
-    }
+    SetControlStyle({csCaptureMouse, csOpaque, csDoubleClicks});
+    auto changed = [this](TObject* s) { FontsAndColorsOnChange(s); };
+    FColors = Coloured<TShineBtnColors>(clBtnFace, changed);
+    FPressedColors = Coloured<TShineBtnColors>(clBtnHighlight, changed);
+    FFont = Coloured<TFont>(clBtnText, changed);
+    FActiveFont = Coloured<TFont>(clHighlight, changed);
+    FGlyph = std::make_unique<TBitmap>();
+    FGlyph->OnChange = [this](TObject* s) { GlyphOnChange(s); };
+    // Raises the glyph's notification, so the empty glyph is already 32-bit.
+    FGlyph->SetTransparentColor(clOlive);
+    SetBounds(Left(), Top(), 25, 25);
+    SetCaption("");
+    FActiveButtonTimer = std::make_unique<TTimer>(this);
+    FActiveButtonTimer->SetInterval(200);
+    FActiveButtonTimer->SetEnabled(false);
+    FActiveButtonTimer->SetOnTimer([this](TObject* s) { ActiveButtonTimerOnTimer(s); });
 }
 
-TShineSpeedButton::~TShineSpeedButton() { FreeOwned(); }
-
-void TShineSpeedButton::FreeOwned() {
-    // Only what exists: a constructor that failed half way comes here too.
-    delete FActiveButtonTimer;
-    FActiveButtonTimer = nullptr;
-    delete FGlyph;
-    FGlyph = nullptr;
-    delete FColors;
-    FColors = nullptr;
-    delete FPressedColors;
-    FPressedColors = nullptr;
-    delete FFont;
-    FFont = nullptr;
-    delete FActiveFont;
-    FActiveFont = nullptr;
-}
+TShineSpeedButton::~TShineSpeedButton() = default;
 
 void TShineSpeedButton::Loaded() { TGraphicControl::Loaded(); }
 
@@ -210,7 +185,7 @@ void TShineSpeedButton::SetGlyph(TBitmap* Value) {
     if (Value) {
         FGlyph->Assign(Value);
         FGlyph->OnChange = [this](TObject* s) { GlyphOnChange(s); };
-        GlyphOnChange(FGlyph);
+        GlyphOnChange(FGlyph.get());
     } else {
         FGlyph->FreeImage();
         FGlyph->SetWidth(0);
@@ -257,17 +232,17 @@ void TShineSpeedButton::DefineProperties(TFiler& Filer) {
                [this](int v) { SetDisabledImage(static_cast<TDisabledImageType>(v)); });
     Filer.Color("DisabledHighlight", FDisabledHighlight, clBtnHighlight, [this](TColor v) { SetDisabledHighlight(v); });
     Filer.Color("DisabledShadow", FDisabledShadow, clBtnShadow, [this](TColor v) { SetDisabledShadow(v); });
-    Filer.Object("Colors", FColors, nullptr);
-    Filer.Object("PressedColors", FPressedColors, nullptr);
+    Filer.Object("Colors", FColors.get(), nullptr);
+    Filer.Object("PressedColors", FPressedColors.get(), nullptr);
     Filer.Color("ShineColor", FShineColor, clYellow, [this](TColor v) { SetShineColor(v); });
     TFont font;
     font.SetColor(clBtnText);
-    Filer.Object("Font", FFont, &font);
+    Filer.Object("Font", FFont.get(), &font);
     Filer.Color("FontHighlight", FFontHighlight, clNone, [this](TColor v) { SetFontHighlight(v); });
     Filer.Color("FontShadow", FFontShadow, clNone, [this](TColor v) { SetFontShadow(v); });
     TFont activeFont;
     activeFont.SetColor(clHighlight);
-    Filer.Object("ActiveFont", FActiveFont, &activeFont);
+    Filer.Object("ActiveFont", FActiveFont.get(), &activeFont);
     Filer.Boolean("AllowAllUp", FAllowAllUp, false, [this](bool v) { SetAllowAllUp(v); });
     Filer.Enum("Layout", FLayout, LayoutNames, blGlyphLeft, [this](int v) { SetLayout(static_cast<TButtonLayout>(v)); });
     Filer.Integer("Margin", FMargin, -1, [this](int v) { SetMargin(v); });

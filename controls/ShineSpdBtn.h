@@ -8,6 +8,7 @@
 #include "platform/Graphics.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace tv {
 
@@ -18,8 +19,6 @@ enum TActiveImageType : std::uint8_t {
 enum TDisabledImageType : std::uint8_t { diDefault, diGrayscale, diAlphaHalfTrans, diAlphaQuaterTrans, diMaskTrans };
 enum TShineButtonState : std::uint8_t { sbsActiveDown, sbsDown, sbsActiveUp, sbsUp, sbsDisabled };
 
-// A colour as a pixel word 0x00RRGGBB (system colours resolved first).
-std::uint32_t ColorToPixel(TColor Color);
 // The keys and mouse buttons held now, as the desktop reports them.
 TShiftState CurrentShiftState();
 
@@ -102,19 +101,19 @@ public:
     void SetDisabledHighlight(TColor Value);
     TColor DisabledShadow() const { return FDisabledShadow; }
     void SetDisabledShadow(TColor Value);
-    TShineBtnColors* Colors() const { return FColors; }
+    TShineBtnColors* Colors() const { return FColors.get(); }
     void SetColors(TShineBtnColors* Value);
-    TShineBtnColors* PressedColors() const { return FPressedColors; }
+    TShineBtnColors* PressedColors() const { return FPressedColors.get(); }
     void SetPressedColors(TShineBtnColors* Value);
     TColor ShineColor() const { return FShineColor; }
     void SetShineColor(TColor Value);
-    TFont* Font() const { return FFont; }
+    TFont* Font() const { return FFont.get(); }
     void SetFont(TFont* Value);
     TColor FontHighlight() const { return FFontHighlight; }
     void SetFontHighlight(TColor Value);
     TColor FontShadow() const { return FFontShadow; }
     void SetFontShadow(TColor Value);
-    TFont* ActiveFont() const { return FActiveFont; }
+    TFont* ActiveFont() const { return FActiveFont.get(); }
     void SetActiveFont(TFont* Value);
     bool AllowAllUp() const { return FAllowAllUp; }
     void SetAllowAllUp(bool Value);
@@ -124,7 +123,7 @@ public:
     void SetMargin(int Value);
     int Spacing() const { return FSpacing; }
     void SetSpacing(int Value);
-    TBitmap* Glyph() const { return FGlyph; }
+    TBitmap* Glyph() const { return FGlyph.get(); }
     void SetGlyph(TBitmap* Value);
 
     TMouseMoveEvent OnMouseEnter;
@@ -133,7 +132,7 @@ public:
     TShineButtonState State() const { return FState; }
     bool MouseInControl() const { return FMouseInControl; }
     bool Dragging() const { return FDragging; }
-    TTimer* ActiveButtonTimer() const { return FActiveButtonTimer; }
+    TTimer* ActiveButtonTimer() const { return FActiveButtonTimer.get(); }
 
     void GlyphOnChange(TObject* Sender);
     void FontsAndColorsOnChange(TObject* Sender);
@@ -141,8 +140,8 @@ public:
     // Where the glyph's top-left corner goes and which rectangle the caption takes, for the
     // canvas's current font; no pressed shift.
     void CalcDrawPosition(TCanvas* Canvas, TPoint& GlyphPos, TRect& TextRect);
-    // The glyph as the current state shows it; the caller owns the result. nullptr without one.
-    TBitmap* CreateStateGlyph();
+    // The glyph as the current state shows it, new at each call; empty without a glyph.
+    std::unique_ptr<TBitmap> CreateStateGlyph();
 
     void Click() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -162,7 +161,6 @@ protected:
     bool FDragging = false;
 
 private:
-    void FreeOwned();
     void WMLButtonDblClick(TMessage& Message);
     void CMDialogChar(TMessage& Message);
     void CMEnabledChanged(TMessage& Message);
@@ -188,20 +186,23 @@ private:
     TDisabledImageType FDisabledImage = diDefault;
     TColor FDisabledHighlight = clBtnHighlight;
     TColor FDisabledShadow = clBtnShadow;
-    TShineBtnColors* FColors = nullptr;
-    TShineBtnColors* FPressedColors = nullptr;
     TColor FShineColor = clYellow;
-    TFont* FFont = nullptr;
     TColor FFontHighlight = clNone;
     TColor FFontShadow = clNone;
-    TFont* FActiveFont = nullptr;
     bool FAllowAllUp = false;
     TButtonLayout FLayout = blGlyphLeft;
     int FMargin = -1;
     int FSpacing = 4;
-    TBitmap* FGlyph = nullptr;
     TSpeedButton* FGroupProxy = nullptr;
-    TTimer* FActiveButtonTimer = nullptr;
+    // Owned parts. Members go in reverse order of declaration: the timer first, then glyph,
+    // schemes and fonts, all before the base class, which would otherwise free the timer a
+    // second time as one of its components.
+    std::unique_ptr<TFont> FActiveFont;
+    std::unique_ptr<TFont> FFont;
+    std::unique_ptr<TShineBtnColors> FPressedColors;
+    std::unique_ptr<TShineBtnColors> FColors;
+    std::unique_ptr<TBitmap> FGlyph;
+    std::unique_ptr<TTimer> FActiveButtonTimer;
 };
 
 // Makes TShineSpeedButton, TSpeedButton and TWinControl known to the form text reader.

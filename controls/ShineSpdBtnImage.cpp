@@ -7,19 +7,12 @@
 
 namespace tv {
 
-namespace {
-
-// Margin, Spacing and the size may hold any 32-bit value, so the layout is worked out in 64 bits
-// (where nothing overflows) and each result is then kept within a range that the canvas can
-// offset and measure without overflowing either; a position that far out is off the button.
-constexpr std::int64_t kFarOut = std::int64_t{1} << 29;
-int Near(std::int64_t V) { return static_cast<int>(std::clamp(V, -kFarOut, kFarOut)); }
-
-} // namespace
-
+// Margin, Spacing and the size may hold any 32-bit value, so the layout is worked out in 64 bits,
+// where nothing overflows. A result that fits 32 bits is exact; one that does not stops at the
+// end of the range, far off the button either way.
 void TShineSpeedButton::CalcDrawPosition(TCanvas* Canvas, TPoint& GlyphPos, TRect& TextRect) {
     TRect client = ClientRect();
-    TRect text{0, 0, Near(std::int64_t{client.Right} - client.Left), 0};
+    TRect text{0, 0, SaturateToInt(std::int64_t{client.Right} - client.Left), 0};
     Canvas->DrawText(Caption(), text, DT_CALCRECT);
     bool g = FGlyph && !FGlyph->Empty();
     bool c = !Caption().empty();
@@ -62,8 +55,8 @@ void TShineSpeedButton::CalcDrawPosition(TCanvas* Canvas, TPoint& GlyphPos, TRec
         case blGlyphBottom: ox = (cw - bw) / 2; oy = ch - bh - FMargin; break;
         }
     }
-    GlyphPos = {Near(ox + gx), Near(oy + gy)};
-    TextRect = {Near(ox + tx), Near(oy + ty), Near(ox + tx + tw), Near(oy + ty + th)};
+    GlyphPos = {SaturateToInt(ox + gx), SaturateToInt(oy + gy)};
+    TextRect = {SaturateToInt(ox + tx), SaturateToInt(oy + ty), SaturateToInt(ox + tx + tw), SaturateToInt(oy + ty + th)};
 }
 
 namespace {
@@ -76,6 +69,16 @@ struct Rgb {
 
 Rgb Split(std::uint32_t P) { return {(P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF}; }
 std::uint32_t Join(std::uint32_t R, std::uint32_t G, std::uint32_t B) { return (R << 16) | (G << 8) | B; }
+
+// Moves a pixel toward Tint: TintParts of Parts are the tint, the rest the pixel.
+auto Mix(Rgb Tint, std::uint32_t TintParts, std::uint32_t Parts) {
+    return [=](std::uint32_t P, int, int) {
+        Rgb c = Split(P);
+        std::uint32_t own = Parts - TintParts;
+        return Join((TintParts * Tint.R + own * c.R) / Parts, (TintParts * Tint.G + own * c.G) / Parts,
+                    (TintParts * Tint.B + own * c.B) / Parts);
+    };
+}
 
 // Every opaque pixel of the result goes through Effect(pixel, x, y); key pixels stay.
 template <typename Effect>
@@ -135,12 +138,12 @@ void EdgeMask(const TBitmap& Glyph, TBitmap& Result) {
 
 } // namespace
 
-TBitmap* TShineSpeedButton::CreateStateGlyph() {
+std::unique_ptr<TBitmap> TShineSpeedButton::CreateStateGlyph() {
     if (!FGlyph || FGlyph->Empty()) return nullptr;
     const TBitmap& glyph = *FGlyph;
     std::uint32_t key = glyph.ScanLine(glyph.Height() - 1)[0] & RGBMask;
     auto result = std::make_unique<TBitmap>();
-    result->Assign(FGlyph);
+    result->Assign(FGlyph.get());
 
     switch (FState) {
     case sbsDown:
@@ -158,18 +161,8 @@ TBitmap* TShineSpeedButton::CreateStateGlyph() {
                 return Join(c.R ^ sh.R, c.G ^ sh.G, c.B ^ sh.B);
             });
             break;
-        case aiHalfLight:
-            ForEachOpaque(*result, key, [&](std::uint32_t p, int, int) {
-                Rgb c = Split(p);
-                return Join((sh.R + c.R) / 2, (sh.G + c.G) / 2, (sh.B + c.B) / 2);
-            });
-            break;
-        case aiQuaterLight:
-            ForEachOpaque(*result, key, [&](std::uint32_t p, int, int) {
-                Rgb c = Split(p);
-                return Join((3 * sh.R + c.R) / 4, (3 * sh.G + c.G) / 4, (3 * sh.B + c.B) / 4);
-            });
-            break;
+        case aiHalfLight: ForEachOpaque(*result, key, Mix(sh, 1, 2)); break;
+        case aiQuaterLight: ForEachOpaque(*result, key, Mix(sh, 3, 4)); break;
         case aiAddLight:
             ForEachOpaque(*result, key, [&](std::uint32_t p, int, int) {
                 Rgb c = Split(p);
@@ -194,18 +187,8 @@ TBitmap* TShineSpeedButton::CreateStateGlyph() {
                 return ((c.R + c.G + c.B) / 3) * 0x010101u;
             });
             break;
-        case diAlphaHalfTrans:
-            ForEachOpaque(*result, key, [&](std::uint32_t p, int, int) {
-                Rgb c = Split(p);
-                return Join((f.R + c.R) / 2, (f.G + c.G) / 2, (f.B + c.B) / 2);
-            });
-            break;
-        case diAlphaQuaterTrans:
-            ForEachOpaque(*result, key, [&](std::uint32_t p, int, int) {
-                Rgb c = Split(p);
-                return Join((3 * f.R + c.R) / 4, (3 * f.G + c.G) / 4, (3 * f.B + c.B) / 4);
-            });
-            break;
+        case diAlphaHalfTrans: ForEachOpaque(*result, key, Mix(f, 1, 2)); break;
+        case diAlphaQuaterTrans: ForEachOpaque(*result, key, Mix(f, 3, 4)); break;
         case diMaskTrans:
             ForEachOpaque(*result, key, [&](std::uint32_t p, int x, int y) { return (x + y) % 2 ? key : p; });
             break;
@@ -219,7 +202,7 @@ TBitmap* TShineSpeedButton::CreateStateGlyph() {
     result->SetTransparent(true);
     bool mask = FState == sbsDisabled && FDisabledImage == diDefault;
     result->SetTransparentColor(mask ? clBlack : corner);
-    return result.release();
+    return result;
 }
 
 } // namespace tv

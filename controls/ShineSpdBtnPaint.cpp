@@ -22,20 +22,14 @@ void TShineSpeedButton::Paint() {
         FState = sbsDisabled;
         FDragging = false;
     }
-    std::unique_ptr<TBitmap> buffer;
+    // A control without area has nothing to show.
+    if (Width() <= 0 || Height() <= 0) return;
+    // The surface is already off screen and reaches the screen in one copy, so the layers are
+    // drawn straight onto it, transparent or not.
     TCanvas* target = Canvas();
-    if (!FTransparent) {
-        // Composed off screen and copied in one go, so the button never flickers.
-        buffer = std::make_unique<TBitmap>();
-        buffer->SetHandleType(bmDDB);
-        buffer->SetWidth(Width());
-        buffer->SetHeight(Height());
-        target = buffer->Canvas();
-    }
     BackDraw(target);
     ImageDraw(target);
     FrameDraw(target);
-    if (buffer) Canvas()->Draw(0, 0, buffer.get());
 }
 
 void TShineSpeedButton::BackDraw(TCanvas* Canvas) {
@@ -68,23 +62,20 @@ void TShineSpeedButton::BackDraw(TCanvas* Canvas) {
 }
 
 void TShineSpeedButton::ImageDraw(TCanvas* Canvas) {
-    Canvas->Font.Assign(Hot(FState) ? FActiveFont : FFont);
-    std::unique_ptr<TBitmap> glyph(CreateStateGlyph());
+    Canvas->Font.Assign(Hot(FState) ? FActiveFont.get() : FFont.get());
+    std::unique_ptr<TBitmap> glyph = CreateStateGlyph();
     TPoint p;
     TRect r;
     CalcDrawPosition(Canvas, p, r);
     if (glyph) {
-        if (Pressed(FState)) {
-            p.X += 1;
-            p.Y += 1;
-        }
+        if (Pressed(FState)) p = {OffsetCoord(p.X, 1), OffsetCoord(p.Y, 1)};
         if (FState == sbsDisabled && FDisabledImage == diDefault) {
             // Brush colour through the mask's set bits, twice: light below right, shadow on top.
             Canvas->TextColor = 0x000000;
             Canvas->BkColor = 0xFFFFFF;
             Canvas->Brush.Style = bsSolid;
             Canvas->Brush.Color = FDisabledHighlight;
-            Canvas->BitBlt(p.X + 1, p.Y + 1, glyph->Width(), glyph->Height(), glyph.get(), 0, 0, ROP_DSPDxax);
+            Canvas->BitBlt(OffsetCoord(p.X, 1), OffsetCoord(p.Y, 1), glyph->Width(), glyph->Height(), glyph.get(), 0, 0, ROP_DSPDxax);
             Canvas->Brush.Color = FDisabledShadow;
             Canvas->BitBlt(p.X, p.Y, glyph->Width(), glyph->Height(), glyph.get(), 0, 0, ROP_DSPDxax);
         } else {

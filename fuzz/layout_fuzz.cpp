@@ -15,9 +15,9 @@ namespace {
 constexpr int kCharWidth = 6;
 constexpr int kLineHeight = 13;
 
-// The layout worked out exactly in 64 bits; each result is then kept within 2^29 of the origin,
-// which is far off any button, so that the canvas can offset it without overflowing.
-int Near(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, -(1 << 29), 1 << 29)); }
+// The layout worked out exactly in 64 bits; a result that fits 32 bits is taken as it is, and
+// only one that does not stops at the end of the range.
+int Fit(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 struct Expected {
     TPoint Glyph;
@@ -59,7 +59,7 @@ Expected Layout(std::int64_t cw, std::int64_t ch, bool g, std::int64_t gw, std::
         ox = cx;
         oy = ch - bh - margin;
     }
-    return {{Near(ox + gx), Near(oy + gy)}, {Near(ox + tx), Near(oy + ty), Near(ox + tx + tw), Near(oy + ty + th)}};
+    return {{Fit(ox + gx), Fit(oy + gy)}, {Fit(ox + tx), Fit(oy + ty), Fit(ox + tx + tw), Fit(oy + ty + th)}};
 }
 
 struct Probe : TShineSpeedButton {
@@ -133,8 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         b.SetMargin(margin);
     }
 
-    // Painting with the same values draws inside the button, whatever they are.
-    if (width < 0 || height < 0 || width > 96 || height > 96) return 0;
+    // Painting with the same values draws inside the button, whatever they are; a button without
+    // area paints nothing.
+    if (width > 96 || height > 96) return 0;
     b.SetActiveImage(active);
     b.SetDisabledImage(disabled);
     b.SetFrameType(frame);
@@ -142,6 +143,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     b.Colors()->SetGradation(gradation);
     b.Put(state);
     const TBitmap& painted = b.PaintSurface();
-    FUZZ_CHECK(painted.Width() == width && painted.Height() == height);
+    FUZZ_CHECK(painted.Width() == std::max(width, 0) && painted.Height() == std::max(height, 0));
+    if (width > 0 && height > 0 && transparent) {
+        // Transparent leaves what it does not draw to the parent: nothing lands outside the frame
+        // lines (two pixels along each edge) but within two pixels of the glyph or the caption,
+        // which is as far as the pressed shift and the embossed copies move them.
+        auto near = [](int x, int y, std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b) {
+            return x >= l - 2 && x < r + 2 && y >= t - 2 && y < b + 2;
+        };
+        for (int y = 2; y + 2 < height; ++y)
+            for (int x = 2; x + 2 < width; ++x) {
+                const bool inGlyph = hasGlyph && near(x, y, e.Glyph.X, e.Glyph.Y, std::int64_t{e.Glyph.X} + gw,
+                                                      std::int64_t{e.Glyph.Y} + gh);
+                const bool inText = !caption.empty() && near(x, y, e.Text.Left, e.Text.Top, e.Text.Right, e.Text.Bottom);
+                if (!inGlyph && !inText) FUZZ_CHECK(painted.ScanLine(y)[x] == TGraphicControl::Unpainted);
+            }
+    }
     return 0;
 }

@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     b.SetGlyph(&glyph);
     b.Put(state);
 
-    std::unique_ptr<TBitmap> result(b.CreateStateGlyph());
+    std::unique_ptr<TBitmap> result = b.CreateStateGlyph();
     if (w == 0 || h == 0) {
         FUZZ_CHECK(!result);
         return 0;

@@ -16,28 +16,6 @@ bool IsContinuation(std::string_view S, std::size_t I) {
     return I < S.size() && (At(S, I) & 0xC0) == 0x80;
 }
 
-// Well-formed UTF-8 only: no overlong forms, no surrogates, nothing above U+10FFFF.
-std::size_t Utf8Length(std::string_view S, std::size_t Pos) {
-    const unsigned char b = At(S, Pos);
-    if (b < 0x80) return 1;
-    std::size_t n = 0;
-    unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
-    if (b >= 0xC2 && b <= 0xDF) n = 2;
-    else if (b >= 0xE0 && b <= 0xEF) {
-        n = 3;
-        if (b == 0xE0) lo = 0xA0;
-        if (b == 0xED) hi = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        n = 4;
-        if (b == 0xF0) lo = 0x90;
-        if (b == 0xF4) hi = 0x8F;
-    } else return 1;
-    if (Pos + 1 >= S.size() || At(S, Pos + 1) < lo || At(S, Pos + 1) > hi) return 1;
-    for (std::size_t i = 2; i < n; ++i)
-        if (!IsContinuation(S, Pos + i)) return 1;
-    return n;
-}
-
 bool IsCp932Lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // A lead byte takes the next byte with it whatever it is, as the Windows functions do;
@@ -47,6 +25,36 @@ std::size_t Cp932Length(std::string_view S, std::size_t Pos) {
 }
 
 } // namespace
+
+TUtf8Char DecodeUtf8(std::string_view S, std::size_t Pos) {
+    if (Pos >= S.size()) return {};
+    const unsigned char b = At(S, Pos);
+    if (b < 0x80) return {b, 1, true};
+    const TUtf8Char stray{0, 1, false};
+    std::size_t n = 0;
+    char32_t code = 0;
+    unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
+    if (b >= 0xC2 && b <= 0xDF) {
+        n = 2;
+        code = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3;
+        code = b & 0x0F;
+        if (b == 0xE0) lo = 0xA0;
+        if (b == 0xED) hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4;
+        code = b & 0x07;
+        if (b == 0xF0) lo = 0x90;
+        if (b == 0xF4) hi = 0x8F;
+    } else return stray;
+    if (Pos + 1 >= S.size() || At(S, Pos + 1) < lo || At(S, Pos + 1) > hi) return stray;
+    for (std::size_t i = 1; i < n; ++i) {
+        if (!IsContinuation(S, Pos + i)) return stray;
+        code = (code << 6) | (At(S, Pos + i) & 0x3F);
+    }
+    return {code, n, true};
+}
 
 TCodePage SystemCodePage() {
     // nl_langinfo answers for LC_CTYPE, which stays "C" until someone calls setlocale.
@@ -71,7 +79,7 @@ TCodePage SystemCodePage() {
 
 std::size_t CharLength(TCodePage CodePage, std::string_view S, std::size_t Pos) {
     if (Pos >= S.size()) return 0;
-    return CodePage == TCodePage::Cp932 ? Cp932Length(S, Pos) : Utf8Length(S, Pos);
+    return CodePage == TCodePage::Cp932 ? Cp932Length(S, Pos) : DecodeUtf8(S, Pos).Length;
 }
 
 TMbcsByteType ByteType(TCodePage CodePage, std::string_view S, std::size_t Index) {
@@ -95,7 +103,7 @@ std::size_t LastCharStart(TCodePage CodePage, std::string_view S) {
         const std::size_t stop = S.size() > 4 ? S.size() - 4 : 0;
         for (std::size_t j = S.size(); j-- > stop;) {
             if ((At(S, j) & 0xC0) == 0x80) continue;
-            return j + Utf8Length(S, j) == S.size() ? j : S.size() - 1;
+            return j + DecodeUtf8(S, j).Length == S.size() ? j : S.size() - 1;
         }
         return S.size() - 1;
     }

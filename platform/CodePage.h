@@ -15,6 +15,22 @@ enum class TCodePage {
 
 enum class TMbcsByteType { mbSingleByte, mbLeadByte, mbTrailByte };
 
+// A lower-case ASCII letter in upper case, every other byte as it is, whatever the locale.
+constexpr unsigned char FoldAscii(unsigned char C) {
+    return C >= 'a' && C <= 'z' ? static_cast<unsigned char>(C - 'a' + 'A') : C;
+}
+
+// One character of UTF-8 text.
+struct TUtf8Char {
+    char32_t Code = 0;      // the code point, when Valid
+    std::size_t Length = 0; // bytes taken: the whole character, or 1 for a byte that starts none
+    bool Valid = false;
+};
+
+// The character that starts at Pos; Length 0 at or past the end. Well-formed UTF-8 only: an
+// overlong form, a surrogate or anything above U+10FFFF is a byte of its own, not valid.
+TUtf8Char DecodeUtf8(std::string_view S, std::size_t Pos);
+
 // The code page of the process's locale: CP932 when the locale's character set is a
 // Shift-JIS variant, UTF-8 otherwise.
 TCodePage SystemCodePage();

@@ -1,7 +1,9 @@
 #include "Controls.h"
 
+#include "CodePage.h"
+#include "FormText.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace tv {
 
@@ -70,18 +72,10 @@ bool IsAccel(std::uint16_t Character, const AnsiString& Caption) {
         i += 2;
     }
     unsigned char lead = static_cast<unsigned char>(Caption[i + 1]);
-    if (lead < 0x80) {
-        if (Character > 0x7F) return false;
-        return std::toupper(Character) == std::toupper(lead);
-    }
-    // A caption's accelerator may be any character: decode it from UTF-8 to compare.
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    std::uint32_t code = lead & (0x3Fu >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        if (i + 1 + static_cast<std::size_t>(k) >= Caption.size()) return false;
-        code = (code << 6) | (static_cast<unsigned char>(Caption[i + 1 + static_cast<std::size_t>(k)]) & 0x3F);
-    }
-    return extra > 0 && code == Character;
+    if (lead < 0x80) return Character <= 0x7F && FoldAscii(static_cast<unsigned char>(Character)) == FoldAscii(lead);
+    // A caption's accelerator may be any character.
+    TUtf8Char accel = DecodeUtf8(Caption, i + 1);
+    return accel.Valid && accel.Code == Character;
 }
 
 // ---- TControl
@@ -245,6 +239,49 @@ void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
 }
 
+namespace {
+
+constexpr const char* AlignNames[] = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"};
+constexpr const char* AnchorNames[] = {"akLeft", "akTop", "akRight", "akBottom"};
+constexpr const char* BiDiNames[] = {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign",
+                                     "bdRightToLeftReadingOnly"};
+constexpr const char* HelpTypeNames[] = {"htKeyword", "htContext"};
+
+} // namespace
+
+void TSizeConstraints::DefineProperties(TFiler& Filer) {
+    Filer.Integer("MaxHeight", MaxHeight, 0, [this](int v) { MaxHeight = v; });
+    Filer.Integer("MaxWidth", MaxWidth, 0, [this](int v) { MaxWidth = v; });
+    Filer.Integer("MinHeight", MinHeight, 0, [this](int v) { MinHeight = v; });
+    Filer.Integer("MinWidth", MinWidth, 0, [this](int v) { MinWidth = v; });
+}
+
+void TControl::DefineProperties(TFiler& Filer) {
+    Filer.Integer("Left", FLeft, 0, [this](int v) { SetLeft(v); });
+    Filer.Integer("Top", FTop, 0, [this](int v) { SetTop(v); });
+    Filer.Integer("Width", FWidth, 0, [this](int v) { SetWidth(v); });
+    Filer.Integer("Height", FHeight, 0, [this](int v) { SetHeight(v); });
+    Filer.Enum("Align", Align, AlignNames, alNone, [this](int v) { Align = static_cast<TAlign>(v); });
+    Filer.SetOf("Anchors", Anchors.Bits(), AnchorNames, TAnchors{akLeft, akTop}.Bits(),
+                [this](std::uint32_t v) { Anchors = TAnchors::FromBits(v); });
+    Filer.Enum("BiDiMode", BiDiMode, BiDiNames, bdLeftToRight,
+               [this](int v) { BiDiMode = static_cast<TBiDiMode>(v); });
+    Filer.String("Caption", FCaption, AnsiString(), [this](const AnsiString& v) { SetCaption(v); });
+    Filer.Object("Constraints", &Constraints, nullptr);
+    Filer.Integer("Cursor", Cursor, crDefault, [this](int v) { Cursor = v; });
+    Filer.Boolean("Enabled", FEnabled, true, [this](bool v) { SetEnabled(v); });
+    Filer.String("Hint", Hint, AnsiString(), [this](const AnsiString& v) { Hint = v; });
+    Filer.Boolean("ParentBiDiMode", ParentBiDiMode, true, [this](bool v) { ParentBiDiMode = v; });
+    Filer.Boolean("ParentShowHint", ParentShowHint, true, [this](bool v) { ParentShowHint = v; });
+    Filer.Boolean("ShowHint", ShowHint, false, [this](bool v) { ShowHint = v; });
+    Filer.Integer("Tag", Tag, 0, [this](int v) { Tag = v; });
+    Filer.Boolean("Visible", FVisible, true, [this](bool v) { SetVisible(v); });
+    Filer.Enum("HelpType", HelpType, HelpTypeNames, htContext,
+               [this](int v) { HelpType = static_cast<THelpType>(v); });
+    Filer.String("HelpKeyword", HelpKeyword, AnsiString(), [this](const AnsiString& v) { HelpKeyword = v; });
+    Filer.Integer("HelpContext", HelpContext, 0, [this](int v) { HelpContext = v; });
+}
+
 // ---- TGraphicControl
 
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), FCanvas(FSurface) {
@@ -264,6 +301,9 @@ const TBitmap& TGraphicControl::PaintSurface() {
 }
 
 // ---- TWinControl
+
+void TWinControl::DefineProperties(TFiler& Filer) { TControl::DefineProperties(Filer); }
+
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
     SetControlStyle({csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks});

@@ -20,6 +20,8 @@ struct TMessageRequest {
     TModalResult DefaultResult = mrOk;
     // What Esc or the close box answers.
     TModalResult EscapeResult = mrOk;
+    // Placed in the middle of the screen rather than over the window that raised it.
+    bool ScreenCentred = false;
 };
 
 struct TFileDialogRequest {

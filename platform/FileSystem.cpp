@@ -1,5 +1,10 @@
 #include "FileSystem.h"
 
+#include "CodePage.h"
+
+#include <climits>
+#include <cstdint>
+
 namespace tv {
 
 namespace {
@@ -17,8 +22,6 @@ void CivilFromDays(std::int64_t Days, int& Year, unsigned& Month, unsigned& Day)
     Year = static_cast<int>(yoe + era * 400 + (Month <= 2 ? 1 : 0));
 }
 
-unsigned char FoldAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
-
 bool SameChar(std::string_view A, std::string_view B, bool IgnoreCase) {
     if (A.size() != B.size()) return false;
     if (A.size() == 1 && IgnoreCase)
@@ -27,6 +30,59 @@ bool SameChar(std::string_view A, std::string_view B, bool IgnoreCase) {
 }
 
 } // namespace
+
+std::string_view TFolderEntries::Name(std::size_t Index) const {
+    const std::size_t start = FOffsets[Index];
+    if (FKinds[Index] & kAlternate) return std::string_view(FNames.data() + start);
+    const std::size_t end = Index + 1 < FOffsets.size() ? FOffsets[Index + 1] : FNames.size();
+    return std::string_view(FNames.data() + start, end - start - 1);
+}
+
+std::string_view TFolderEntries::AlternateName(std::size_t Index) const {
+    if (!(FKinds[Index] & kAlternate)) return {};
+    const std::string_view name = Name(Index);
+    return std::string_view(name.data() + name.size() + 1);
+}
+
+void TFolderEntries::Add(std::string_view Name, bool IsDirectory, std::string_view AlternateName) {
+    // Offsets are 32 bits wide: the arena of one walk stays far below that (see the keep
+    // limit of the search), and no single folder comes near it.
+    if (FNames.size() + Name.size() + AlternateName.size() + 2 > UINT32_MAX)
+        throw Exception("too many names in one folder listing");
+    FOffsets.push_back(static_cast<std::uint32_t>(FNames.size()));
+    FNames.append(Name).push_back('\0');
+    std::uint8_t kind = IsDirectory ? kDirectory : 0;
+    if (!AlternateName.empty()) {
+        FNames.append(AlternateName).push_back('\0');
+        kind |= kAlternate;
+    }
+    FKinds.push_back(kind);
+}
+
+void TFolderEntries::Append(const TFolderEntries& Other, std::size_t First, std::size_t Count) {
+    if (Count == 0) return;
+    const std::size_t from = Other.FOffsets[First];
+    const std::size_t to = First + Count < Other.FOffsets.size() ? Other.FOffsets[First + Count] : Other.FNames.size();
+    if (FNames.size() + (to - from) > UINT32_MAX) throw Exception("too many names in one folder listing");
+    const std::int64_t shift = static_cast<std::int64_t>(FNames.size()) - static_cast<std::int64_t>(from);
+    FNames.append(Other.FNames, from, to - from);
+    for (std::size_t i = First; i < First + Count; ++i)
+        FOffsets.push_back(static_cast<std::uint32_t>(Other.FOffsets[i] + shift));
+    FKinds.insert(FKinds.end(), Other.FKinds.begin() + static_cast<std::ptrdiff_t>(First),
+                  Other.FKinds.begin() + static_cast<std::ptrdiff_t>(First + Count));
+}
+
+void TFolderEntries::Clear() {
+    FNames.clear();
+    FOffsets.clear();
+    FKinds.clear();
+}
+
+void TFolderEntries::Release() {
+    std::string().swap(FNames);
+    std::vector<std::uint32_t>().swap(FOffsets);
+    std::vector<std::uint8_t>().swap(FKinds);
+}
 
 bool IFileSystem::FileTimeToDosDateTime(TFileTime Local, std::uint16_t& Date, std::uint16_t& Time) {
     const std::int64_t seconds = static_cast<std::int64_t>(Local / kFileTimeTicksPerSecond) - kFileTimeUnixEpoch;

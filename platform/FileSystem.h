@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace tv {
 
@@ -56,6 +58,55 @@ public:
     virtual bool FindNext() = 0;
 };
 
+// The entries of folders read whole, compact: every name (each followed by a NUL, and by
+// its alternate name and a NUL where it has one) in one byte arena, with the offset and the
+// kind of each entry beside it. Holds one folder or the folders of a whole walk.
+class TFolderEntries {
+public:
+    std::size_t Count() const { return FOffsets.size(); }
+    bool Empty() const { return FOffsets.empty(); }
+    std::string_view Name(std::size_t Index) const;
+    // The short (8.3) name where the file system keeps one, else empty.
+    std::string_view AlternateName(std::size_t Index) const;
+    bool IsDirectory(std::size_t Index) const { return (FKinds[Index] & kDirectory) != 0; }
+    // The memory that the entries take.
+    std::size_t Bytes() const { return FNames.size() + FOffsets.size() * (sizeof(std::uint32_t) + 1); }
+
+    void Add(std::string_view Name, bool IsDirectory, std::string_view AlternateName = {});
+    // Appends Other's entries Count entries from First.
+    void Append(const TFolderEntries& Other, std::size_t First, std::size_t Count);
+    // Forgets every entry and keeps the memory, for the next folder.
+    void Clear();
+    // Forgets every entry and gives the memory back.
+    void Release();
+
+private:
+    enum : std::uint8_t { kDirectory = 1, kAlternate = 2 };
+    std::string FNames;
+    std::vector<std::uint32_t> FOffsets;
+    std::vector<std::uint8_t> FKinds;
+};
+
+// A folder opened by a walk: it reads its entries in one go, opens its subfolders relative to
+// itself, and reads an entry's metadata when asked. Destroying it closes it.
+class IFolder {
+public:
+    IFolder() = default;
+    IFolder(const IFolder&) = delete;
+    IFolder& operator=(const IFolder&) = delete;
+    virtual ~IFolder() = default;
+
+    // Appends every entry but "." and ".." to Entries, in the file system's order. False
+    // when the folder can't be read; what was read before a failure stays.
+    virtual bool Read(TFolderEntries& Entries) = 0;
+    // The subfolder Name of this folder, opened without following a symbolic link; null
+    // when it can't be opened for reading.
+    virtual std::unique_ptr<IFolder> OpenSubfolder(const char* Name) = 0;
+    // The metadata of this folder's entry Name; when it can't be read (gone, access
+    // denied), what is known without reading it.
+    virtual TFindMetadata Metadata(const char* Name, bool IsDirectory) = 0;
+};
+
 class IFileSystem {
 public:
     IFileSystem() = default;
@@ -77,6 +128,13 @@ public:
     virtual std::unique_ptr<IFindHandle> FindFirstFile(const AnsiString& Folder, const AnsiString& Mask) = 0;
     // The entry that Path itself names, as its parent folder lists it. Null when not found.
     virtual std::unique_ptr<IFindHandle> FindFirstFile(const AnsiString& Path) = 0;
+    // The folder Path, opened for reading; a symbolic link as its last part is followed
+    // unless FollowLink is false. Null when it can't be opened.
+    virtual std::unique_ptr<IFolder> OpenFolder(const AnsiString& Path, bool FollowLink = true) = 0;
+    // How many folders a walk may hold open at once, beside what the process needs else.
+    virtual std::size_t OpenFolderBudget() const { return 64; }
+    // Whether names match a mask without regard to ASCII case.
+    virtual bool NamesIgnoreCase() const { return false; }
 
     // The same instant on the local clock; false when it can't be converted.
     virtual bool FileTimeToLocalFileTime(TFileTime Utc, TFileTime& Local) = 0;

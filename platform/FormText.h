@@ -12,6 +12,9 @@
 //       FF0000 00FF00
 //     }
 //   end
+//
+// This header is what callers use; FormTextParser turns text into nodes, FormTextReader sets
+// components from them and FormTextWriter writes components out.
 #pragma once
 
 #include "Classes.h"

@@ -1,5 +1,7 @@
 #include "Graphics.h"
 
+#include "FormText.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -26,7 +28,7 @@ constexpr std::uint32_t RGBMask = 0x00FFFFFF;
 } // namespace
 
 TFixedPalette::TFixedPalette()
-    // A light grey desktop: face 240, shadow 160, dark shadow 105, frame and texts black.
+    // A light grey desktop: face 240, shadow 160, dark shadow 105, window frame 100, texts black.
     : FColors{0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464,
               0x000000, 0x000000, 0x000000, 0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xD77800,
               0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF,
@@ -50,7 +52,7 @@ TColor ColorToRGB(TColor Color) {
     return Color;
 }
 
-std::uint32_t PixelOfColor(TColor Color) {
+std::uint32_t ColorToPixel(TColor Color) {
     TColor rgb = ColorToRGB(Color);
     return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
 }
@@ -58,6 +60,21 @@ std::uint32_t PixelOfColor(TColor Color) {
 TColor ColorOfPixel(std::uint32_t Pixel) {
     return ((Pixel >> 16) & 0xFF) | (Pixel & 0xFF00) | ((Pixel & 0xFF) << 16);
 }
+
+namespace {
+
+// The part of the rectangle at (X, Y) of the given size that lies on the bitmap; worked out in
+// 64 bits, so a rectangle anywhere in the coordinate range is simply off the bitmap.
+TRect OnBitmap(const TBitmap& B, int X, int Y, int Width, int Height) {
+    auto clip = [](std::int64_t V, int Limit) { return static_cast<int>(std::clamp<std::int64_t>(V, 0, Limit)); };
+    TRect r{clip(X, B.Width()), clip(Y, B.Height()), clip(std::int64_t{X} + Width, B.Width()),
+            clip(std::int64_t{Y} + Height, B.Height())};
+    if (r.Right < r.Left) r.Right = r.Left;
+    if (r.Bottom < r.Top) r.Bottom = r.Top;
+    return r;
+}
+
+} // namespace
 
 TRect IntersectRect(const TRect& A, const TRect& B) {
     TRect r{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
@@ -114,6 +131,20 @@ void TFont::Assign(TPersistent* Source) {
         return;
     }
     TPersistent::Assign(Source);
+}
+
+namespace {
+
+constexpr const char* FontStyleNames[] = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
+
+} // namespace
+
+void TFont::DefineProperties(TFiler& Filer) {
+    Filer.Color("Color", FColor, std::nullopt, [this](TColor v) { SetColor(v); });
+    Filer.Integer("Height", FHeight, std::nullopt, [this](int v) { SetHeight(v); });
+    Filer.String("Name", FName, std::nullopt, [this](const AnsiString& v) { SetName(v); });
+    Filer.SetOf("Style", FStyle.Bits(), FontStyleNames, std::nullopt,
+                [this](std::uint32_t v) { SetStyle(TFontStyles::FromBits(v)); });
 }
 
 // ---- TBitmap
@@ -289,7 +320,7 @@ void TCanvas::Plot(int X, int Y, std::uint32_t Pixel) {
 void TCanvas::FillRect(const TRect& R) {
     if (Brush.Style == bsClear) return;
     TRect r = IntersectRect(R, ClipRect());
-    std::uint32_t p = PixelOfColor(Brush.Color);
+    std::uint32_t p = ColorToPixel(Brush.Color);
     for (int y = r.Top; y < r.Bottom; ++y) std::fill_n(FTarget.ScanLine(y) + r.Left, r.Width(), p);
     Changed();
 }
@@ -298,7 +329,7 @@ void TCanvas::LineTo(int X, int Y) {
     TPoint from = FPenPos;
     FPenPos = {X, Y};
     if (Pen.Style == psClear) return;
-    std::uint32_t p = PixelOfColor(Pen.Color);
+    std::uint32_t p = ColorToPixel(Pen.Color);
     int dx = std::abs(X - from.X), dy = -std::abs(Y - from.Y);
     int sx = from.X < X ? 1 : -1, sy = from.Y < Y ? 1 : -1;
     int err = dx + dy;
@@ -318,7 +349,7 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     if (X2 - X1 < 1 || Y2 - Y1 < 1) return;
     FillRect({X1 + 1, Y1 + 1, X2 - 1, Y2 - 1});
     if (Pen.Style == psClear) return;
-    std::uint32_t p = PixelOfColor(Pen.Color);
+    std::uint32_t p = ColorToPixel(Pen.Color);
     for (int x = X1; x < X2; ++x) {
         Plot(x, Y1, p);
         Plot(x, Y2 - 1, p);
@@ -360,14 +391,19 @@ std::uint32_t Rop3(std::uint32_t Rop, std::uint32_t P, std::uint32_t S, std::uin
     return r & RGBMask;
 }
 
+// Whether, for this pattern and source, every colour bit of the result is the destination's.
+bool KeepsDestination(std::uint32_t Rop, std::uint32_t P, std::uint32_t S) {
+    return Rop3(Rop, P, S, 0) == 0 && Rop3(Rop, P, S, RGBMask) == RGBMask;
+}
+
 } // namespace
 
 void TCanvas::Draw(int X, int Y, const TBitmap* Graphic) {
     if (!Graphic || Graphic->Empty()) return;
-    SourceReader read{*Graphic, PixelOfColor(TextColor), PixelOfColor(BkColor)};
+    SourceReader read{*Graphic, ColorToPixel(TextColor), ColorToPixel(BkColor)};
     bool transparent = Graphic->Transparent();
-    std::uint32_t key = transparent ? PixelOfColor(Graphic->TransparentColor()) : 0;
-    TRect r = IntersectRect({X, Y, X + Graphic->Width(), Y + Graphic->Height()}, ClipRect());
+    std::uint32_t key = transparent ? ColorToPixel(Graphic->TransparentColor()) : 0;
+    TRect r = OnBitmap(FTarget, X, Y, Graphic->Width(), Graphic->Height());
     for (int y = r.Top; y < r.Bottom; ++y) {
         std::uint32_t* row = FTarget.ScanLine(y);
         for (int x = r.Left; x < r.Right; ++x) {
@@ -380,9 +416,9 @@ void TCanvas::Draw(int X, int Y, const TBitmap* Graphic) {
 
 void TCanvas::StretchDraw(const TRect& R, const TBitmap* Graphic) {
     if (!Graphic || Graphic->Empty() || R.Width() <= 0 || R.Height() <= 0) return;
-    SourceReader read{*Graphic, PixelOfColor(TextColor), PixelOfColor(BkColor)};
+    SourceReader read{*Graphic, ColorToPixel(TextColor), ColorToPixel(BkColor)};
     bool transparent = Graphic->Transparent();
-    std::uint32_t key = transparent ? PixelOfColor(Graphic->TransparentColor()) : 0;
+    std::uint32_t key = transparent ? ColorToPixel(Graphic->TransparentColor()) : 0;
     TRect r = IntersectRect(R, ClipRect());
     // Nearest neighbour without smoothing. Growing repeats each source pixel evenly; shrinking
     // drops pixels evenly but keeps both end pixels, so a colour ramp still ends in its end colour.
@@ -406,17 +442,25 @@ void TCanvas::StretchDraw(const TRect& R, const TBitmap* Graphic) {
 void TCanvas::BitBlt(int X, int Y, int Width, int Height, const TBitmap* Source, int SX, int SY,
                      std::uint32_t Rop) {
     if (!Source) return;
-    SourceReader read{*Source, PixelOfColor(TextColor), PixelOfColor(BkColor)};
-    std::uint32_t pattern = PixelOfColor(Brush.Color);
-    TRect r = IntersectRect({X, Y, X + Width, Y + Height}, ClipRect());
+    SourceReader read{*Source, ColorToPixel(TextColor), ColorToPixel(BkColor)};
+    std::uint32_t pattern = ColorToPixel(Brush.Color);
+    TRect r = OnBitmap(FTarget, X, Y, Width, Height);
     for (int y = r.Top; y < r.Bottom; ++y) {
-        int sy = SY + y - Y;
+        std::int64_t sy = std::int64_t{SY} + y - Y;
         if (sy < 0 || sy >= Source->Height()) continue;
         std::uint32_t* row = FTarget.ScanLine(y);
         for (int x = r.Left; x < r.Right; ++x) {
-            int sx = SX + x - X;
+            std::int64_t sx = std::int64_t{SX} + x - X;
             if (sx < 0 || sx >= Source->Width()) continue;
-            row[x] = Rop == SRCCOPY ? read(sx, sy) : Rop3(Rop, pattern, read(sx, sy), row[x]);
+            if (Rop == SRCCOPY) {
+                row[x] = read(static_cast<int>(sx), static_cast<int>(sy));
+                continue;
+            }
+            // Where the operation leaves the destination as it is, the pixel is not written:
+            // it keeps its fourth byte, so a transparent control's parent still shows there.
+            std::uint32_t s = read(static_cast<int>(sx), static_cast<int>(sy));
+            if (KeepsDestination(Rop, pattern, s)) continue;
+            row[x] = Rop3(Rop, pattern, s, row[x]);
         }
     }
     Changed();
@@ -429,7 +473,7 @@ TColor TCanvas::Pixel(int X, int Y) const {
 
 void TCanvas::SetPixel(int X, int Y, TColor Color) {
     if (X < 0 || Y < 0 || X >= FTarget.Width() || Y >= FTarget.Height()) return;
-    FTarget.ScanLine(Y)[X] = PixelOfColor(Color);
+    FTarget.ScanLine(Y)[X] = ColorToPixel(Color);
     Changed();
 }
 
@@ -484,30 +528,39 @@ int TCanvas::DrawText(std::string_view Text, TRect& R, unsigned Flags) {
     if (Flags & DT_CALCRECT) {
         int widest = 0;
         for (const auto& l : lines) widest = std::max(widest, renderer.TextWidth(Font, l.Text));
-        R.Right = R.Left + widest;
-        R.Bottom = R.Top + total;
+        R.Right = OffsetCoord(R.Left, widest);
+        R.Bottom = OffsetCoord(R.Top, total);
         return total;
     }
-    int y = R.Top;
+    // Positions in 64 bits: the rectangle may lie anywhere in the coordinate range. Lines that
+    // fall wholly outside the clip are not drawn, so what reaches the renderer is near the bitmap.
+    std::int64_t y = R.Top;
     // Vertical placement only applies to a single line, as with the system call.
     if (Flags & DT_SINGLELINE) {
-        if (Flags & DT_VCENTER) y = R.Top + (R.Height() - lineHeight) / 2;
-        else if (Flags & DT_BOTTOM) y = R.Bottom - lineHeight;
+        if (Flags & DT_VCENTER) y = R.Top + (std::int64_t{R.Bottom} - R.Top - lineHeight) / 2;
+        else if (Flags & DT_BOTTOM) y = std::int64_t{R.Bottom} - lineHeight;
     }
     TRect clip = (Flags & DT_NOCLIP) ? ClipRect() : IntersectRect(R, ClipRect());
-    std::uint32_t pixel = PixelOfColor(Font.Color());
+    std::uint32_t pixel = ColorToPixel(Font.Color());
+    const bool nothingShows = clip.Width() <= 0 || clip.Height() <= 0;
     for (const auto& l : lines) {
+        if (nothingShows || y >= clip.Bottom) break;
         int w = renderer.TextWidth(Font, l.Text);
-        int x = R.Left;
-        if (Flags & DT_CENTER) x = R.Left + (R.Width() - w) / 2;
-        else if (Flags & DT_RIGHT) x = R.Right - w;
+        std::int64_t x = R.Left;
+        if (Flags & DT_CENTER) x = R.Left + (std::int64_t{R.Right} - R.Left - w) / 2;
+        else if (Flags & DT_RIGHT) x = std::int64_t{R.Right} - w;
+        if (y + lineHeight <= clip.Top || x >= clip.Right || x + w <= clip.Left) {
+            y += lineHeight;
+            continue;
+        }
+        int lx = static_cast<int>(x), ly = static_cast<int>(y);
         if (Brush.Style == bsSolid) {
-            TRect box = IntersectRect({x, y, x + w, y + lineHeight}, clip);
-            std::uint32_t bk = PixelOfColor(Brush.Color);
+            TRect box = IntersectRect({lx, ly, lx + w, ly + lineHeight}, clip);
+            std::uint32_t bk = ColorToPixel(Brush.Color);
             for (int yy = box.Top; yy < box.Bottom; ++yy)
                 std::fill_n(FTarget.ScanLine(yy) + box.Left, box.Width(), bk);
         }
-        renderer.DrawLine(FTarget, clip, x, y, Font, l.Text, pixel, l.UnderlineFrom, l.UnderlineTo);
+        renderer.DrawLine(FTarget, clip, lx, ly, Font, l.Text, pixel, l.UnderlineFrom, l.UnderlineTo);
         y += lineHeight;
     }
     Changed();

@@ -4,7 +4,9 @@
 #include "Classes.h"
 #include "Set.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -88,7 +90,7 @@ void SetSystemPalette(TSystemPalette* Palette);
 TColor ColorToRGB(TColor Color);
 
 // Resolved colour as a pixel word 0x00RRGGBB, and back.
-std::uint32_t PixelOfColor(TColor Color);
+std::uint32_t ColorToPixel(TColor Color);
 TColor ColorOfPixel(std::uint32_t Pixel);
 
 struct TPoint {
@@ -116,11 +118,17 @@ struct TRect {
 
 inline TRect Rect(int Left, int Top, int Right, int Bottom) { return {Left, Top, Right, Bottom}; }
 inline TPoint Point(int X, int Y) { return {X, Y}; }
+// Coordinates worked out in 64 bits come back to int by stopping at the ends of its range; a
+// position out there is far off any bitmap, so it draws nothing either way.
+inline int SaturateToInt(std::int64_t V) {
+    return static_cast<int>(std::clamp<std::int64_t>(V, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+inline int OffsetCoord(int V, int D) { return SaturateToInt(std::int64_t{V} + D); }
 inline void OffsetRect(TRect& R, int DX, int DY) {
-    R.Left += DX;
-    R.Right += DX;
-    R.Top += DY;
-    R.Bottom += DY;
+    R.Left = OffsetCoord(R.Left, DX);
+    R.Right = OffsetCoord(R.Right, DX);
+    R.Top = OffsetCoord(R.Top, DY);
+    R.Bottom = OffsetCoord(R.Bottom, DY);
 }
 TRect IntersectRect(const TRect& A, const TRect& B);
 

@@ -1,5 +1,6 @@
 #include "MemoryFileSystem.h"
 
+#include "CodePage.h"
 #include "PathUtils.h"
 
 namespace tv {
@@ -13,8 +14,6 @@ struct TMemoryFileSystem::TNode {
 };
 
 namespace {
-
-unsigned char FoldAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
 bool IsDriveSpec(std::string_view S) {
     return S.size() >= 2 && S[1] == ':' && FoldAscii(static_cast<unsigned char>(S[0])) >= 'A' &&
@@ -61,6 +60,52 @@ private:
     std::size_t FIndex = 0;
     bool FHaveMetadata = false;
     TFindMetadata FMetadata;
+};
+
+// A folder of the tree, read as it stands when Read is called; its subfolders and entries are
+// looked up by name in the tree as it stands then.
+class TMemoryFolder final : public IFolder {
+public:
+    TMemoryFolder(TMemoryFileSystem& Fs, std::shared_ptr<TMemoryFileSystem::TNode> Node)
+        : FFs(Fs), FNode(std::move(Node)) {
+        ++FFs.FOpenHandles;
+        ++FFs.FFolderOpens;
+    }
+    ~TMemoryFolder() override { --FFs.FOpenHandles; }
+
+    bool Read(TFolderEntries& Entries) override {
+        ++FFs.FFolderReads;
+        for (const auto& child : FNode->Children)
+            Entries.Add(child->Name, (child->Info.Attributes & faDirectory) != 0, child->Info.ShortName);
+        return true;
+    }
+
+    std::unique_ptr<IFolder> OpenSubfolder(const char* Name) override {
+        const auto child = Child(Name);
+        if (!child || !(child->Info.Attributes & faDirectory) || child->Unreadable) return nullptr;
+        return std::make_unique<TMemoryFolder>(FFs, child);
+    }
+
+    TFindMetadata Metadata(const char* Name, bool IsDirectory) override {
+        ++FFs.FMetadataReads;
+        if (const auto child = Child(Name)) {
+            const TMemoryEntryInfo& info = child->Info;
+            return {info.Attributes, info.Size, info.CreationTime, info.LastAccessTime, info.LastWriteTime};
+        }
+        TFindMetadata gone;
+        if (IsDirectory) gone.Attributes = faDirectory;
+        return gone;
+    }
+
+private:
+    std::shared_ptr<TMemoryFileSystem::TNode> Child(std::string_view Name) const {
+        for (const auto& child : FNode->Children)
+            if (FFs.SameName(child->Name, Name)) return child;
+        return nullptr;
+    }
+
+    TMemoryFileSystem& FFs;
+    std::shared_ptr<TMemoryFileSystem::TNode> FNode;
 };
 
 TMemoryFileSystem::TMemoryFileSystem(TProfile Profile) : FProfile(Profile) {
@@ -251,6 +296,21 @@ std::unique_ptr<IFindHandle> TMemoryFileSystem::FindFirstFile(const AnsiString& 
     for (const auto& child : node->Children) offer(child);
     if (entries.empty()) return nullptr;
     return std::make_unique<TMemoryFindHandle>(*this, std::move(entries));
+}
+
+std::unique_ptr<IFolder> TMemoryFileSystem::OpenFolder(const AnsiString& Path, bool) {
+    // The tree holds no symbolic links, so there is nothing to follow or refuse.
+    bool trailing = false, isRoot = false;
+    TNode* node = Lookup(Path, trailing, isRoot);
+    if (!node || !(node->Info.Attributes & faDirectory) || node->Unreadable) return nullptr;
+    return std::make_unique<TMemoryFolder>(*this, Share(node));
+}
+
+std::shared_ptr<TMemoryFileSystem::TNode> TMemoryFileSystem::Share(TNode* Node) const {
+    const auto& owners = Node->Parent ? Node->Parent->Children : FRoots;
+    for (const auto& owner : owners)
+        if (owner.get() == Node) return owner;
+    return nullptr;
 }
 
 std::unique_ptr<IFindHandle> TMemoryFileSystem::FindFirstFile(const AnsiString& Path) {

@@ -38,6 +38,10 @@ public:
     std::optional<std::uint32_t> GetFileAttributes(const AnsiString& Path) override;
     std::unique_ptr<IFindHandle> FindFirstFile(const AnsiString& Folder, const AnsiString& Mask) override;
     std::unique_ptr<IFindHandle> FindFirstFile(const AnsiString& Path) override;
+    std::unique_ptr<IFolder> OpenFolder(const AnsiString& Path, bool FollowLink = true) override;
+    std::size_t OpenFolderBudget() const override { return FOpenFolderBudget; }
+    void SetOpenFolderBudget(std::size_t Folders) { FOpenFolderBudget = Folders; }
+    bool NamesIgnoreCase() const override { return FProfile == TProfile::Windows; }
     bool FileTimeToLocalFileTime(TFileTime Utc, TFileTime& Local) override;
     AnsiString GetWindowsDirectory() override { return FWindowsDirectory; }
     AnsiString GetSystemDirectory() override { return FSystemDirectory; }
@@ -60,13 +64,18 @@ public:
     // Finds not yet closed, and entries whose metadata has been read: tests look at them.
     int OpenHandles() const { return FOpenHandles; }
     int MetadataReads() const { return FMetadataReads; }
+    // Folders opened for a walk (by path or relative to another), and reads of them.
+    int FolderOpens() const { return FFolderOpens; }
+    int FolderReads() const { return FFolderReads; }
 
     struct TNode;
 
 private:
     friend class TMemoryFindHandle;
+    friend class TMemoryFolder;
     TNode* Lookup(const AnsiString& Path, bool& TrailingDelimiter, bool& IsRoot);
     TNode* Make(const AnsiString& Path);
+    std::shared_ptr<TNode> Share(TNode* Node) const;
     bool SameName(std::string_view A, std::string_view B) const;
 
     TProfile FProfile;
@@ -77,6 +86,9 @@ private:
     int FUtcOffsetMinutes = 0;
     int FOpenHandles = 0;
     int FMetadataReads = 0;
+    int FFolderOpens = 0;
+    int FFolderReads = 0;
+    std::size_t FOpenFolderBudget = 64;
 };
 
 } // namespace tv

@@ -2,11 +2,13 @@
 
 #include "PathUtils.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,7 +113,7 @@ private:
 // call; a longer one a piece at a time, each piece (at most PATH_MAX - 1 bytes, cut at a "/")
 // relative to the folder that the pieces before it reached, which resolves exactly as the whole
 // path would. Flags are O_RDONLY to list the folder or O_PATH to stand on it.
-int OpenFolder(const AnsiString& Path, int Flags) {
+int OpenFolderPath(const AnsiString& Path, int Flags) {
     Flags |= O_DIRECTORY | O_CLOEXEC;
     if (Path.size() < PATH_MAX) return ::open(Path.c_str(), Flags);
     int dir = AT_FDCWD;
@@ -159,7 +161,7 @@ int StatPath(const AnsiString& Path, unsigned Mask, struct statx* St) {
         errno = ENAMETOOLONG;
         return -1;
     }
-    const int parent = OpenFolder(Path.substr(0, slash + 1), O_PATH);
+    const int parent = OpenFolderPath(Path.substr(0, slash + 1), O_PATH);
     if (parent < 0) return -1;
     const int result = statx(parent, Path.c_str() + slash + 1, AT_SYMLINK_NOFOLLOW, Mask, St);
     const int saved = errno;
@@ -167,6 +169,68 @@ int StatPath(const AnsiString& Path, unsigned Mask, struct statx* St) {
     errno = saved;
     return result;
 }
+
+bool IsDotOrDotDot(const char* Name) { return Name[0] == '.' && (Name[1] == 0 || (Name[1] == '.' && Name[2] == 0)); }
+
+// A folder read with getdents64 into one buffer per thread: one open, no DIR, no fstat.
+class TPosixFolder final : public IFolder {
+public:
+    // Path is kept only to name the folder when it can't be read.
+    TPosixFolder(TPosixFileSystem& Fs, int Fd, AnsiString Path) : FFs(Fs), FFd(Fd), FPath(std::move(Path)) {}
+    ~TPosixFolder() override { ::close(FFd); }
+
+    bool Read(TFolderEntries& Entries) override {
+        // Large enough that an ordinary folder comes in one call (and one more for the end).
+        constexpr std::size_t kBufferSize = 64 * 1024;
+        thread_local const std::unique_ptr<char[]> buffer(new char[kBufferSize]);
+        bool any = false;
+        for (;;) {
+            const ssize_t n = ::getdents64(FFd, buffer.get(), kBufferSize);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && !any) FFs.ReportFolderError(FPath, errno);
+            if (n <= 0) return n == 0 || any;
+            any = true;
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const dirent64*>(buffer.get() + at);
+                at += e->d_reclen;
+                if (IsDotOrDotDot(e->d_name)) continue;
+                Entries.Add(e->d_name, IsDirectory(e->d_name, e->d_type));
+            }
+        }
+    }
+
+    std::unique_ptr<IFolder> OpenSubfolder(const char* Name) override {
+        AnsiString path = FPath;
+        if (path.empty() || path.back() != '/') path += '/';
+        path += Name;
+        const int fd = ::openat(FFd, Name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) {
+            FFs.ReportFolderError(path, errno);
+            return nullptr;
+        }
+        return std::make_unique<TPosixFolder>(FFs, fd, std::move(path));
+    }
+
+    TFindMetadata Metadata(const char* Name, bool IsDirectory) override {
+        FFs.CountMetadataRead();
+        struct statx st;
+        if (statx(FFd, Name, AT_SYMLINK_NOFOLLOW, kStatxWanted, &st) == 0) return MetadataFromStatx(st, Name);
+        return MetadataWithoutStat(IsDirectory, Name);
+    }
+
+private:
+    // The entry type comes with the name on most file systems; where it does not, one
+    // type-only statx tells it.
+    bool IsDirectory(const char* Name, unsigned char Type) const {
+        if (Type != DT_UNKNOWN) return Type == DT_DIR;
+        struct statx st;
+        return statx(FFd, Name, AT_SYMLINK_NOFOLLOW, STATX_TYPE, &st) == 0 && S_ISDIR(st.stx_mode);
+    }
+
+    TPosixFileSystem& FFs;
+    int FFd;
+    AnsiString FPath;
+};
 
 AnsiString CurrentDirectory() {
     AnsiString buf(256, '\0');
@@ -206,7 +270,7 @@ std::optional<std::uint32_t> TPosixFileSystem::GetFileAttributes(const AnsiStrin
 
 std::unique_ptr<IFindHandle> TPosixFileSystem::FindFirstFile(const AnsiString& Folder, const AnsiString& Mask) {
     if (Folder.empty() || HasNul(Folder) || HasNul(Mask)) return nullptr;
-    const int fd = OpenFolder(Folder, O_RDONLY);
+    const int fd = OpenFolderPath(Folder, O_RDONLY);
     if (fd < 0) {
         ReportFolderError(Folder, errno);
         return nullptr;
@@ -220,6 +284,22 @@ std::unique_ptr<IFindHandle> TPosixFileSystem::FindFirstFile(const AnsiString& F
     auto handle = std::make_unique<TDirFindHandle>(*this, dir, Mask);
     if (!handle->FindNext()) return nullptr;
     return handle;
+}
+
+std::unique_ptr<IFolder> TPosixFileSystem::OpenFolder(const AnsiString& Path, bool FollowLink) {
+    if (Path.empty() || HasNul(Path)) return nullptr;
+    if (!FollowLink) {
+        // A trailing "/" would make the system follow a link as its last part.
+        const std::size_t end = Path.find_last_not_of('/');
+        if (end != AnsiString::npos && end + 1 < Path.size())
+            return OpenFolder(Path.substr(0, end + 1), false);
+    }
+    const int fd = OpenFolderPath(Path, FollowLink ? O_RDONLY : O_RDONLY | O_NOFOLLOW);
+    if (fd < 0) {
+        ReportFolderError(Path, errno);
+        return nullptr;
+    }
+    return std::make_unique<TPosixFolder>(*this, fd, Path);
 }
 
 std::unique_ptr<IFindHandle> TPosixFileSystem::FindFirstFile(const AnsiString& Path) {
@@ -273,6 +353,14 @@ bool TPosixFileSystem::FileTimeToLocalFileTime(TFileTime Utc, TFileTime& Local) 
     if (local < 0) return false;
     Local = static_cast<TFileTime>(local);
     return true;
+}
+
+std::size_t TPosixFileSystem::OpenFolderBudget() const {
+    // An eighth of the descriptors the process may open, and no more than a few hundred:
+    // the rest of the program (and its other threads) must still be able to open files.
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 256;
+    return static_cast<std::size_t>(std::min<rlim_t>(limit.rlim_cur / 8, 256));
 }
 
 IFileSystem& DefaultFileSystem() {

@@ -8,9 +8,10 @@
 
 namespace tv {
 
-// Folders are listed with readdir, whose entry type gives the directory bit for free;
-// the rest of an entry's metadata is read with statx relative to the open folder, on
-// first use only. Symbolic links are entries of their own and never followed.
+// Folders are read whole with getdents64 (FindFirstFile lists them with readdir), whose
+// entry type gives the directory bit for free; the rest of an entry's metadata is read
+// with statx relative to the open folder, on first use only. Symbolic links are entries of
+// their own and never followed.
 class TPosixFileSystem : public IFileSystem {
 public:
     TPosixFileSystem();
@@ -22,7 +23,9 @@ public:
     std::optional<std::uint32_t> GetFileAttributes(const AnsiString& Path) override;
     std::unique_ptr<IFindHandle> FindFirstFile(const AnsiString& Folder, const AnsiString& Mask) override;
     std::unique_ptr<IFindHandle> FindFirstFile(const AnsiString& Path) override;
+    std::unique_ptr<IFolder> OpenFolder(const AnsiString& Path, bool FollowLink = true) override;
     bool FileTimeToLocalFileTime(TFileTime Utc, TFileTime& Local) override;
+    std::size_t OpenFolderBudget() const override;
 
     // How many listed entries' metadata has been read so far; lets tests see the laziness.
     std::uint64_t MetadataReads() const { return FMetadataReads.load(std::memory_order_relaxed); }

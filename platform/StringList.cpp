@@ -1,12 +1,12 @@
 #include "StringList.h"
 
+#include "CodePage.h"
+
 #include <algorithm>
 
 namespace tv {
 
 namespace {
-
-unsigned char FoldAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
 int CompareBytes(const AnsiString& A, const AnsiString& B, bool CaseSensitive) {
     const std::size_t n = std::min(A.size(), B.size());

@@ -2,6 +2,10 @@
 
 #include "platform/CodePage.h"
 
+#include <algorithm>
+#include <climits>
+#include <vector>
+
 namespace tv {
 
 namespace {
@@ -18,7 +22,87 @@ private:
     bool& FFlag;
 };
 
+// Runs an action however the scope ends.
+template <class TAction>
+class TOnExit {
+public:
+    explicit TOnExit(TAction Action) : FAction(std::move(Action)) {}
+    ~TOnExit() { FAction(); }
+    TOnExit(const TOnExit&) = delete;
+    TOnExit& operator=(const TOnExit&) = delete;
+
+private:
+    TAction FAction;
+};
+
 bool IsDotEntry(const AnsiString& Name) { return Name == "." || Name == ".."; }
+
+// Stands on one entry of folders read whole, for FillSearchFileData. The folder that gives
+// the entry's metadata is the one being read, or else opened by its path on the first
+// metadata read, so that a listing from kept entries opens nothing unless a handler asks.
+class TListedEntry final : public IFindHandle {
+public:
+    TListedEntry(IFileSystem& Fs, const TFolderEntries& Entries, IFolder* Open, const AnsiString& Path,
+                 bool FollowLink)
+        : FFs(Fs), FEntries(Entries), FOpen(Open), FPath(Path), FFollowLink(FollowLink) {}
+
+    void MoveTo(std::size_t Index) {
+        FIndex = Index;
+        FNameSet = false;
+        FHaveMetadata = false;
+    }
+
+    const AnsiString& FileName() const override {
+        if (!FNameSet) {
+            FName.assign(FEntries.Name(FIndex));
+            FNameSet = true;
+        }
+        return FName;
+    }
+    const AnsiString& AlternateFileName() const override {
+        FAlternate.assign(FEntries.AlternateName(FIndex));
+        return FAlternate;
+    }
+    bool IsDirectory() override { return FEntries.IsDirectory(FIndex); }
+
+    const TFindMetadata& Metadata() override {
+        if (!FHaveMetadata) {
+            if (IFolder* folder = Folder()) {
+                FMetadata = folder->Metadata(FileName().c_str(), IsDirectory());
+            } else {
+                FMetadata = TFindMetadata{};
+                if (IsDirectory()) FMetadata.Attributes = faDirectory;
+            }
+            FHaveMetadata = true;
+        }
+        return FMetadata;
+    }
+    bool FindNext() override { return false; }
+
+private:
+    IFolder* Folder() {
+        if (!FOpen && !FOpenTried) {
+            FOpenTried = true;
+            FOwned = FFs.OpenFolder(FPath, FFollowLink);
+            FOpen = FOwned.get();
+        }
+        return FOpen;
+    }
+
+    IFileSystem& FFs;
+    const TFolderEntries& FEntries;
+    IFolder* FOpen;
+    const AnsiString& FPath;
+    bool FFollowLink;
+    std::unique_ptr<IFolder> FOwned;
+    bool FOpenTried = false;
+    std::size_t FIndex = 0;
+    mutable AnsiString FName;
+    mutable bool FNameSet = false;
+    mutable AnsiString FAlternate;
+    bool FHaveMetadata = false;
+    TFindMetadata FMetadata;
+};
 
 } // namespace
 
@@ -101,6 +185,31 @@ AnsiString GetSystemDirectory(IFileSystem& Fs) { return Fs.GetSystemDirectory();
 
 // ---- TSearchDir ----
 
+// The folders whose subfolders are still queued, held open as far as the file system allows,
+// so that each subfolder is opened relative to its parent rather than by its whole path.
+// Subfolders are queued in the order their parents were read, so the oldest parent is the
+// only one that can be asked for; those before it are done.
+class TSearchDir::TOpenParents {
+public:
+    explicit TOpenParents(std::size_t Limit) : FLimit(Limit) {}
+
+    IFolder* Find(std::uint64_t Read) {
+        while (!FOpen.empty() && FOpen.front().Read < Read) FOpen.pop_front();
+        return !FOpen.empty() && FOpen.front().Read == Read ? FOpen.front().Folder.get() : nullptr;
+    }
+    void Keep(std::uint64_t Read, std::unique_ptr<IFolder> Folder) {
+        if (FOpen.size() < FLimit) FOpen.push_back({Read, std::move(Folder)});
+    }
+
+private:
+    struct TParent {
+        std::uint64_t Read;
+        std::unique_ptr<IFolder> Folder;
+    };
+    std::deque<TParent> FOpen;
+    std::size_t FLimit;
+};
+
 TSearchDir::TSearchDir(TComponent* Owner) : TSearchDir(Owner, DefaultFileSystem()) {}
 
 TSearchDir::TSearchDir(TComponent* Owner, IFileSystem& Fs) : TComponent(Owner), FFileSystem(Fs) {}
@@ -110,14 +219,15 @@ bool TSearchDir::IsSubDir(IFindHandle& FindData) {
 }
 
 void TSearchDir::DoFind(const AnsiString& Name, const TSearchFileData& Data, bool& IgnoreSubDir, bool& Continue) {
-    if (FOnFind) FOnFind(this, Name, Data, IgnoreSubDir, Continue);
+    FOnFind.Call(this, Name, Data, IgnoreSubDir, Continue);
 }
 
 bool TSearchDir::Search() {
-    if (FSearching || !FOnFind) return false;
+    if (FSearching || !FOnFind.Get()) return false;
     const AnsiString base = FFileSystem.GetFullPathName(FBaseDir);
     if (base.empty() || !FFileSystem.GetFileAttributes(base)) return false;
     TSearchingScope searching(FSearching);
+    const TOnExit release([this] { FEntries.Release(); });
     FQueue.clear();
     bool Continue = true;
     try {
@@ -136,52 +246,153 @@ void TSearchDir::Walk(const AnsiString& Base, bool& Continue) {
         TSearchFileData data;
         const std::unique_ptr<IFindHandle> handle = FFileSystem.FindFirstFile(Base);
         if (handle) FillSearchFileData(FFileSystem, *handle, data);
+        FReports = 1;
         DoFind(Base, data, IgnoreSubDir, Continue);
     }
     if (!Continue) Abort();
-    if (!IgnoreSubDir) FQueue.push_back(Base);
+    if (!IgnoreSubDir) FQueue.push_back({Base, 0, 0, 0});
 
-    const TCodePage codePage = FFileSystem.CodePage();
-    const char delimiter = FFileSystem.PathDelimiter();
+    TOpenParents parents(FFileSystem.OpenFolderBudget());
+    std::uint64_t reads = 0;
     while (!FQueue.empty()) {
-        AnsiString dir = std::move(FQueue.front());
+        const TQueued folder = std::move(FQueue.front());
         FQueue.pop_front();
-        if (!IsLastChar(codePage, dir, delimiter)) dir += delimiter;
-        const std::unique_ptr<IFindHandle> handle = FFileSystem.FindFirstFile(dir, "*.*");
-        if (!handle) continue;
-        do {
-            if (!IsSubDir(*handle)) continue;
-            AnsiString path = dir + handle->FileName();
-            IgnoreSubDir = false;
-            TSearchFileData data;
-            FillSearchFileData(FFileSystem, *handle, data);
-            DoFind(path, data, IgnoreSubDir, Continue);
-            if (!Continue) Abort();
-            if (!IgnoreSubDir) FQueue.push_back(std::move(path));
-        } while (handle->FindNext());
+        FEntries.Clear();
+        std::unique_ptr<IFolder> open = OpenQueued(folder, parents);
+        const bool readable = open && open->Read(FEntries);
+        if (FOnFolderRead) FOnFolderRead(folder.Report, FEntries, readable);
+        if (!readable) continue;
+        ++reads;
+        if (ReportSubfolders(folder, *open, reads, Continue)) parents.Keep(reads, std::move(open));
     }
+}
+
+std::unique_ptr<IFolder> TSearchDir::OpenQueued(const TQueued& Folder, TOpenParents& Parents) {
+    if (IFolder* parent = Parents.Find(Folder.FoundBy)) return parent->OpenSubfolder(Folder.Path.c_str() + Folder.NameAt);
+    // The starting folder is what the user named, a link to one included; a folder found
+    // below it is never entered through a link.
+    return FFileSystem.OpenFolder(Folder.Path, Folder.FoundBy == 0);
+}
+
+// Reports the subfolders among the entries just read; true when any of them was queued.
+bool TSearchDir::ReportSubfolders(const TQueued& Folder, IFolder& Open, std::uint64_t Read, bool& Continue) {
+    AnsiString dir = Folder.Path;
+    if (!IsLastChar(FFileSystem.CodePage(), dir, FFileSystem.PathDelimiter())) dir += FFileSystem.PathDelimiter();
+    TListedEntry entry(FFileSystem, FEntries, &Open, dir, false);
+    TSearchFileData data;
+    bool queued = false;
+    const std::size_t count = FEntries.Count();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!FEntries.IsDirectory(i)) continue;
+        entry.MoveTo(i);
+        if (!IsSubDir(entry)) continue;
+        AnsiString path = dir + entry.FileName();
+        bool IgnoreSubDir = false;
+        FillSearchFileData(FFileSystem, entry, data);
+        const std::size_t report = FReports++;
+        DoFind(path, data, IgnoreSubDir, Continue);
+        if (!Continue) Abort();
+        if (!IgnoreSubDir) {
+            FQueue.push_back({std::move(path), dir.size(), Read, report});
+            queued = true;
+        }
+    }
+    return queued;
 }
 
 // ---- TSearchFile ----
 
+// What the walk of one search read of each collected folder, in one arena, within the
+// search's limit; the listing takes a folder's entries from here instead of reading it again.
+class TSearchFile::TKeptListings {
+public:
+    enum class TState : std::uint8_t { NotKept, Kept, Unreadable };
+    struct TFolder {
+        std::uint32_t First = 0;
+        std::uint32_t Count = 0;
+        TState State = TState::NotKept;
+    };
+
+    void Start(std::size_t Limit) {
+        Release();
+        // Entry offsets are 32 bits wide.
+        FLimit = std::min<std::size_t>(Limit, 3u << 30);
+        FFull = false;
+    }
+    void Release() {
+        FEntries.Release();
+        FScratch.Release();
+        std::vector<std::size_t>().swap(FDirOfReport);
+        std::vector<TFolder>().swap(FFolders);
+    }
+
+    // The walker's reports in order: where each folder went in the folder list, if anywhere.
+    void Offered(std::size_t DirIndex) {
+        FDirOfReport.push_back(DirIndex);
+        if (DirIndex != SIZE_MAX && DirIndex >= FFolders.size()) FFolders.resize(DirIndex + 1);
+    }
+
+    void Read(std::size_t Report, const TFolderEntries& Entries, bool Readable) {
+        if (Report >= FDirOfReport.size() || FDirOfReport[Report] == SIZE_MAX) return;
+        TFolder& folder = FFolders[FDirOfReport[Report]];
+        if (!Readable) {
+            folder.State = TState::Unreadable;
+            return;
+        }
+        // Past the limit nothing more is kept, so that what is kept is a plain prefix.
+        if (FFull || FEntries.Bytes() + Entries.Bytes() > FLimit) {
+            FFull = true;
+            return;
+        }
+        folder.First = static_cast<std::uint32_t>(FEntries.Count());
+        folder.Count = static_cast<std::uint32_t>(Entries.Count());
+        folder.State = TState::Kept;
+        FEntries.Append(Entries, 0, Entries.Count());
+    }
+
+    // Whether the folder at DirIndex is the one the search was given: the walk's starting
+    // folder, or the only folder of a search that does not walk.
+    bool IsStart(std::size_t DirIndex) const {
+        return FDirOfReport.empty() ? DirIndex == 0 : FDirOfReport[0] == DirIndex;
+    }
+    const TFolder* Find(std::size_t DirIndex) const {
+        return DirIndex < FFolders.size() ? &FFolders[DirIndex] : nullptr;
+    }
+    const TFolderEntries& Entries() const { return FEntries; }
+    // For a folder that was not kept, read now; its memory serves every such folder.
+    TFolderEntries& Scratch() { return FScratch; }
+
+private:
+    TFolderEntries FEntries;
+    TFolderEntries FScratch;
+    std::vector<std::size_t> FDirOfReport;
+    std::vector<TFolder> FFolders;
+    std::size_t FLimit = 0;
+    bool FFull = false;
+};
+
 TSearchFile::TSearchFile(TComponent* Owner) : TSearchFile(Owner, DefaultFileSystem()) {}
 
 TSearchFile::TSearchFile(TComponent* Owner, IFileSystem& Fs)
-    : TComponent(Owner), FSearchDir(new TSearchDir(this, Fs)), FDirList(new TStringList), FFileSystem(Fs) {
+    : TComponent(Owner), FSearchDir(new TSearchDir(this, Fs)), FKept(new TKeptListings), FDirList(new TStringList),
+      FFileSystem(Fs) {
     FSearchDir->SetOnFind([this](TObject* Sender, AnsiString Name, const TSearchFileData& Data, bool& IgnoreSubDir,
                                  bool& Continue) {
         SearchDirOnFind(Sender, std::move(Name), Data, IgnoreSubDir, Continue);
+    });
+    FSearchDir->SetOnFolderRead([this](std::size_t Report, const TFolderEntries& Entries, bool Readable) {
+        FKept->Read(Report, Entries, Readable);
     });
 }
 
 TSearchFile::~TSearchFile() { delete FDirList; }
 
 void TSearchFile::DoFind(AnsiString Name, const TSearchFileData& Data, bool& Continue) {
-    if (FOnFind) FOnFind(this, std::move(Name), Data, Continue);
+    FOnFind.Call(this, std::move(Name), Data, Continue);
 }
 
 void TSearchFile::DoFindDir(const AnsiString& Name, const TSearchFileData& Data, bool& Skip, bool& IgnoreSubDir) {
-    if (FOnFindDir) FOnFindDir(this, Name, Data, Skip, IgnoreSubDir);
+    FOnFindDir.Call(this, Name, Data, Skip, IgnoreSubDir);
 }
 
 void TSearchFile::SearchDirOnFind(TObject*, AnsiString Name, const TSearchFileData& Data, bool& IgnoreSubDir,
@@ -191,15 +402,18 @@ void TSearchFile::SearchDirOnFind(TObject*, AnsiString Name, const TSearchFileDa
     bool Skip = false;
     DoFindDir(Name, Data, Skip, IgnoreSubDir);
     if (!Skip) FDirList->Add(Name);
+    FKept->Offered(Skip ? SIZE_MAX : static_cast<std::size_t>(FDirList->Count() - 1));
 }
 
 bool TSearchFile::Search() {
-    if (FSearching || !FOnFind) return false;
+    if (FSearching || !FOnFind.Get()) return false;
     TSearchingScope searching(FSearching);
     bool result = true;
     FDirList->Clear();
-    bool Continue = true;
+    FKept->Start(FKeptListingLimit);
+    const TOnExit release([this] { FKept->Release(); });
     try {
+        bool Continue = true;
         if (FRecursive) {
             FSearchDir->SetBaseDir(FDirectory);
             FSearchDir->Search();
@@ -208,31 +422,52 @@ bool TSearchFile::Search() {
         }
         const AnsiString mask = FSearchName.empty() ? AnsiString("*.*") : FSearchName;
         const int count = FDirList->Count();
-        for (int i = 0; i < count; ++i) SearchInDir(FDirList->Strings(i), mask, Continue);
+        for (int i = 0; i < count; ++i) SearchInDir(FDirList->Strings(i), mask, Continue, static_cast<std::size_t>(i));
     } catch (const EAbort&) {
         result = false;
     }
     return result;
 }
 
-void TSearchFile::SearchInDir(AnsiString Dir, const AnsiString& Mask, bool& Continue) {
+void TSearchFile::SearchInDir(AnsiString Dir, const AnsiString& Mask, bool& Continue, std::size_t DirIndex) {
     // A folder that could not be expanded is empty text; it must not become the root.
     if (Dir.empty()) return;
+    // Only the folder that the search was given may be reached through a link (as the walk
+    // entered it); the path to open is the one the walk used, without a delimiter added.
+    const bool followLink = FKept->IsStart(DirIndex);
+    const AnsiString folder = Dir;
     if (!IsLastChar(FFileSystem.CodePage(), Dir, FFileSystem.PathDelimiter())) Dir += FFileSystem.PathDelimiter();
-    const std::unique_ptr<IFindHandle> handle = FFileSystem.FindFirstFile(Dir, Mask);
-    if (!handle) return;
+    const TKeptListings::TFolder* kept = FKept->Find(DirIndex);
+    if (kept && kept->State == TKeptListings::TState::Unreadable) return;
+    if (kept && kept->State == TKeptListings::TState::Kept) {
+        ListEntries(Dir, {FKept->Entries(), kept->First, kept->Count, nullptr, folder, followLink}, Mask, Continue);
+        return;
+    }
+    TFolderEntries& entries = FKept->Scratch();
+    entries.Clear();
+    const std::unique_ptr<IFolder> open = FFileSystem.OpenFolder(folder, followLink);
+    if (!open || !open->Read(entries)) return;
+    ListEntries(Dir, {entries, 0, entries.Count(), open.get(), folder, followLink}, Mask, Continue);
+}
+
+void TSearchFile::ListEntries(const AnsiString& Dir, const TListing& Listing, const AnsiString& Mask,
+                              bool& Continue) {
+    const bool matchAll = Mask == "*.*";
+    const TCodePage codePage = FFileSystem.CodePage();
+    const bool ignoreCase = FFileSystem.NamesIgnoreCase();
+    TListedEntry entry(FFileSystem, Listing.Entries, Listing.Open, Listing.Folder, Listing.FollowLink);
     TSearchFileData data;
-    do {
-        const AnsiString& name = handle->FileName();
-        if (!IsDotEntry(name)) {
-            FillSearchFileData(FFileSystem, *handle, data);
-            AnsiString path;
-            path.reserve(Dir.size() + name.size());
-            path.append(Dir).append(name);
-            DoFind(std::move(path), data, Continue);
-        }
+    for (std::size_t i = Listing.First; i < Listing.First + Listing.Count; ++i) {
+        const std::string_view name = Listing.Entries.Name(i);
+        if (!matchAll && !MatchesMask(codePage, name, Mask, ignoreCase)) continue;
+        entry.MoveTo(i);
+        FillSearchFileData(FFileSystem, entry, data);
+        AnsiString path;
+        path.reserve(Dir.size() + name.size());
+        path.append(Dir).append(name);
+        DoFind(std::move(path), data, Continue);
         if (!Continue) Abort();
-    } while (handle->FindNext());
+    }
 }
 
 } // namespace tv

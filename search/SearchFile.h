@@ -6,9 +6,12 @@
 #include "platform/FileSystem.h"
 #include "platform/StringList.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace tv {
 
@@ -82,6 +85,51 @@ using TFindDirEvent =
 using TSearchDirEvent = std::function<void(TObject* Sender, AnsiString Name, const TSearchFileData& Data,
                                            bool& IgnoreSubDir, bool& Continue)>;
 
+// Holds an event that its own handler may replace or clear while it runs: the running
+// callable (and what it captured) stays alive until it returns, and the new value answers
+// the next call. Readers see the new value at once.
+template <class TEvent>
+class TEventSlot {
+public:
+    const TEvent& Get() const { return FPendingSet ? FPending : FCurrent; }
+    void Set(TEvent Value) {
+        if (FCalls > 0) {
+            FPending = std::move(Value);
+            FPendingSet = true;
+        } else {
+            FCurrent = std::move(Value);
+        }
+    }
+    template <class... TArgs>
+    void Call(TArgs&&... Args) {
+        if (!FCurrent) return;
+        TCallScope scope(*this);
+        FCurrent(std::forward<TArgs>(Args)...);
+    }
+
+private:
+    class TCallScope {
+    public:
+        explicit TCallScope(TEventSlot& Slot) : FSlot(Slot) { ++FSlot.FCalls; }
+        ~TCallScope() {
+            if (--FSlot.FCalls > 0 || !FSlot.FPendingSet) return;
+            FSlot.FCurrent = std::move(FSlot.FPending);
+            FSlot.FPending = nullptr;
+            FSlot.FPendingSet = false;
+        }
+        TCallScope(const TCallScope&) = delete;
+        TCallScope& operator=(const TCallScope&) = delete;
+
+    private:
+        TEventSlot& FSlot;
+    };
+
+    TEvent FCurrent;
+    TEvent FPending;
+    bool FPendingSet = false;
+    int FCalls = 0;
+};
+
 // Binds Data to the entry on which FindData stands (see TSearchFileData).
 void FillSearchFileData(IFileSystem& Fs, IFindHandle& FindData, TSearchFileData& Data);
 // A UTC file time as a local date-time value of two-second resolution; false, with
@@ -102,9 +150,16 @@ public:
 
     const AnsiString& BaseDir() const { return FBaseDir; }
     void SetBaseDir(const AnsiString& Value) { FBaseDir = Value; }
-    const TSearchDirEvent& OnFind() const { return FOnFind; }
-    void SetOnFind(TSearchDirEvent Value) { FOnFind = std::move(Value); }
+    const TSearchDirEvent& OnFind() const { return FOnFind.Get(); }
+    void SetOnFind(TSearchDirEvent Value) { FOnFind.Set(std::move(Value)); }
     IFileSystem& FileSystem() const { return FFileSystem; }
+
+    // Receives each folder's entries as the walk reads them, with the number of the report
+    // that offered the folder (0 for the starting entry, then one more for each OnFind call);
+    // Readable is false when the folder could not be opened or read. Lets an owner list the
+    // folders afterwards without reading them again.
+    using TFolderReadEvent = std::function<void(std::size_t Report, const TFolderEntries& Entries, bool Readable)>;
+    void SetOnFolderRead(TFolderReadEvent Value) { FOnFolderRead = std::move(Value); }
 
     // True when the walk ran to its end; false when it did not start or was stopped.
     bool Search();
@@ -113,13 +168,29 @@ protected:
     virtual void DoFind(const AnsiString& Name, const TSearchFileData& Data, bool& IgnoreSubDir, bool& Continue);
 
 private:
+    // A folder still to be walked: its path, where its own name starts in the path, the
+    // read that found it (0 for the starting folder) and the report that offered it.
+    struct TQueued {
+        AnsiString Path;
+        std::size_t NameAt = 0;
+        std::uint64_t FoundBy = 0;
+        std::size_t Report = 0;
+    };
+    class TOpenParents;
+
     static bool IsSubDir(IFindHandle& FindData);
     void Walk(const AnsiString& Base, bool& Continue);
+    std::unique_ptr<IFolder> OpenQueued(const TQueued& Folder, TOpenParents& Parents);
+    bool ReportSubfolders(const TQueued& Folder, IFolder& Open, std::uint64_t Read, bool& Continue);
 
     // The folders still to be walked, first in first out.
-    std::deque<AnsiString> FQueue;
+    std::deque<TQueued> FQueue;
+    // The entries of the folder being read; its memory serves the whole walk.
+    TFolderEntries FEntries;
+    std::size_t FReports = 0;
+    TFolderReadEvent FOnFolderRead;
     AnsiString FBaseDir;
-    TSearchDirEvent FOnFind;
+    TEventSlot<TSearchDirEvent> FOnFind;
     bool FSearching = false;
     IFileSystem& FFileSystem;
 };
@@ -141,11 +212,18 @@ public:
     void SetRecursive(bool Value) { FRecursive = Value; }
     const AnsiString& SearchName() const { return FSearchName; }
     void SetSearchName(const AnsiString& Value) { FSearchName = Value; }
-    const TFindFileEvent& OnFind() const { return FOnFind; }
-    void SetOnFind(TFindFileEvent Value) { FOnFind = std::move(Value); }
-    const TFindDirEvent& OnFindDir() const { return FOnFindDir; }
-    void SetOnFindDir(TFindDirEvent Value) { FOnFindDir = std::move(Value); }
+    const TFindFileEvent& OnFind() const { return FOnFind.Get(); }
+    void SetOnFind(TFindFileEvent Value) { FOnFind.Set(std::move(Value)); }
+    const TFindDirEvent& OnFindDir() const { return FOnFindDir.Get(); }
+    void SetOnFindDir(TFindDirEvent Value) { FOnFindDir.Set(std::move(Value)); }
     IFileSystem& FileSystem() const { return FFileSystem; }
+
+    // The memory that a recursive search may give to keeping what its walk read of each
+    // folder, so that listing the folders reads none of them again; folders past it are read
+    // again. Freed when the search ends.
+    static constexpr std::size_t kDefaultKeptListingLimit = 64u << 20;
+    std::size_t KeptListingLimit() const { return FKeptListingLimit; }
+    void SetKeptListingLimit(std::size_t Bytes) { FKeptListingLimit = Bytes; }
 
     // True when the search ran to its end; false when it did not start (already running,
     // no OnFind handler) or a handler stopped it.
@@ -158,16 +236,30 @@ protected:
 private:
     void SearchDirOnFind(TObject* Sender, AnsiString Name, const TSearchFileData& Data, bool& IgnoreSubDir,
                          bool& Continue);
-    void SearchInDir(AnsiString Dir, const AnsiString& Mask, bool& Continue);
+    class TKeptListings;
+    void SearchInDir(AnsiString Dir, const AnsiString& Mask, bool& Continue, std::size_t DirIndex = SIZE_MAX);
+    // Entries First to First + Count - 1 of one folder, and how to reach that folder for
+    // their metadata: Open when it is open already, else opened at Folder.
+    struct TListing {
+        const TFolderEntries& Entries;
+        std::size_t First;
+        std::size_t Count;
+        IFolder* Open;
+        const AnsiString& Folder;
+        bool FollowLink;
+    };
+    void ListEntries(const AnsiString& Dir, const TListing& Listing, const AnsiString& Mask, bool& Continue);
 
     TSearchDir* FSearchDir;
+    std::unique_ptr<TKeptListings> FKept;
+    std::size_t FKeptListingLimit = kDefaultKeptListingLimit;
     TStringList* FDirList;
     AnsiString FDirectory;
     bool FRecursive = false;
     bool FSearching = false;
     AnsiString FSearchName;
-    TFindFileEvent FOnFind;
-    TFindDirEvent FOnFindDir;
+    TEventSlot<TFindFileEvent> FOnFind;
+    TEventSlot<TFindDirEvent> FOnFindDir;
     IFileSystem& FFileSystem;
 };
 

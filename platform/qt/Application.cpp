@@ -67,6 +67,7 @@ void TApplication::ShowMessage(const AnsiString& Text) {
     Request.Caption = FTitle;
     Request.Text = Text;
     Request.Type = TMsgDlgType::mtCustom;
+    Request.ScreenCentred = true;
     DialogService().MessageBox(Request);
 }
 

@@ -34,7 +34,8 @@ public:
     // The standard error box: the message with "." added when its last character sorts
     // above ".", captioned with the title, with an OK button and the error icon.
     void ShowException(const AnsiString& Message) noexcept;
-    // The simple message box: the text, one OK button, the title as caption.
+    // The simple message box: the text, one OK button, the title as caption, centred on
+    // the screen.
     void ShowMessage(const AnsiString& Text);
 
     // Runs F, showing any exception it raises; returns whether it ended normally.

@@ -2,6 +2,7 @@
 
 #include "QtText.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionProgressBar>
@@ -9,6 +10,13 @@
 #include <algorithm>
 
 namespace tv {
+
+namespace {
+
+// The box's gap to the next panel and the text's distance from the box's lines.
+constexpr int TextMargins = 2 + 3 + 2;
+
+} // namespace
 
 TStatusBar::TStatusBar(QWidget* Parent) : QWidget(Parent) {
     setFixedHeight(16);
@@ -31,23 +39,59 @@ void TStatusBar::SetPanelText(int Index, const AnsiString& Text) {
     TPanel& Panel = FPanels.at(Index);
     if (Panel.Text == Text) return;
     Panel.Text = Text;
+    Panel.TextWidth = -1;
     update();
+}
+
+void TStatusBar::SetPanelFitsText(int Index, bool Value) {
+    TPanel& Panel = FPanels.at(Index);
+    if (Panel.FitsText == Value) return;
+    Panel.FitsText = Value;
+    update();
+}
+
+int TStatusBar::PanelWidth(int Index) const {
+    const TPanel& Panel = FPanels.at(Index);
+    if (!Panel.FitsText) return Panel.Width;
+    if (Panel.TextWidth < 0) Panel.TextWidth = fontMetrics().horizontalAdvance(ToQString(Panel.Text));
+    return std::max(Panel.Width, Panel.TextWidth + TextMargins);
+}
+
+QRect TStatusBar::PanelRect(int Index) const {
+    const int Width = PanelWidth(Index);
+    const int Count = PanelCount();
+    const int LastWidth = PanelWidth(Count - 1);
+    int LastX = 0;
+    for (int I = 0; I + 1 < Count; ++I) LastX += PanelWidth(I);
+    LastX = std::max(0, std::min(LastX, width() - LastWidth));
+    if (Index == Count - 1) return {LastX, 0, LastWidth, height()};
+    int X = 0;
+    for (int I = 0; I < Index; ++I) X += PanelWidth(I);
+    const int Left = std::min(X, LastX);
+    return {Left, 0, std::min(X + Width, LastX) - Left, height()};
 }
 
 QSize TStatusBar::sizeHint() const { return {200, 16}; }
 
 void TStatusBar::paintEvent(QPaintEvent*) {
     QPainter Painter(this);
-    int X = 0;
-    for (const TPanel& Panel : FPanels) {
-        const QRect Box(X, 0, std::max(0, Panel.Width - 2), height() - 1);
+    for (int I = 0; I < PanelCount(); ++I) {
+        const QRect Panel = PanelRect(I);
+        if (Panel.width() <= 0) continue;
+        // The box leaves a 2-pixel gap to the next panel; the text keeps off its lines.
+        const QRect Box(Panel.x(), 0, std::max(0, Panel.width() - 2), height() - 1);
         Painter.setPen(palette().color(QPalette::Mid));
         Painter.drawRect(Box);
         Painter.setPen(palette().color(QPalette::WindowText));
         Painter.drawText(Box.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         ToQString(Panel.Text));
-        X += Panel.Width;
+                         ToQString(FPanels[static_cast<size_t>(I)].Text));
     }
+}
+
+void TStatusBar::changeEvent(QEvent* Event) {
+    if (Event->type() == QEvent::FontChange)
+        for (const TPanel& Panel : FPanels) Panel.TextWidth = -1;
+    QWidget::changeEvent(Event);
 }
 
 TProgressBar::TProgressBar(QWidget* Parent) : QWidget(Parent) {}
@@ -80,6 +124,8 @@ void TProgressBar::paintEvent(QPaintEvent*) {
     Option.maximum = Empty ? 1 : FMax;
     Option.progress = Empty ? 0 : std::clamp(FPosition, FMin, FMax);
     Option.textVisible = false;
+    // Without the horizontal state the style fills the bar from the bottom up.
+    Option.state |= QStyle::State_Horizontal;
     style()->drawControl(QStyle::CE_ProgressBar, &Option, &Painter, this);
 }
 

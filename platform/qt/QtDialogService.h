@@ -19,7 +19,8 @@ public:
     AnsiString ClipboardText() override;
 };
 
-// "Text (*.txt)|*.txt|All (*.*)|*.*" as Qt's name filters: "Text (*.txt)", "All (*.*)".
+// "Text (*.txt)|*.txt|All (*.*)|*.*" as Qt's name filters: "Text (*.txt) (*.txt)",
+// "All (*.*) (*)"; shown with their details hidden, they read as the captions.
 QStringList QtNameFilters(const AnsiString& Filter);
 
 } // namespace tv

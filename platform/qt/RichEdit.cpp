@@ -39,7 +39,7 @@ TRichEdit::TRichEdit(TComponent* AOwner, QWidget* Parent) : TComponent(AOwner) {
     for (unsigned long Margin = 0; Margin < 5; ++Margin)
         FView->Send(Sci::SCI_SETMARGINWIDTHN, Margin, 0);
     FView->setWrapMode(QsciScintilla::WrapNone);
-    FView->Send(Sci::SCI_SETSCROLLWIDTH, 1);
+    ResetScrollWidth();
     FView->Send(Sci::SCI_SETSCROLLWIDTHTRACKING, 1);
     FView->setContextMenuPolicy(Qt::NoContextMenu);
     FView->viewport()->setContextMenuPolicy(Qt::NoContextMenu);
@@ -59,6 +59,10 @@ TRichEdit::~TRichEdit() {
         delete FView.data();
     }
 }
+
+// Scintilla only ever widens the scroll width to the longest line it has drawn; when the
+// text is cleared or replaced it starts again from nothing, so no stale bar stays.
+void TRichEdit::ResetScrollWidth() { FView->Send(Sci::SCI_SETSCROLLWIDTH, 1); }
 
 QWidget* TRichEdit::Widget() const { return FView; }
 
@@ -270,6 +274,7 @@ void TRichEdit::SetText(const AnsiString& Value) {
     FView->Send(Sci::SCI_SETUNDOCOLLECTION, 1);
     FView->Send(Sci::SCI_EMPTYUNDOBUFFER);
     FView->Send(Sci::SCI_SETEMPTYSELECTION, 0);
+    ResetScrollWidth();
     FView->SetChangePending(Pending);
     FModified = true;
     Changed();
@@ -281,6 +286,7 @@ void TRichEdit::Clear() {
     const bool Pending = FView->ChangePending();
     FView->Send(Sci::SCI_CLEARALL);
     FView->Send(Sci::SCI_EMPTYUNDOBUFFER);
+    ResetScrollWidth();
     FView->SetChangePending(Pending);
     FModified = false;
     Changed();

@@ -134,6 +134,7 @@ private:
     void FlushNow();
     void Allocate(std::int64_t Bytes);
     TSelection Selection() const;
+    void ResetScrollWidth();
     void SetSelection(std::int64_t Anchor, std::int64_t Caret);
     // Reports a change made through this class; the view's own pending flag is kept as it
     // was, so that the change is not reported a second time as the user's.

@@ -1,5 +1,7 @@
 #include "ScintillaView.h"
 
+#include "platform/DialogService.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
@@ -130,6 +132,18 @@ void TScintillaView::inputMethodEvent(QInputMethodEvent* Event) {
         // Preedit text comes and goes in the document; alone it changes nothing.
         FChangePending = FPendingBeforeComposition;
     }
+}
+
+void TScintillaView::keyPressEvent(QKeyEvent* Event) {
+    // Alt with a key that no menu, button or command took is a mistyped command, not text:
+    // it only beeps, as in any editor. Alt with Ctrl or Meta is left to the layout's own use.
+    const Qt::KeyboardModifiers Chord = Event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+    if (Chord == Qt::AltModifier && !Event->text().isEmpty() && Event->text().at(0).isPrint()) {
+        DialogService().Beep();
+        Event->accept();
+        return;
+    }
+    QsciScintilla::keyPressEvent(Event);
 }
 
 void TScintillaView::dragEnterEvent(QDragEnterEvent* Event) {

@@ -39,6 +39,7 @@ protected:
     bool event(QEvent* Event) override;
     bool viewportEvent(QEvent* Event) override;
     void inputMethodEvent(QInputMethodEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dragMoveEvent(QDragMoveEvent* Event) override;
     void dropEvent(QDropEvent* Event) override;

@@ -4,7 +4,11 @@
 #include "platform/qt/Application.h"
 #include "platform/qt/ScintillaView.h"
 
+#include <QApplication>
+#include <QScrollBar>
 #include <QTest>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -308,4 +312,39 @@ TEST_F(DocumentTest, CrLfDocumentsKeepCrLf) {
     Form->Memo1->Append("d");
     QTest::keyClick(Form->Memo1->View(), Qt::Key_Return);
     EXPECT_EQ(Form->Memo1->Text(), "d\n\n");
+}
+
+// The width the editor's horizontal scroll bar spans, once the editor has drawn its text:
+// Scintilla widens it while painting the longest line it has seen (and shows the bar a
+// moment later), but never narrows it itself.
+static long ScrollWidth(TMainForm1& Form) {
+    Form.Memo1->Flush();
+    Form.Memo1->Widget()->grab();
+    return Form.Memo1->View()->Send(QsciScintillaBase::SCI_GETSCROLLWIDTH);
+}
+
+TEST_F(DocumentTest, ClearingOrReplacingTheTextDropsTheStaleHorizontalScrollBar) {
+    const int View = Form->Memo1->View()->viewport()->width();
+    ASSERT_LE(ScrollWidth(*Form), View);
+    const std::string Long(600, 'x');
+    struct Case {
+        const char* Name;
+        std::function<void()> Command;
+    };
+    const Case Cases[] = {
+        {"New", [&] { Form->N3Click(Form.get()); }},
+        {"Open", [&] {
+             WriteFile(Path("short.txt"), "short\n");
+             OpenFile(Path("short.txt"));
+         }},
+        {"text replaced", [&] { Form->Memo1->SetText("short\n"); }},
+    };
+    for (const Case& C : Cases) {
+        Form->Memo1->Append(Long);
+        Form->Memo1->SetModified(false);
+        ASSERT_GT(ScrollWidth(*Form), View) << C.Name;
+        C.Command();
+        EXPECT_LE(ScrollWidth(*Form), View) << C.Name;
+        EXPECT_FALSE(Form->Memo1->View()->horizontalScrollBar()->isVisible()) << C.Name;
+    }
 }

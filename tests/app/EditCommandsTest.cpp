@@ -52,6 +52,21 @@ TEST_F(EditTest, StatusAndProgressFollowTheCaret) {
     EXPECT_EQ(Status(), "3 / 3");
 }
 
+TEST_F(EditTest, TheCaretPanelWidensSoThatBothNumbersShowWhole) {
+    TStatusBar& Bar = *Form->StatusBar1;
+    for (std::size_t Lines : {std::size_t(5000), std::size_t(757054)}) {
+        SetText(std::string(Lines, '\n'));
+        Select(0, 0);
+        const QString Text = QString::fromUtf8(Status());
+        EXPECT_EQ(Status(), "1 / " + std::to_string(Lines));
+        // The box leaves 2 pixels to the next panel, the text 3 to its left and 2 to its right line.
+        EXPECT_GE(Bar.PanelRect(1).width() - 7, Bar.fontMetrics().horizontalAdvance(Text)) << Lines;
+        EXPECT_LE(Bar.PanelRect(1).right(), Bar.width() - 1) << Lines;
+    }
+    SetText("a\n");
+    EXPECT_EQ(Bar.PanelWidth(1), 50);
+}
+
 TEST_F(EditTest, ASelectionCountsFromItsUpperEnd) {
     std::string Text;
     for (int I = 1; I <= 10; ++I) Text += "line " + std::to_string(I) + "\n";
@@ -95,6 +110,41 @@ TEST_F(EditTest, TheDelKeyRunsTheDeleteCommandInTheEditor) {
     Select(0, 2);
     QTest::keyClick(Form->Memo1->Widget(), Qt::Key_Delete);
     EXPECT_EQ(Form->Memo1->Text(), "cdef");
+}
+
+TEST_F(EditTest, AltWithALetterThatIsNoMenuKeyTypesNothing) {
+    QApplication::setActiveWindow(Form.get());
+    Form->Memo1->SetFocus();
+    for (Qt::Key Key : {Qt::Key_R, Qt::Key_X, Qt::Key_Z, Qt::Key_1, Qt::Key_Space}) {
+        SetText("selected");
+        Select(0, 8);
+        const int Beeps = Service().Beeps;
+        QTest::keyClick(Form->Memo1->View(), Key, Qt::AltModifier);
+        EXPECT_EQ(Form->Memo1->Text(), "selected") << Key;
+        EXPECT_EQ(Form->Memo1->SelLength(), 8) << Key;
+        EXPECT_EQ(Service().Beeps, Beeps + 1) << Key;
+    }
+    // Without Alt the letter is typed as ever.
+    QTest::keyClick(Form->Memo1->View(), Qt::Key_R);
+    EXPECT_EQ(Form->Memo1->Text(), "r");
+}
+
+TEST_F(EditTest, AltKeysOfTheMenusAndTheCopyButtonStillWork) {
+    QApplication::setActiveWindow(Form.get());
+    SetText("copied\n");
+    Form->Memo1->SetFocus();
+    ASSERT_TRUE(Form->BitBtn1->isEnabled());
+    QTest::keyClick(Form->Memo1->View(), Qt::Key_C, Qt::AltModifier);
+    // The button shows itself pressed and clicks a moment later.
+    EXPECT_TRUE(Form->BitBtn1->isDown());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Service().Clipboard.empty(); }));
+    EXPECT_EQ(Service().Clipboard, "copied\n");
+    Form->Memo1->SetFocus();
+    QTest::keyClick(Form->Memo1->View(), Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(Form->File1->isVisible());
+    Form->File1->close();
+    EXPECT_EQ(Form->Memo1->Text(), "copied\n");
+    EXPECT_EQ(Service().Beeps, 0);
 }
 
 TEST_F(EditTest, SelectAllAndUndo) {
@@ -154,8 +204,20 @@ TEST_F(EditTest, CutCopyPasteUseTheClipboard) {
 TEST_F(EditTest, UsersGuideIsOpenedBesideTheProgram) {
     Form->G2Click(Form.get());
     ASSERT_EQ(Service().Opened.size(), 1u);
-    EXPECT_EQ(Service().Opened[0], Form->AppDir() + "/Readme.txt");
     EXPECT_EQ(Form->AppDir().back(), '/');
+    EXPECT_EQ(Service().Opened[0], Form->AppDir() + "Readme.txt");
+    EXPECT_EQ(Service().Opened[0].find("//"), std::string::npos) << Service().Opened[0];
+}
+
+TEST(UsersGuidePath, JoinsTheFolderAndTheNameWithOneSeparator) {
+    const std::pair<const char*, const char*> Cases[] = {
+        {"/opt/torvane/", "/opt/torvane/Readme.txt"},
+        {"/opt/torvane", "/opt/torvane/Readme.txt"},
+        {"/", "/Readme.txt"},
+        {"./", "./Readme.txt"},
+        {"", "Readme.txt"},
+    };
+    for (const auto& [Folder, Path] : Cases) EXPECT_EQ(UsersGuidePath(Folder), Path) << Folder;
 }
 
 TEST(InformationAddress, NameWithoutExtension) {

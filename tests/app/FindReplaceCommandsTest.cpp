@@ -71,6 +71,7 @@ TEST_F(FindReplaceTest, FindNextWalksCaseSensitiveAndDoesNotWrap) {
     EXPECT_EQ(LastMessage().Text, NotFound("abc"));
     EXPECT_EQ(LastMessage().Caption, "Torvane");
     EXPECT_EQ(LastMessage().Buttons, unsigned(mbOK));
+    EXPECT_TRUE(LastMessage().ScreenCentred);
     EXPECT_EQ(Selection(), Sel(8, 3));
 }
 
@@ -94,6 +95,7 @@ TEST_F(FindReplaceTest, NotFoundCases) {
     Select(0, 0);
     Form->ReplaceDialog1Find(Form.get());
     EXPECT_EQ(LastMessage().Text, NotFound("TWO"));
+    EXPECT_TRUE(LastMessage().ScreenCentred);
     EXPECT_EQ(Service().Beeps, 3);
     EXPECT_EQ(Selection(), Sel(0, 0));
 }

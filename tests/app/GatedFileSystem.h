@@ -37,22 +37,31 @@ public:
     std::optional<std::uint32_t> GetFileAttributes(const AnsiString& Path) override {
         return FInner.GetFileAttributes(Path);
     }
-    // Listing the gated folder's entries waits for the gate.
+    // Reading the gated folder waits for the gate.
     std::unique_ptr<IFindHandle> FindFirstFile(const AnsiString& Folder, const AnsiString& Mask) override {
-        if (Folder == FGated || Folder == FGated + PathDelimiter()) {
-            std::unique_lock Lock(FMutex);
-            FHeld = true;
-            FChanged.notify_all();
-            FChanged.wait(Lock, [this] { return FOpen; });
-        }
+        WaitAtGate(Folder);
         return FInner.FindFirstFile(Folder, Mask);
     }
+    std::unique_ptr<IFolder> OpenFolder(const AnsiString& Path, bool FollowLink) override {
+        WaitAtGate(Path);
+        return FInner.OpenFolder(Path, FollowLink);
+    }
+    std::size_t OpenFolderBudget() const override { return FInner.OpenFolderBudget(); }
+    bool NamesIgnoreCase() const override { return FInner.NamesIgnoreCase(); }
     std::unique_ptr<IFindHandle> FindFirstFile(const AnsiString& Path) override { return FInner.FindFirstFile(Path); }
     bool FileTimeToLocalFileTime(TFileTime Utc, TFileTime& Local) override {
         return FInner.FileTimeToLocalFileTime(Utc, Local);
     }
 
 private:
+    void WaitAtGate(const AnsiString& Folder) {
+        if (Folder != FGated && Folder != FGated + PathDelimiter()) return;
+        std::unique_lock Lock(FMutex);
+        FHeld = true;
+        FChanged.notify_all();
+        FChanged.wait(Lock, [this] { return FOpen; });
+    }
+
     IFileSystem& FInner;
     const AnsiString FGated;
     std::mutex FMutex;

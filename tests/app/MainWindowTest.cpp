@@ -316,6 +316,23 @@ TEST_F(MainWindowTest, WideningKeepsTheCopyButtonAtItsDistance) {
     EXPECT_EQ(F.ProgressBar1->width(), Bar + 200);
 }
 
+TEST_F(MainWindowTest, ProgressBarAndCopyButtonKeepTheirPlacesAndTheGapBetweenThem) {
+    TMainForm1& F = Make();
+    F.show();
+    // 392 is the panel's width as designed; the others are the window widened.
+    for (int Width : {392, 400, 600}) {
+        F.resize(Width, 480);
+        QApplication::processEvents();
+        ASSERT_EQ(F.Panel2->width(), Width);
+        const QRect Bar = F.ProgressBar1->geometry();
+        const QRect Button = F.BitBtn1->geometry();
+        EXPECT_EQ(Bar, QRect(8, 8, 235 + Width - 392, 14)) << Width;
+        EXPECT_EQ(Button, QRect(250 + Width - 392, 4, 138, 22)) << Width;
+        EXPECT_EQ(Button.left() - (Bar.right() + 1), 7) << Width;
+        EXPECT_EQ(Width - (Button.right() + 1), 4) << Width;
+    }
+}
+
 TEST_F(MainWindowTest, AnErrorEndsTheCommandInTheErrorBoxAndTheProgramGoesOn) {
     TMainForm1& F = Make();
     F.Memo1->SetCapacity(30);

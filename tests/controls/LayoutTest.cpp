@@ -60,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Layout,
     ::testing::Values(
         LayoutCase{"GlyphAloneCentred", 25, 25, 16, 16, "", Left, -1, 4, {4, 4}, {}},
+        LayoutCase{"AMarginFarOffTheButtonIsExact", 25, 25, 16, 16, "", Left, 1000000000, 4, {1000000000, 4}, {}},
+        LayoutCase{"AMarginFarOffToTheLeftIsExact", 25, 25, 16, 16, "", Right, 1000000000, 4, {-999999991, 4}, {}},
         LayoutCase{"GlyphLeftOfCaption", 75, 25, 16, 16, "ABCDE", Left, -1, 4, {12, 4}, {32, 5, 62, 18}},
         LayoutCase{"GlyphRightWithMargin", 75, 25, 16, 16, "ABCDE", Right, 2, 4, {57, 4}, {23, 5, 53, 18}},
         LayoutCase{"GlyphBottomWithMargin", 40, 40, 16, 16, "ABCDE", Bottom, 3, 4, {12, 21}, {5, 4, 35, 17}},

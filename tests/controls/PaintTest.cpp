@@ -212,17 +212,60 @@ TEST_F(Paint, PressedStatesShiftTheGlyphOneRightAndDown) {
               (std::vector<std::string>{",,,,,", ",gg,,", ",,g,,", ",,,,,", ",,,,,"}));
 }
 
-TEST_F(Paint, TheDisabledGlyphIsAnEmbossedOutlineThatDoesNotMove) {
+// A 4 x 4 glyph whose outline marks the top-left 3 x 3 but its centre, at (10, 10) of a disabled
+// 24 x 24 button; the emboss is white and grey.
+void DisableWithAnOutline(TShineSpeedButton& Button) {
     TBitmap g;
     Draw(g, {"aaaa", "abba", "abba", "aaaa"}, {{'a', 0x101010}, {'b', 0x202020}});
     Button.SetGlyph(&g);
-    Button.SetBounds(0, 0, 24, 24); // glyph at (10, 10)
+    Button.SetBounds(0, 0, 24, 24);
     Button.SetDisabledHighlight(clWhite);
     Button.SetDisabledShadow(clGray);
     Button.SetEnabled(false);
+}
+
+TEST_F(Paint, TheDisabledGlyphIsAnEmbossedOutlineThatDoesNotMove) {
+    DisableWithAnOutline(Button);
     EXPECT_EQ(Around(Button.PaintSurface()),
               (std::vector<std::string>{"ZZZ..", "ZLZL.", "ZZZL.", ".LLL.", "....."}));
     EXPECT_EQ(Button.State(), sbsDisabled);
+}
+
+// A transparent button paints only the outline's set bits; around them its parent shows.
+TEST_F(Paint, ATransparentDisabledGlyphLeavesTheRestOfItsRectangleToTheParent) {
+    DisableWithAnOutline(Button);
+    Button.SetTransparent(true);
+    Button.SetUpFrame(false);
+    const TBitmap& s = Button.PaintSurface();
+    // Row 10 of the outline is "ZZZ.": the shadow over three pixels, then the parent.
+    EXPECT_EQ(s.ScanLine(10)[10], 0x808080u);
+    EXPECT_EQ(s.ScanLine(10)[12], 0x808080u);
+    EXPECT_EQ(s.ScanLine(10)[13], TGraphicControl::Unpainted);
+    EXPECT_EQ(s.ScanLine(14)[10], TGraphicControl::Unpainted);
+    EXPECT_EQ(s.ScanLine(13)[11], 0xFFFFFFu);
+    int painted = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) painted += s.ScanLine(y)[x] != TGraphicControl::Unpainted;
+    EXPECT_EQ(painted, 14); // the eight marks of the shadow and six of the highlight beside them
+}
+
+// Sizes that leave nothing to paint, whatever the control is asked to draw on them.
+TEST_F(Paint, NoAreaPaintsNothingAndThrowsNothing) {
+    TBitmap g;
+    g.SetSize(4, 4);
+    Button.SetGlyph(&g);
+    Button.SetCaption("AB");
+    for (auto [w, h] : {std::pair{0, 0}, {-5, 25}, {25, -5}, {0, 25}, {-1, -1}})
+        for (bool transparent : {false, true}) {
+            Button.SetBounds(0, 0, w, h);
+            Button.SetTransparent(transparent);
+            Button.Colors()->SetGradation(transparent);
+            const TBitmap* s = nullptr;
+            EXPECT_NO_THROW(s = &Button.PaintIn(sbsUp)) << w << "x" << h;
+            if (s) {
+                EXPECT_TRUE(s->Empty());
+            }
+        }
 }
 
 struct TextCall {

@@ -20,53 +20,57 @@ struct Model : GraphicsFixture {
     }
 };
 
-TEST_F(Model, ANewButtonHasTheDocumentedDefaults) {
-    const TShineSpeedButton& b = Button;
-    EXPECT_EQ(b.Width(), 25);
-    EXPECT_EQ(b.Height(), 25);
-    EXPECT_EQ(b.Caption(), "");
-    EXPECT_EQ(b.State(), sbsUp);
-    EXPECT_FALSE(b.MouseInControl());
-    EXPECT_FALSE(b.Dragging());
-    EXPECT_EQ(b.ControlStyle(), (TControlStyle{csCaptureMouse, csOpaque, csDoubleClicks}));
-    EXPECT_EQ(b.GroupIndex(), 0);
-    EXPECT_FALSE(b.Down());
-    EXPECT_FALSE(b.ClickDownHook());
-    EXPECT_FALSE(b.AccelCharDown());
-    EXPECT_EQ(b.FrameType(), ftNormalFrame);
-    EXPECT_FALSE(b.Transparent());
-    EXPECT_TRUE(b.ActiveFrame());
-    EXPECT_TRUE(b.UpFrame());
-    EXPECT_TRUE(b.DownFrame());
-    EXPECT_EQ(b.ActiveImage(), aiFrameLight);
-    EXPECT_EQ(b.DisabledImage(), diDefault);
-    EXPECT_EQ(b.DisabledHighlight(), clBtnHighlight);
-    EXPECT_EQ(b.DisabledShadow(), clBtnShadow);
-    EXPECT_EQ(b.ShineColor(), 0x0000FFFFu);
-    EXPECT_EQ(b.Font()->Color(), clBtnText);
-    EXPECT_EQ(b.ActiveFont()->Color(), clHighlight);
-    EXPECT_EQ(b.FontHighlight(), clNone);
-    EXPECT_EQ(b.FontShadow(), clNone);
-    EXPECT_FALSE(b.AllowAllUp());
-    EXPECT_EQ(b.Layout(), blGlyphLeft);
-    EXPECT_EQ(b.Margin(), -1);
-    EXPECT_EQ(b.Spacing(), 4);
-    EXPECT_FALSE(b.OnMouseEnter);
-    EXPECT_FALSE(b.OnMouseLeave);
-    ASSERT_NE(b.ActiveButtonTimer(), nullptr);
-    EXPECT_EQ(b.ActiveButtonTimer()->Interval(), 200u);
-    EXPECT_FALSE(b.ActiveButtonTimer()->Enabled());
-    EXPECT_EQ(b.ActiveButtonTimer()->Owner(), &Button);
-    for (TShineBtnColors* s : {b.Colors(), b.PressedColors()}) {
-        EXPECT_EQ(s->Highlight(), clBtnHighlight);
-        EXPECT_EQ(s->Shadow(), clBtnShadow);
-        EXPECT_EQ(s->DarkShadow(), clWindowFrame);
-        EXPECT_EQ(s->GradColor(), clBlue);
-        EXPECT_FALSE(s->GradVertical());
-        EXPECT_FALSE(s->Gradation());
-    }
-    EXPECT_EQ(b.Colors()->Color(), clBtnFace);
-    EXPECT_EQ(b.PressedColors()->Color(), clBtnHighlight);
+// What a new button shows, drawn with the known system colours: the normal frame's up look
+// over the button face on every pixel of 25 x 25, the caption in the button text colour, and a
+// disabled caption embossed in the highlight and shadow colours. What it stores is checked by
+// the form text tests: a new button writes nothing but its size and its schemes' colours.
+TEST_F(Model, ANewButtonPaintsTheUpLookInTheSystemColours) {
+    constexpr std::uint32_t Face = 0xC0C0C0, Light = 0xFFFFFF, Shade = 0x808080, Frame = 0x000000,
+                            Text = 0x010000;
+    Button.SetCaption("A"); // 6 x 13 at (9, 6)
+    const TBitmap& s = Button.PaintSurface();
+    ASSERT_EQ(s.Width(), 25);
+    ASSERT_EQ(s.Height(), 25);
+    for (int y = 0; y < 25; ++y)
+        for (int x = 0; x < 25; ++x) ASSERT_EQ(s.ScanLine(y)[x] & 0xFF000000, 0u) << x << "," << y;
+    auto px = [&](int x, int y) { return s.ScanLine(y)[x]; };
+    EXPECT_EQ(px(0, 0), Light);
+    EXPECT_EQ(px(0, 23), Light);
+    EXPECT_EQ(px(23, 0), Light);
+    EXPECT_EQ(px(24, 0), Face);
+    EXPECT_EQ(px(1, 23), Shade);
+    EXPECT_EQ(px(23, 1), Shade);
+    EXPECT_EQ(px(24, 24), Frame);
+    EXPECT_EQ(px(2, 2), Face);
+    EXPECT_EQ(px(9, 6), Text);
+    EXPECT_EQ(px(14, 6), Face);
+    Button.SetEnabled(false);
+    const TBitmap& d = Button.PaintSurface();
+    EXPECT_EQ(d.ScanLine(6)[9], Shade);
+    EXPECT_EQ(d.ScanLine(18)[14], Light);
+    EXPECT_EQ(Button.State(), sbsDisabled);
+}
+
+// The defaults that no paint shows: no group, so the button cannot be put down; once in a
+// group it cannot be raised by itself, as all up is not allowed; and the hover timer polls
+// every 200 ms once the pointer is over the button, not before.
+TEST_F(Model, ANewButtonIsUngroupedAndItsTimerWaitsForThePointer) {
+    TWinControl parent(nullptr);
+    Button.SetParent(&parent);
+    Button.SetDown(true);
+    EXPECT_FALSE(Button.Down());
+    Button.SetGroupIndex(1);
+    Button.SetDown(true);
+    Button.SetDown(false);
+    EXPECT_TRUE(Button.Down());
+    Button.SetGroupIndex(0);
+    TTimer* timer = Button.ActiveButtonTimer();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->Owner(), &Button);
+    EXPECT_FALSE(timer->Enabled());
+    Button.Perform(CM_MOUSEENTER, 0, 0);
+    EXPECT_TRUE(timer->Enabled());
+    EXPECT_EQ(timer->Interval(), 200u);
 }
 
 TEST_F(Model, TheEmptyGlyphIsAlreadyA32BitDeviceIndependentBitmap) {

@@ -14,7 +14,7 @@ struct Probe : TShineSpeedButton {
     void Put(TShineButtonState s) { FState = s; }
     std::unique_ptr<TBitmap> Of(TShineButtonState s) {
         Put(s);
-        return std::unique_ptr<TBitmap>(CreateStateGlyph());
+        return CreateStateGlyph();
     }
 };
 

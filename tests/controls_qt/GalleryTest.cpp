@@ -172,7 +172,7 @@ TEST_F(Gallery, TheDesktopPaletteGivesTheSystemColours) {
     QApplication::setPalette(saved);
 }
 
-TEST(QtTimers, AnEnabledTimerTicksThroughTheEventLoop) {
+TEST(QtTimers, AnEnabledTimerTicksAndAStoppedOneDoesNotAfterItsInterval) {
     TQtControlsBackend backend;
     TTimer timer(nullptr);
     int ticks = 0;
@@ -180,8 +180,14 @@ TEST(QtTimers, AnEnabledTimerTicksThroughTheEventLoop) {
     timer.SetOnTimer([&](TObject*) { ++ticks; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, 5000));
     timer.SetEnabled(false);
-    int seen = ticks;
-    QApplication::processEvents();
+    const int seen = ticks;
+    // A second timer of ten times the interval: once it has fired, the stopped one's interval
+    // has passed many times over in the same event loop.
+    TTimer later(nullptr);
+    bool passed = false;
+    later.SetInterval(10);
+    later.SetOnTimer([&](TObject*) { passed = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return passed; }, 5000));
     EXPECT_EQ(ticks, seen);
 }
 

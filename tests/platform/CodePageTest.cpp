@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 using tv::TCodePage;
@@ -37,6 +38,47 @@ TEST(CodePage, CharLength) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(tv::CharLength(c.cp, c.text, c.pos), c.expected) << c.text << " @" << c.pos;
+}
+
+struct DecodeCase {
+    std::string text;
+    std::size_t pos;
+    tv::TUtf8Char expected;
+};
+
+TEST(CodePage, DecodeUtf8) {
+    const DecodeCase cases[] = {
+        {"a", 0, {'a', 1, true}},
+        {"\xC3\xA9", 0, {0xE9, 2, true}},
+        {"x\xE6\x97\xA5", 1, {0x65E5, 3, true}},
+        {"\xF0\x9F\x98\x80", 0, {0x1F600, 4, true}},
+        {"\xF4\x8F\xBF\xBF", 0, {0x10FFFF, 4, true}},
+        {"\xE6\x97", 0, {0, 1, false}},         // cut short
+        {"\xE6\x97x", 0, {0, 1, false}},        // broken off
+        {"\xC1\x81", 0, {0, 1, false}},         // overlong "A"
+        {"\xE0\x80\xAF", 0, {0, 1, false}},    // overlong "/"
+        {"\xED\xA0\x80", 0, {0, 1, false}},    // surrogate
+        {"\xF4\x90\x80\x80", 0, {0, 1, false}}, // above U+10FFFF
+        {"\x80", 0, {0, 1, false}},
+        {"\xFF", 0, {0, 1, false}},
+        {"ab", 2, {0, 0, false}},
+    };
+    for (const auto& c : cases) {
+        const tv::TUtf8Char got = tv::DecodeUtf8(c.text, c.pos);
+        EXPECT_EQ(got.Length, c.expected.Length) << c.text;
+        EXPECT_EQ(got.Valid, c.expected.Valid) << c.text;
+        if (c.expected.Valid) {
+            EXPECT_EQ(static_cast<std::uint32_t>(got.Code), static_cast<std::uint32_t>(c.expected.Code)) << c.text;
+        }
+    }
+}
+
+TEST(CodePage, FoldAsciiTouchesOnlyLowerCaseLetters) {
+    for (int b = 0; b < 256; ++b) {
+        const auto c = static_cast<unsigned char>(b);
+        const unsigned char expected = b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 32) : c;
+        EXPECT_EQ(tv::FoldAscii(c), expected) << b;
+    }
 }
 
 struct LastCase {

@@ -174,6 +174,8 @@ INSTANTIATE_TEST_SUITE_P(Captions, Accel,
                                            AccelCase{0x30D5, "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB(&\xE3\x83\x95)", true},
                                            AccelCase{0x00E9, "Caf&\xC3\xA9", true},
                                            AccelCase{0x00C9, "Caf&\xC3\xA9", false},
-                                           AccelCase{0x00E9, "Caf&\xC3", false}));
+                                           AccelCase{0x00E9, "Caf&\xC3", false},
+                                           // An overlong form of "A" is no "A".
+                                           AccelCase{'A', "&\xC1\x81", false}));
 
 } // namespace

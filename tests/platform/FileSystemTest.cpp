@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
+#include <iterator>
+#include <sys/stat.h>
 #include <ctime>
 #include <random>
 #include <string>
@@ -221,6 +225,82 @@ TEST(MemoryFileSystem, OpenFindKeepsItsViewAndUnreadableFolders) {
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->FileName(), "/");
     EXPECT_THROW(fs.AddFile("relative"), tv::Exception);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FolderEntries, NamesKindsAndAlternatesSurviveAppendingARange) {
+    tv::TFolderEntries read;
+    read.Add("first", false);
+    read.Add("long name.txt", false, "LONGNA~1.TXT");
+    read.Add("\x95\x5C", true);
+    read.Add("", false); // not a real name, but the arena must not run two names together
+    read.Add("last", true, "LAST~1");
+    tv::TFolderEntries kept;
+    kept.Add("before", true);
+    kept.Append(read, 1, 4);
+    struct Row {
+        const char* name;
+        const char* alternate;
+        bool directory;
+    };
+    const Row rows[] = {{"before", "", true},
+                        {"long name.txt", "LONGNA~1.TXT", false},
+                        {"\x95\x5C", "", true},
+                        {"", "", false},
+                        {"last", "LAST~1", true}};
+    ASSERT_EQ(kept.Count(), std::size(rows));
+    for (std::size_t i = 0; i < kept.Count(); ++i) {
+        EXPECT_EQ(kept.Name(i), rows[i].name) << i;
+        EXPECT_EQ(kept.AlternateName(i), rows[i].alternate) << i;
+        EXPECT_EQ(kept.IsDirectory(i), rows[i].directory) << i;
+    }
+    kept.Clear();
+    EXPECT_TRUE(kept.Empty());
+    EXPECT_EQ(kept.Bytes(), 0u);
+}
+
+class PosixFolder : public testing::Test {
+protected:
+    PosixFolder() {
+        char pattern[] = "/tmp/torvane-folder-XXXXXX";
+        if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+        Root = pattern;
+    }
+    ~PosixFolder() override { std::system(("rm -rf '" + Root + "'").c_str()); }
+    std::string Root;
+    tv::TPosixFileSystem Fs;
+};
+
+TEST_F(PosixFolder, ReadsEveryEntryButTheDotsAndNeverEntersALink) {
+    ASSERT_EQ(mkdir((Root + "/sub").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("sub", (Root + "/link").c_str()), 0);
+    ASSERT_EQ(close(open((Root + "/file").c_str(), O_CREAT | O_WRONLY, 0644)), 0);
+    const auto folder = Fs.OpenFolder(Root);
+    ASSERT_NE(folder, nullptr);
+    tv::TFolderEntries entries;
+    ASSERT_TRUE(folder->Read(entries));
+    std::vector<std::string> seen;
+    for (std::size_t i = 0; i < entries.Count(); ++i)
+        seen.push_back(std::string(entries.Name(i)) + (entries.IsDirectory(i) ? "/" : ""));
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"file", "link", "sub/"}));
+
+    EXPECT_NE(folder->OpenSubfolder("sub"), nullptr);
+    EXPECT_EQ(folder->OpenSubfolder("link"), nullptr);
+    EXPECT_EQ(folder->OpenSubfolder("file"), nullptr);
+    EXPECT_EQ(Fs.OpenFolder(Root + "/link", false), nullptr);
+    EXPECT_EQ(Fs.OpenFolder(Root + "/link//", false), nullptr);
+    EXPECT_NE(Fs.OpenFolder(Root + "/sub/", false), nullptr);
+    EXPECT_NE(Fs.OpenFolder(Root + "/link"), nullptr);
+    EXPECT_EQ(Fs.OpenFolder(Root + "/missing"), nullptr);
+
+    // A link's own metadata, not its target's; an entry gone since the read keeps its kind.
+    EXPECT_EQ(folder->Metadata("link", false).Attributes & (tv::faSymLink | tv::faDirectory), tv::faSymLink);
+    ASSERT_EQ(rmdir((Root + "/sub").c_str()), 0);
+    EXPECT_EQ(folder->Metadata("sub", true).Attributes, tv::faDirectory);
 }
 
 } // namespace

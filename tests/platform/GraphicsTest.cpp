@@ -11,6 +11,9 @@ namespace {
 
 using namespace tv;
 
+// A pixel that nothing has painted yet, as a control's surface starts out.
+constexpr std::uint32_t Unpainted = 0xFF000000;
+
 std::uint32_t Px(const TBitmap& b, int x, int y) { return b.ScanLine(y)[x] & 0xFFFFFF; }
 
 // Renders a bitmap as rows of characters, one per pixel, from a legend of pixel words.
@@ -41,7 +44,7 @@ TEST(Colour, SystemColoursResolveThroughThePalette) {
     EXPECT_EQ(ColorToRGB(clBtnFace), 0x123456u);
     EXPECT_EQ(ColorToRGB(0x00ABCDEF), 0x00ABCDEFu);
     EXPECT_EQ(ColorToRGB(clNone), clNone);
-    EXPECT_EQ(PixelOfColor(clBtnFace), 0x563412u);
+    EXPECT_EQ(ColorToPixel(clBtnFace), 0x563412u);
     EXPECT_EQ(ColorOfPixel(0x563412), 0x123456u);
     SetSystemPalette(nullptr);
     EXPECT_NE(ColorToRGB(clBtnFace), 0x123456u);
@@ -205,6 +208,32 @@ TEST(Canvas, MaskBlitPaintsTheBrushThroughSetBits) {
     c.Brush.Color = clRed;
     c.BitBlt(1, 1, 3, 1, &mask, 0, 0, ROP_DSPDxax);
     EXPECT_EQ(Picture(dst, {{0x345678, '.'}, {0xFF0000, 'r'}}), (std::vector<std::string>{"....", ".r.r"}));
+}
+
+// Whole words, fourth byte included: a pixel under a clear bit is not written at all, and one
+// under a set bit is painted even when the brush has the colour it already showed.
+TEST(Canvas, MaskBlitLeavesPixelsUnderClearBitsUntouched) {
+    TBitmap mask;
+    mask.SetSize(3, 1);
+    mask.ScanLine(0)[1] = 0xFFFFFF;
+    mask.SetMonochrome(true);
+    TBitmap dst;
+    dst.SetSize(3, 2);
+    Fill(dst, Unpainted);
+    dst.ScanLine(1)[0] = 0x345678;
+    TCanvas& c = *dst.Canvas();
+    c.TextColor = clBlack;
+    c.BkColor = clWhite;
+    c.Brush.Color = clBlack;
+    c.BitBlt(0, 0, 3, 1, &mask, 0, 0, ROP_DSPDxax);
+    c.Brush.Color = clRed;
+    c.BitBlt(0, 1, 3, 1, &mask, 0, 0, ROP_DSPDxax);
+    EXPECT_EQ(dst.ScanLine(0)[0], Unpainted);
+    EXPECT_EQ(dst.ScanLine(0)[1], 0x00000000u);
+    EXPECT_EQ(dst.ScanLine(0)[2], Unpainted);
+    EXPECT_EQ(dst.ScanLine(1)[0], 0x345678u);
+    EXPECT_EQ(dst.ScanLine(1)[1], 0x00FF0000u);
+    EXPECT_EQ(dst.ScanLine(1)[2], Unpainted);
 }
 
 TEST(Canvas, CopyBlitOfAOneBitImageTakesTextAndBackgroundColours) {

@@ -21,6 +21,19 @@ TEST(ErrorBoxText, AddsAStopAfterCharactersThatSortAboveIt) {
     for (const auto& [Message, Shown] : Cases) EXPECT_EQ(ErrorBoxText(Message), Shown) << Message;
 }
 
+TEST(Application, TheSimpleMessageBoxIsCentredOnTheScreenAndTheErrorBoxIsNot) {
+    test::TScriptedServiceScope Scope;
+    Application().ShowMessage("｢x｣ が見つかりません。");
+    Application().ShowException("error");
+    ASSERT_EQ(Scope.Service.Messages.size(), 2u);
+    const TMessageRequest& Simple = Scope.Service.Messages[0];
+    EXPECT_EQ(Simple.Text, "｢x｣ が見つかりません。");
+    EXPECT_EQ(Simple.Caption, "Torvane");
+    EXPECT_EQ(Simple.Buttons, static_cast<TMsgDlgButtons>(mbOK));
+    EXPECT_TRUE(Simple.ScreenCentred);
+    EXPECT_FALSE(Scope.Service.Messages[1].ScreenCentred);
+}
+
 TEST(Application, ShowsExceptionsInTheStandardErrorBox) {
     test::TScriptedServiceScope Scope;
     EXPECT_FALSE(Application().Guard([] { throw Exception("RichEdit での行の挿入エラー"); }));

@@ -33,11 +33,12 @@ protected:
     void TearDown() override { SetTextRenderer(nullptr); }
 };
 
-// A 75 x 25 button with a 16 x 16 glyph and a caption of 30 x 13: in range the layout is the
-// plain arithmetic; past it, positions stop at 2^29 from the origin instead of wrapping round.
-constexpr int kFar = 1 << 29;
+// A 75 x 25 button with a 16 x 16 glyph and a caption of 30 x 13: every result that fits 32 bits
+// is the plain arithmetic, however far out; one that does not stops at the end of the range
+// instead of wrapping round.
+constexpr int kMax = INT_MAX, kMin = INT_MIN;
 
-TEST_P(LayoutExtremes, StaysExactInRangeAndFarOutsideBeyondIt) {
+TEST_P(LayoutExtremes, IsExactWhereverItFitsAndStopsAtTheEndBeyond) {
     const ExtremeCase& c = GetParam();
     Probe b(nullptr);
     b.SetBounds(0, 0, 75, 25);
@@ -67,10 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
     Values, LayoutExtremes,
     ::testing::Values(
         ExtremeCase{"in_range", blGlyphRight, 2, 4, {57, 4}, {23, 5, 53, 18}},
-        ExtremeCase{"largest_margin_right", blGlyphRight, INT_MAX, 4, {-kFar, 4}, {-kFar, 5, -kFar, 18}},
-        ExtremeCase{"largest_margin_left", blGlyphLeft, INT_MAX, 4, {kFar, 4}, {kFar, 5, kFar, 18}},
-        ExtremeCase{"largest_margin_bottom", blGlyphBottom, INT_MAX, 4, {29, -kFar}, {22, -kFar, 52, -kFar}},
-        ExtremeCase{"largest_spacing", blGlyphLeft, -1, INT_MAX, {-kFar, 4}, {kFar, 5, kFar, 18}},
-        ExtremeCase{"smallest_spacing", blGlyphTop, -1, INT_MIN, {29, kFar}, {22, -kFar, 52, -kFar}}));
+        ExtremeCase{"largest_margin_right", blGlyphRight, kMax, 4, {-2147483588, 4},
+                    {-2147483622, 5, -2147483592, 18}},
+        ExtremeCase{"largest_margin_left", blGlyphLeft, kMax, 4, {kMax, 4}, {kMax, 5, kMax, 18}},
+        ExtremeCase{"largest_margin_bottom", blGlyphBottom, kMax, 4, {29, -2147483638}, {22, kMin, 52, -2147483642}},
+        ExtremeCase{"largest_spacing", blGlyphLeft, -1, kMax, {-1073741809, 4}, {1073741854, 5, 1073741884, 18}},
+        ExtremeCase{"smallest_spacing", blGlyphTop, -1, kMin, {29, 1073741822}, {22, -1073741810, 52, -1073741797}}));
 
 } // namespace

@@ -30,12 +30,16 @@ struct Found {
 };
 
 // Every entry below Folder as the program's search reports it, each one's record read in full
-// (which is when a careless walker would open it).
+// (which is when a careless walker would open it). OnEach sees every entry, OnEachFolder every
+// folder the walk offers; KeepLimit bounds what the walk keeps for the listing.
 std::vector<Found> SearchAll(const std::string& Folder, bool* Completed = nullptr,
-                             const std::function<void(const std::string&)>& OnEach = {}) {
+                             const std::function<void(const std::string&)>& OnEach = {},
+                             const std::function<void(const std::string&)>& OnEachFolder = {},
+                             std::size_t KeepLimit = TSearchFile::kDefaultKeptListingLimit) {
     TSearchFile search(nullptr);
     search.SetDirectory(Folder);
     search.SetRecursive(true);
+    search.SetKeptListingLimit(KeepLimit);
     std::vector<Found> found;
     search.SetOnFind([&](TObject*, AnsiString name, const TSearchFileData& data, bool&) {
         (void)data.LastWriteTimeValid();
@@ -43,6 +47,9 @@ std::vector<Found> SearchAll(const std::string& Folder, bool* Completed = nullpt
         found.push_back({name, data.IsDirectory(), data.Size()});
         if (OnEach) OnEach(name);
     });
+    if (OnEachFolder)
+        search.SetOnFindDir(
+            [&](TObject*, AnsiString name, const TSearchFileData&, bool&, bool&) { OnEachFolder(name); });
     const bool completed = search.Search();
     if (Completed) *Completed = completed;
     return found;
@@ -91,22 +98,26 @@ struct LongPaths : ::testing::Test {
 
 TEST_F(LongPaths, EveryEntryIsListedAsFindListsIt) {
     ASSERT_GT(Deep(Chain.size()).size(), 2u * PATH_MAX);
-    bool completed = false;
-    const std::vector<Found> found = SearchAll(Root.Path(), &completed);
-    EXPECT_TRUE(completed);
-    Strings ours;
-    for (const Found& f : found) ours.push_back(f.Name);
-    std::sort(ours.begin(), ours.end());
     const Strings theirs = Lines(faults::Run({"find", Root.Path(), "-mindepth", "1"}));
-    EXPECT_EQ(ours.size(), 45u * 2 + 1 + 3);
-    EXPECT_EQ(ours, theirs);
-    // The records of the deepest entries come from the entries themselves.
-    const auto deepest = std::find_if(found.begin(), found.end(), [](const Found& f) {
-        return f.Name.size() > 12 && f.Name.compare(f.Name.size() - 12, 12, "/deepest.txt") == 0;
-    });
-    ASSERT_NE(deepest, found.end());
-    EXPECT_EQ(deepest->Size, 12);
-    EXPECT_FALSE(deepest->IsDirectory);
+    // Folders kept from the walk are opened again by their long paths only for the records;
+    // with nothing kept, every folder is listed through its long path.
+    for (const std::size_t limit : {TSearchFile::kDefaultKeptListingLimit, std::size_t{0}}) {
+        bool completed = false;
+        const std::vector<Found> found = SearchAll(Root.Path(), &completed, {}, {}, limit);
+        EXPECT_TRUE(completed);
+        Strings ours;
+        for (const Found& f : found) ours.push_back(f.Name);
+        std::sort(ours.begin(), ours.end());
+        EXPECT_EQ(ours.size(), 45u * 2 + 1 + 3);
+        EXPECT_EQ(ours, theirs);
+        // The records of the deepest entries come from the entries themselves.
+        const auto deepest = std::find_if(found.begin(), found.end(), [](const Found& f) {
+            return f.Name.size() > 12 && f.Name.compare(f.Name.size() - 12, 12, "/deepest.txt") == 0;
+        });
+        ASSERT_NE(deepest, found.end());
+        EXPECT_EQ(deepest->Size, 12);
+        EXPECT_FALSE(deepest->IsDirectory);
+    }
 }
 
 TEST_F(LongPaths, AStartingFolderBeyondTheLimitIsSearchedToo) {
@@ -268,28 +279,51 @@ struct Shaken : ::testing::Test {
     }
 };
 
-TEST_F(Shaken, AFolderThatVanishesIsSkippedAndTheRestIsListed) {
+TEST_F(Shaken, AFolderThatVanishesDuringTheWalkIsSkippedAndTheRestIsListed) {
     bool completed = false;
-    bool removed = false;
-    const std::vector<Found> found = SearchAll(Root.Path(), &completed, [&](const std::string&) {
-        if (removed) return;
-        removed = true;
-        faults::Run({"rm", "-rf", "--", Root / "m"});
+    const std::vector<Found> found = SearchAll(Root.Path(), &completed, {}, [&](const std::string& folder) {
+        if (folder == Root / "m") faults::Run({"rm", "-rf", "--", Root / "m"});
     });
     EXPECT_TRUE(completed);
-    const Strings names = Names(found, Root.Path());
-    EXPECT_EQ(std::count(names.begin(), names.end(), "a/1"), 1);
-    EXPECT_EQ(std::count(names.begin(), names.end(), "z/3"), 1);
-    EXPECT_EQ(std::count(names.begin(), names.end(), "m/deep"), 0);
-    EXPECT_EQ(std::count(names.begin(), names.end(), "m/deep/2"), 0);
+    EXPECT_EQ(Join(Names(found, Root.Path())), Join({"a", "a/1", "m", "z", "z/3"}));
+}
+
+// Once the walk has read the tree, the listing shows each folder as the walk read it; only a
+// folder that was not kept (past the memory limit, here 0) is read again, and then it is gone.
+TEST_F(Shaken, AFolderThatVanishesDuringTheListingIsListedAsTheWalkReadIt) {
+    for (const std::size_t limit : {TSearchFile::kDefaultKeptListingLimit, std::size_t{0}}) {
+        faults::WriteFile(Root / "m/deep/2", "two");
+        bool completed = false;
+        bool removed = false;
+        const std::vector<Found> found = SearchAll(
+            Root.Path(), &completed,
+            [&](const std::string&) {
+                if (removed) return;
+                removed = true;
+                faults::Run({"rm", "-rf", "--", Root / "m"});
+            },
+            {}, limit);
+        EXPECT_TRUE(completed);
+        const Strings names = Names(found, Root.Path());
+        const Strings expected = limit ? Strings{"a", "a/1", "m", "m/deep", "m/deep/2", "z", "z/3"}
+                                       : Strings{"a", "a/1", "m", "z", "z/3"};
+        EXPECT_EQ(Join(names), Join(expected)) << limit;
+        for (const Found& f : found)
+            if (f.Name.find("/m/") != std::string::npos) {
+                // Its record has nothing to be read from any more: only what the walk saw.
+                EXPECT_EQ(f.IsDirectory, f.Name == Root / "m/deep") << f.Name;
+                EXPECT_EQ(f.Size, 0) << f.Name;
+            }
+        SetUp();
+    }
 }
 
 TEST_F(Shaken, AFolderThatBecomesUnreadableIsSkippedAndTheRestIsListed) {
     const std::string report = faults::Unprivileged([&] {
         bool completed = false;
         bool locked = false;
-        const std::vector<Found> found = SearchAll(Root.Path(), &completed, [&](const std::string&) {
-            if (!locked && ::chmod((Root / "m/deep").c_str(), 0) == 0) locked = true;
+        const std::vector<Found> found = SearchAll(Root.Path(), &completed, {}, [&](const std::string& folder) {
+            if (folder == Root / "m/deep" && ::chmod(folder.c_str(), 0) == 0) locked = true;
         });
         Strings names = Names(found, Root.Path());
         return std::string(completed && locked ? "completed\n" : "stopped\n") + Join(names);

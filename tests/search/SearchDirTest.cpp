@@ -178,3 +178,20 @@ TEST_F(SearchDirTest, RelativeBaseDir) {
 }
 
 } // namespace
+
+// The handler replaces, then clears, its own event while it runs; what it captured (heap-held
+// with it) must stay alive until it returns, and the next folders go to the new value.
+TEST_F(SearchDirTest, HandlerThatReplacesOrClearsItsOwnEvent) {
+    Walker.SetBaseDir("C:\\A");
+    const std::string tag(64, 'y');
+    Walker.SetOnFind([this, tag](tv::TObject*, std::string name, const TSearchFileData&, bool&, bool&) {
+        Walker.SetOnFind([this, tag](tv::TObject*, std::string later, const TSearchFileData&, bool&, bool&) {
+            Walker.SetOnFind(nullptr);
+            Log.push_back(tag.substr(0, 2) + " " + later);
+        });
+        Log.push_back(tag.substr(0, 1) + " " + name);
+    });
+    EXPECT_TRUE(Walker.Search());
+    EXPECT_EQ(Log, (Strings{"y C:\\A", "yy C:\\A\\B"}));
+    EXPECT_FALSE(Walker.OnFind());
+}

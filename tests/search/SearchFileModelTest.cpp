@@ -97,6 +97,11 @@ void RunModelCheck(TMemoryFileSystem::TProfile profile, char delim, const std::s
         search.SetDirectory(root);
         search.SetRecursive(recursive);
         search.SetSearchName(mask);
+        // Whatever the walk may keep for the listing, and however many parents it may hold
+        // open, the events are the same; taken from the seed so that the trees stay as they are.
+        const std::size_t limits[] = {tv::TSearchFile::kDefaultKeptListingLimit, 0, seed * 7 % 300};
+        search.SetKeptListingLimit(limits[seed % 3]);
+        fs.SetOpenFolderBudget(seed % 4);
         Strings gotDirs, gotFinds;
         search.SetOnFindDir([&](tv::TObject*, std::string name, const tv::TSearchFileData&, bool& Skip, bool& Ignore) {
             gotDirs.push_back(name);

@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,15 +113,19 @@ protected:
 
 TEST_F(SearchFilePosixTest, ListingFollowsTheFoldersOwnOrderBreadthFirst) {
     Populate();
-    Strings got;
-    Search.SetOnFind([&](tv::TObject*, std::string name, const TSearchFileData&, bool&) { got.push_back(name); });
-    ASSERT_TRUE(Search.Search());
     const Strings expected = ExpectedListing(Tree.Root);
-    EXPECT_EQ(got, expected);
-    // Every entry once: links are listed, never followed.
-    EXPECT_EQ(got.size(), 17u);
-    EXPECT_NE(std::find(got.begin(), got.end(), Tree.Path("bad\xFF\xFE name")), got.end());
-    EXPECT_NE(std::find(got.begin(), got.end(), Tree.Path("a/loop")), got.end());
+    // The same with every folder kept from the walk, with none, and with a few.
+    for (const std::size_t limit : {TSearchFile::kDefaultKeptListingLimit, std::size_t{0}, std::size_t{100}}) {
+        Strings got;
+        Search.SetKeptListingLimit(limit);
+        Search.SetOnFind([&](tv::TObject*, std::string name, const TSearchFileData&, bool&) { got.push_back(name); });
+        ASSERT_TRUE(Search.Search());
+        EXPECT_EQ(got, expected) << limit;
+        // Every entry once: links are listed, never followed.
+        EXPECT_EQ(got.size(), 17u);
+        EXPECT_NE(std::find(got.begin(), got.end(), Tree.Path("bad\xFF\xFE name")), got.end());
+        EXPECT_NE(std::find(got.begin(), got.end(), Tree.Path("a/loop")), got.end());
+    }
 }
 
 TEST_F(SearchFilePosixTest, NonRecursiveAndTrailingDelimiter) {
@@ -210,20 +215,47 @@ TEST_F(SearchFilePosixTest, HandlerThatNeverReadsDataCausesNoMetadataReads) {
     EXPECT_EQ(Fs.MetadataReads(), before);
 }
 
-TEST_F(SearchFilePosixTest, FolderRemovedDuringTheWalkIsSkipped) {
-    Tree.Dir("keep");
-    Tree.File("keep/k");
-    Tree.Dir("gone");
-    Tree.Dir("gone/sub");
-    Tree.File("gone/sub/g");
-    Strings got;
-    Search.SetOnFind([&](tv::TObject*, std::string name, const TSearchFileData&, bool&) {
-        got.push_back(name);
-        if (name == Tree.Path("gone")) std::filesystem::remove_all(name);
-    });
-    ASSERT_TRUE(Search.Search());
-    for (const std::string& p : got) EXPECT_EQ(p.find("gone/"), std::string::npos) << p;
-    EXPECT_NE(std::find(got.begin(), got.end(), Tree.Path("keep/k")), got.end());
+// A folder removed while the walk runs yields nothing; one removed after the walk read it is
+// listed as the walk read it. A folder past the memory kept for the listing (all of them when
+// it is 0) is read again, so the listing shows it as it is then.
+TEST_F(SearchFilePosixTest, FolderRemovedDuringTheSearch) {
+    struct Case {
+        bool duringWalk;
+        std::size_t keepLimit;
+        bool goneListed;
+        bool belowListed;
+    };
+    const Case cases[] = {
+        {true, TSearchFile::kDefaultKeptListingLimit, true, false},
+        {true, 0, false, false},
+        {false, TSearchFile::kDefaultKeptListingLimit, true, true},
+        {false, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::create_directories(Tree.Path("keep"));
+        std::filesystem::create_directories(Tree.Path("gone/sub"));
+        std::ofstream(Tree.Path("keep/k")).put('k');
+        std::ofstream(Tree.Path("gone/sub/g")).put('g');
+        Strings got;
+        Search.SetKeptListingLimit(c.keepLimit);
+        auto removeGone = [&](const std::string& name) {
+            if (name == Tree.Path("gone")) std::filesystem::remove_all(name);
+        };
+        Search.SetOnFindDir([&](tv::TObject*, std::string name, const TSearchFileData&, bool&, bool&) {
+            if (c.duringWalk) removeGone(name);
+        });
+        Search.SetOnFind([&](tv::TObject*, std::string name, const TSearchFileData&, bool&) {
+            got.push_back(name);
+            if (!c.duringWalk) removeGone(name);
+        });
+        ASSERT_TRUE(Search.Search());
+        std::sort(got.begin(), got.end());
+        Strings expected{Tree.Path("keep"), Tree.Path("keep/k")};
+        if (c.goneListed) expected.push_back(Tree.Path("gone"));
+        if (c.belowListed) expected.insert(expected.end(), {Tree.Path("gone/sub"), Tree.Path("gone/sub/g")});
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected) << c.duringWalk << " " << c.keepLimit;
+    }
 }
 
 TEST_F(SearchFilePosixTest, UnreadableFolderIsSkipped) {
@@ -244,17 +276,48 @@ TEST_F(SearchFilePosixTest, UnreadableFolderIsSkipped) {
 
 TEST_F(SearchFilePosixTest, LinkNamedAsTheStartingFolderIsListed) {
     // The user named the link, so its folder is what they want listed; links met below
-    // it are still only reported.
+    // it are still only reported. The same when the listing reads the folders again.
     Tree.Dir("target");
     Tree.File("target/t");
     ASSERT_EQ(symlink("..", Tree.Path("target/back").c_str()), 0);
     ASSERT_EQ(symlink("target", Tree.Path("link").c_str()), 0);
-    Strings got;
-    Search.SetDirectory(Tree.Path("link"));
-    Search.SetOnFind([&](tv::TObject*, std::string name, const TSearchFileData&, bool&) { got.push_back(name); });
-    ASSERT_TRUE(Search.Search());
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, (Strings{Tree.Path("link/back"), Tree.Path("link/t")}));
+    for (const std::size_t limit : {TSearchFile::kDefaultKeptListingLimit, std::size_t{0}}) {
+        for (const bool recursive : {true, false}) {
+            Strings got;
+            Search.SetKeptListingLimit(limit);
+            Search.SetRecursive(recursive);
+            Search.SetDirectory(Tree.Path("link"));
+            Search.SetOnFind([&](tv::TObject*, std::string name, const TSearchFileData&, bool&) { got.push_back(name); });
+            ASSERT_TRUE(Search.Search());
+            std::sort(got.begin(), got.end());
+            EXPECT_EQ(got, (Strings{Tree.Path("link/back"), Tree.Path("link/t")})) << limit << recursive;
+        }
+    }
+}
+
+// A folder that becomes a link after the walk read it: the listing shows what the walk read,
+// or, reading it again, refuses the link instead of listing the folder it points to.
+TEST_F(SearchFilePosixTest, FolderReplacedByALinkAfterTheWalkIsNotFollowed) {
+    for (const std::size_t limit : {TSearchFile::kDefaultKeptListingLimit, std::size_t{0}}) {
+        TempTree outside;
+        outside.File("secret");
+        Tree.Dir("sub");
+        Tree.File("sub/inner");
+        Strings got;
+        Search.SetKeptListingLimit(limit);
+        Search.SetOnFind([&](tv::TObject*, std::string name, const TSearchFileData&, bool&) {
+            if (got.empty()) {
+                std::filesystem::rename(Tree.Path("sub"), Tree.Path("moved"));
+                ASSERT_EQ(symlink(outside.Root.c_str(), Tree.Path("sub").c_str()), 0);
+            }
+            got.push_back(name);
+        });
+        ASSERT_TRUE(Search.Search());
+        for (const std::string& p : got) EXPECT_EQ(p.find("secret"), std::string::npos) << p << " " << limit;
+        EXPECT_EQ(std::count(got.begin(), got.end(), Tree.Path("sub/inner")), limit ? 1 : 0) << limit;
+        std::filesystem::remove(Tree.Path("sub"));
+        std::filesystem::remove_all(Tree.Path("moved"));
+    }
 }
 
 TEST(PosixSearchFile, DefaultFileSystemIsTheRealOne) {

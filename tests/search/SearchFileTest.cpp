@@ -388,3 +388,42 @@ TEST(SystemFolders, ComeFromTheFileSystem) {
 }
 
 } // namespace
+
+// A handler that replaces or clears its own event while it runs: it must go on running with
+// what it captured (the copied text below lives on the heap with the handler), and every later
+// entry goes to the new value.
+TEST_F(SearchFileTest, HandlerThatReplacesOrClearsItsOwnEvent) {
+    SmallTree();
+    Search.SetDirectory("C:\\A");
+    Search.SetRecursive(true);
+    const std::string tag(64, 'x');
+    for (const bool replace : {true, false}) {
+        Strings log;
+        Search.SetOnFind([this, &log, tag, replace](tv::TObject*, std::string name, const TSearchFileData&, bool&) {
+            if (replace)
+                Search.SetOnFind([&log](tv::TObject*, std::string later, const TSearchFileData&, bool&) {
+                    log.push_back("new " + later);
+                });
+            else
+                Search.SetOnFind(nullptr);
+            log.push_back(tag.substr(0, 3) + " " + name);
+        });
+        EXPECT_TRUE(Search.Search());
+        const Strings expected = replace ? Strings{"xxx C:\\A\\f1", "new C:\\A\\B", "new C:\\A\\B\\f2"}
+                                         : Strings{"xxx C:\\A\\f1"};
+        EXPECT_EQ(log, expected) << replace;
+    }
+
+    Strings dirs;
+    Search.SetOnFind([](tv::TObject*, std::string, const TSearchFileData&, bool&) {});
+    Search.SetOnFindDir([this, &dirs, tag](tv::TObject*, std::string name, const TSearchFileData&, bool&, bool&) {
+        Search.SetOnFindDir([&dirs](tv::TObject*, std::string later, const TSearchFileData&, bool&, bool&) {
+            dirs.push_back("new " + later);
+        });
+        // The handler's own object is still the one that runs, until it returns.
+        EXPECT_TRUE(Search.OnFindDir());
+        dirs.push_back(tag.substr(0, 3) + " " + name);
+    });
+    EXPECT_TRUE(Search.Search());
+    EXPECT_EQ(dirs, (Strings{"xxx C:\\A", "new C:\\A\\B"}));
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,10 @@ int main(int argc, char** argv) {
         mkdir(Runtime.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", Runtime.c_str(), 1);
     }
+    // Qt's file dialogs keep their state in the user's configuration: each run starts from
+    // a configuration of its own, so no earlier run or real use changes what a test sees.
+    char Config[] = "/tmp/torvane-tests-config-XXXXXX";
+    if (mkdtemp(Config)) setenv("XDG_CONFIG_HOME", Config, 1);
     testing::InitGoogleTest(&argc, argv);
     tv::TQtApplication App(argc, argv);
     tv::InstallFontSubstitutes();
@@ -25,5 +30,6 @@ int main(int argc, char** argv) {
     tv::SetDialogService(&Service);
     const int Result = RUN_ALL_TESTS();
     tv::SetDialogService(nullptr);
+    std::filesystem::remove_all(Config);
     return Result;
 }
