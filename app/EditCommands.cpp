@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <string>
 
@@ -25,7 +27,12 @@ namespace tv {
 void TMainForm1::Memo1SelectionChange(TObject*) {
     FCaretLine = Memo1->LineFromChar(Memo1->SelStart());
     const int Count = Memo1->LineCount();
-    StatusBar1->SetPanelText(1, std::to_string(FCaretLine + 1) + " / " + std::to_string(Count));
+    // Formatted without temporaries: this runs for every listed line.
+    char Text[48];
+    char* End = std::to_chars(Text, Text + 20, FCaretLine + 1).ptr;
+    End = std::copy_n(" / ", 3, End);
+    End = std::to_chars(End, Text + sizeof Text, Count).ptr;
+    StatusBar1->SetPanelText(1, AnsiString(Text, End));
     ProgressBar1->SetMax(Count);
     ProgressBar1->SetPosition(FCaretLine);
     ScheduleEditActionUpdate();

@@ -80,7 +80,12 @@ void TMainForm1::BitBtn1Click(TObject*) {
     Memo1->CopyToClipboard();
 }
 
-void TMainForm1::Memo1Change(TObject*) { BitBtn1->setEnabled(Memo1->TextLength() != 0); }
+// Runs for every listed line: the button is touched only when its state would change.
+void TMainForm1::Memo1Change(TObject*) {
+    const bool Enabled = Memo1->TextLength() != 0;
+    if (BitBtn1->isEnabled() != Enabled || BitBtn1->testAttribute(Qt::WA_ForceDisabled) == Enabled)
+        BitBtn1->setEnabled(Enabled);
+}
 
 void TMainForm1::StopButtonClick(TObject*) { BackgroundListing->Stop(); }
 
@@ -89,6 +94,7 @@ void TMainForm1::CreateBackgroundListing() {
     // The status and progress bars take every line's values at once but repaint once per
     // run of lines: a repaint request per line costs more than the line.
     BackgroundListing->OnHandOver = [this](bool Begins) {
+        if (Begins) Memo1->Reserve(Memo1->TextLength() + BackgroundListing->BytesToCome());
         StatusBar1->setUpdatesEnabled(!Begins);
         ProgressBar1->setUpdatesEnabled(!Begins);
     };

@@ -108,10 +108,34 @@ TEST_F(BackgroundListingTest, TheTextIsTheListingWithoutAWindowByteForByte) {
             // The per-line handlers ran to the last line.
             EXPECT_EQ(F.StatusBar1->PanelText(1), std::to_string(F.Memo1->LineCount() + 1) + " / " +
                                                       std::to_string(F.Memo1->LineCount()));
+            EXPECT_EQ(F.ProgressBar1->Max(), F.Memo1->LineCount());
+            EXPECT_EQ(F.ProgressBar1->Position(), F.Memo1->LineCount());
             EXPECT_TRUE(F.BitBtn1->isEnabled());
             delete Form.data();
         }
     }
+}
+
+// Each line's handlers leave the values that one append alone would: the caret line in the
+// status text, the progress bar and the copy button, at every count of digits.
+TEST_F(BackgroundListingTest, EveryLineLeavesItsOwnStatusAndProgress) {
+    AwkwardTree T;
+    TMainForm1& F = Make(DefaultFileSystem());
+    const TNotifyEvent Handler = F.Memo1->OnSelectionChange;
+    int Checked = 0, Wrong = 0;
+    F.Memo1->OnSelectionChange = [&](TObject* Sender) {
+        Handler(Sender);
+        const int Count = F.Memo1->LineCount();
+        const bool Right = F.StatusBar1->PanelText(1) == std::to_string(Count + 1) + " / " + std::to_string(Count) &&
+                           F.ProgressBar1->Max() == Count && F.ProgressBar1->Position() == Count &&
+                           F.BitBtn1->isEnabled();
+        ++Checked;
+        if (!Right) ++Wrong;
+    };
+    F.WMDropFiles({T.Tree});
+    ASSERT_TRUE(test::WaitForListing(F));
+    EXPECT_EQ(Checked, F.BackgroundListing->LinesListed());
+    EXPECT_EQ(Wrong, 0);
 }
 
 // /one is listed, then the walk waits at /two until the test opens the gate.
