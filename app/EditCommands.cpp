@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <string>
 
@@ -21,7 +23,12 @@ namespace tv {
 void TMainWindow::ShowCaretPosition() {
     FCaretLine = FEditor->LineFromChar(FEditor->SelStart());
     const int Count = FEditor->LineCount();
-    StatusBar->SetPanelText(1, std::to_string(FCaretLine + 1) + " / " + std::to_string(Count));
+    // Formatted without temporaries: this runs for every listed line.
+    char Text[48];
+    char* End = std::to_chars(Text, Text + 20, FCaretLine + 1).ptr;
+    End = std::copy_n(" / ", 3, End);
+    End = std::to_chars(End, Text + sizeof Text, Count).ptr;
+    StatusBar->SetPanelText(1, AnsiString(Text, End));
     CaretBar->SetMax(Count);
     CaretBar->SetPosition(FCaretLine);
     ScheduleEditActionUpdate();

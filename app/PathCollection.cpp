@@ -68,10 +68,13 @@ void TMainWindow::ShowPathMode() {
 
 void TMainWindow::SortLines() {
     FSortedLines.Clear();
-    FSortedLines.AddStrings(FEditor->Lines());
+    FSortedLines.AddLines(FEditor->Bytes());
     FEditor->Clear();
-    for (const AnsiString& Item : FSortedLines.Items())
-        if (!Item.empty()) FEditor->Append(Item);
+    AnsiString Line; // one buffer for all: the items are read where the list keeps them
+    for (int I = 0; I < FSortedLines.Count(); ++I) {
+        const std::string_view Item = FSortedLines.Item(I);
+        if (!Item.empty()) FEditor->Append(Line.assign(Item));
+    }
 }
 
 void TMainWindow::CopyAll() {
@@ -79,7 +82,12 @@ void TMainWindow::CopyAll() {
     FEditor->CopyToClipboard();
 }
 
-void TMainWindow::EditorChanged() { CopyAllButton->setEnabled(FEditor->TextLength() != 0); }
+// Runs for every listed line: the button is touched only when its state would change.
+void TMainWindow::EditorChanged() {
+    const bool Enabled = FEditor->TextLength() != 0;
+    if (CopyAllButton->isEnabled() != Enabled || CopyAllButton->testAttribute(Qt::WA_ForceDisabled) == Enabled)
+        CopyAllButton->setEnabled(Enabled);
+}
 
 void TMainWindow::StopListing() { BackgroundListing->Stop(); }
 
@@ -88,6 +96,7 @@ void TMainWindow::CreateBackgroundListing() {
     // The status and progress bars take every line's values at once but repaint once per
     // run of lines: a repaint request per line costs more than the line.
     BackgroundListing->OnHandOver = [this](bool Begins) {
+        if (Begins) FEditor->Reserve(FEditor->TextLength() + BackgroundListing->BytesToCome());
         StatusBar->setUpdatesEnabled(!Begins);
         CaretBar->setUpdatesEnabled(!Begins);
     };

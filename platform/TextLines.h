@@ -4,10 +4,13 @@
 
 #include "SysUtils.h"
 
+#include <string_view>
 #include <vector>
 
 namespace tv {
 
 std::vector<AnsiString> SplitLines(const AnsiString& Text);
+// The same lines as views into Text, without a copy of their bytes.
+std::vector<std::string_view> SplitLineViews(std::string_view Text);
 
 } // namespace tv

@@ -19,6 +19,8 @@ using Sci = QsciScintillaBase;
 // Lines reach Scintilla in chunks of about this size: each hand-over costs a little
 // bookkeeping, so a long listing costs a few hundred of them instead of one per line.
 constexpr size_t ChunkBytes = 1 << 20;
+// The first growth of the buffer: small listings then grow only once.
+constexpr std::int64_t MinAllocation = 4 << 20;
 
 } // namespace
 
@@ -92,8 +94,11 @@ bool TRichEdit::EndsWithBreak() const {
 void TRichEdit::Queue(const char* Data, size_t Size) {
     if (Size > 0 && !std::memchr(Data, '\r', Size)) {
         // The common case, no CR: every LF is a line end, but one that completes a CR LF
-        // split across two appends.
-        FPendingLineEnds += std::count(Data, Data + Size, '\n');
+        // split across two appends. A listed line nearly never holds one, and memchr finds
+        // that out several bytes at a time.
+        const char* End = Data + Size;
+        for (const char* At = Data; (At = static_cast<const char*>(std::memchr(At, '\n', End - At))); ++At)
+            ++FPendingLineEnds;
         if (FPendingAfterCR && Data[0] == '\n') --FPendingLineEnds;
         FPendingAfterCR = false;
         FPending.append(Data, Size);
@@ -113,6 +118,18 @@ void TRichEdit::Queue(const char* Data, size_t Size) {
         }
     }
     FPending.append(Data, Size);
+}
+
+// The break that Append writes: it is known to be one line end, or one that completes a
+// CR LF, so it needs no scan.
+void TRichEdit::QueueLineBreak() {
+    if (FLineBreak == "\n") {
+        if (!FPendingAfterCR) ++FPendingLineEnds;
+        FPendingAfterCR = false;
+        FPending.push_back('\n');
+    } else {
+        Queue(FLineBreak.data(), FLineBreak.size());
+    }
 }
 
 void TRichEdit::Append(std::string_view Line) {
@@ -135,9 +152,9 @@ void TRichEdit::Append(std::string_view Line) {
             FScrollToEnd = !FHeldSelection && EndInView();
         }
     }
-    if (BreakFirst) Queue(FLineBreak.data(), FLineBreak.size());
+    if (BreakFirst) QueueLineBreak();
     Queue(Line.data(), Line.size());
-    Queue(FLineBreak.data(), FLineBreak.size());
+    QueueLineBreak();
     if (FPending.size() >= ChunkBytes)
         FlushNow();
     else
@@ -165,11 +182,9 @@ void TRichEdit::FlushNow() {
     if (FPending.empty()) return;
     const bool Pending = FView->ChangePending();
     const std::int64_t Needed = DocLength() + static_cast<std::int64_t>(FPending.size());
-    if (Needed > FAllocated) {
-        // Grow by a quarter at least, so a long listing is copied a bounded number of times.
-        FAllocated = Needed + Needed / 2 + (1 << 20);
-        FView->Send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(FAllocated));
-    }
+    // Every growth copies the text and touches each page of the new buffer (Scintilla
+    // clears its gap), so it is doubled: a long listing grows a few times in all.
+    if (Needed > FAllocated) Allocate(std::max<std::int64_t>(2 * Needed, MinAllocation));
     // A listing is not undoable: it would double the memory of a large one. The history
     // before it is dropped, since its positions would no longer describe the text.
     FView->Send(Sci::SCI_SETUNDOCOLLECTION, 0);
@@ -183,6 +198,19 @@ void TRichEdit::FlushNow() {
     if (FPending.capacity() > 2 * ChunkBytes) FPending.shrink_to_fit();
     FPendingLineEnds = 0;
     FView->SetChangePending(Pending);
+}
+
+void TRichEdit::Allocate(std::int64_t Bytes) {
+    FAllocated = Bytes;
+    FView->Send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(FAllocated));
+}
+
+void TRichEdit::Reserve(std::int64_t Bytes) {
+    if (Bytes <= FAllocated) return;
+    // A guess that grows a little at a time must not make a growth each time, and an early
+    // guess may be far off: at most a few times the present text is set aside.
+    const std::int64_t Now = std::max<std::int64_t>(TextLength(), MinAllocation);
+    Allocate(std::min({Bytes + Bytes / 4, 8 * Now, FCapacity}));
 }
 
 int TRichEdit::LineCount() const {

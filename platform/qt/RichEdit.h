@@ -106,6 +106,10 @@ public:
 
     // Hands appended lines that are still queued to Scintilla.
     void Flush() const;
+    // A hint that the text will grow to about Bytes: room is made for it at once, so that a
+    // long listing is not copied into ever bigger buffers. It changes nothing that can be
+    // read; a hint far above the present text is taken only in part.
+    void Reserve(std::int64_t Bytes);
 
 protected:
     virtual void DoChange();
@@ -125,8 +129,10 @@ private:
     bool EndsWithBreak() const;
     bool EndInView() const;
     void Queue(const char* Data, size_t Size);
+    void QueueLineBreak();
     void QueueFlush();
     void FlushNow();
+    void Allocate(std::int64_t Bytes);
     TSelection Selection() const;
     void ResetScrollWidth();
     void SetSelection(std::int64_t Anchor, std::int64_t Caret);

@@ -108,10 +108,34 @@ TEST_F(BackgroundListingTest, TheTextIsTheListingWithoutAWindowByteForByte) {
             // The per-line handlers ran to the last line.
             EXPECT_EQ(F.StatusBar->PanelText(1), std::to_string(F.Editor()->LineCount() + 1) + " / " +
                                                       std::to_string(F.Editor()->LineCount()));
+            EXPECT_EQ(F.CaretBar->Max(), F.Editor()->LineCount());
+            EXPECT_EQ(F.CaretBar->Position(), F.Editor()->LineCount());
             EXPECT_TRUE(F.CopyAllButton->isEnabled());
             delete Form.data();
         }
     }
+}
+
+// Each line's handlers leave the values that one append alone would: the caret line in the
+// status text, the progress bar and the copy button, at every count of digits.
+TEST_F(BackgroundListingTest, EveryLineLeavesItsOwnStatusAndProgress) {
+    AwkwardTree T;
+    TMainWindow& F = Make(DefaultFileSystem());
+    const TNotifyEvent Handler = F.Editor()->OnSelectionChange;
+    int Checked = 0, Wrong = 0;
+    F.Editor()->OnSelectionChange = [&](TObject* Sender) {
+        Handler(Sender);
+        const int Count = F.Editor()->LineCount();
+        const bool Right = F.StatusBar->PanelText(1) == std::to_string(Count + 1) + " / " + std::to_string(Count) &&
+                           F.CaretBar->Max() == Count && F.CaretBar->Position() == Count &&
+                           F.CopyAllButton->isEnabled();
+        ++Checked;
+        if (!Right) ++Wrong;
+    };
+    F.ListDroppedPaths({T.Tree});
+    ASSERT_TRUE(test::WaitForListing(F));
+    EXPECT_EQ(Checked, F.BackgroundListing->LinesListed());
+    EXPECT_EQ(Wrong, 0);
 }
 
 // /one is listed, then the walk waits at /two until the test opens the gate.
