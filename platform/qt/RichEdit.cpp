@@ -156,7 +156,7 @@ void TRichEdit::Append(std::string_view Line) {
     Queue(Line.data(), Line.size());
     QueueLineBreak();
     if (FPending.size() >= ChunkBytes)
-        FlushNow();
+        Flush();
     else
         QueueFlush();
     FModified = true;
@@ -176,11 +176,9 @@ void TRichEdit::QueueFlush() {
     });
 }
 
-void TRichEdit::Flush() const { const_cast<TRichEdit*>(this)->FlushNow(); }
-
-void TRichEdit::FlushNow() {
+void TRichEdit::Flush() {
     if (FPending.empty()) return;
-    const bool Pending = FView->ChangePending();
+    const TScintillaView::TOwnEdit OwnEdit(*FView);
     const std::int64_t Needed = DocLength() + static_cast<std::int64_t>(FPending.size());
     // Every growth copies the text and touches each page of the new buffer (Scintilla
     // clears its gap), so it is doubled: a long listing grows a few times in all.
@@ -197,7 +195,6 @@ void TRichEdit::FlushNow() {
     FPending.clear();
     if (FPending.capacity() > 2 * ChunkBytes) FPending.shrink_to_fit();
     FPendingLineEnds = 0;
-    FView->SetChangePending(Pending);
 }
 
 void TRichEdit::Allocate(std::int64_t Bytes) {
@@ -221,19 +218,19 @@ int TRichEdit::LineCount() const {
     return static_cast<int>(EndsWithBreak() ? Starts - 1 : Starts);
 }
 
-int TRichEdit::LineFromChar(std::int64_t Position) const {
+int TRichEdit::LineFromChar(std::int64_t Position) {
     if (!FPending.empty() && Position >= TextLength()) return static_cast<int>(FBaseLines - 1 + FPendingLineEnds);
     if (!FPending.empty() && Position > FBaseLength) Flush();
     return static_cast<int>(FView->Send(Sci::SCI_LINEFROMPOSITION,
                                         static_cast<unsigned long>(std::max<std::int64_t>(0, Position))));
 }
 
-std::int64_t TRichEdit::LineStart(int Index) const {
+std::int64_t TRichEdit::LineStart(int Index) {
     Flush();
     return FView->Send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(Index));
 }
 
-AnsiString TRichEdit::Line(int Index) const {
+AnsiString TRichEdit::Line(int Index) {
     Flush();
     if (Index < 0 || Index >= LineCount()) return AnsiString();
     const long Start = FView->Send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(Index));
@@ -242,9 +239,9 @@ AnsiString TRichEdit::Line(int Index) const {
     return Range(Start, End);
 }
 
-std::vector<AnsiString> TRichEdit::Lines() const { return SplitLines(Text()); }
+std::vector<AnsiString> TRichEdit::Lines() { return SplitLines(Text()); }
 
-std::string_view TRichEdit::Bytes() const {
+std::string_view TRichEdit::Bytes() {
     Flush();
     const std::int64_t Length = DocLength();
     if (Length == 0) return {};
@@ -252,7 +249,7 @@ std::string_view TRichEdit::Bytes() const {
     return {Data, static_cast<size_t>(Length)};
 }
 
-AnsiString TRichEdit::Text() const {
+AnsiString TRichEdit::Text() {
     Flush();
     const std::int64_t Length = DocLength();
     AnsiString Result(static_cast<size_t>(Length), '\0');
@@ -267,15 +264,16 @@ AnsiString TRichEdit::Text() const {
 void TRichEdit::SetText(const AnsiString& Value) {
     FPending.clear();
     FPendingLineEnds = 0;
-    const bool Pending = FView->ChangePending();
-    FView->Send(Sci::SCI_SETUNDOCOLLECTION, 0);
-    FView->Send(Sci::SCI_CLEARALL);
-    if (!Value.empty()) FView->SendText(Sci::SCI_APPENDTEXT, Value.size(), Value.data());
-    FView->Send(Sci::SCI_SETUNDOCOLLECTION, 1);
-    FView->Send(Sci::SCI_EMPTYUNDOBUFFER);
-    FView->Send(Sci::SCI_SETEMPTYSELECTION, 0);
-    ResetScrollWidth();
-    FView->SetChangePending(Pending);
+    {
+        const TScintillaView::TOwnEdit OwnEdit(*FView);
+        FView->Send(Sci::SCI_SETUNDOCOLLECTION, 0);
+        FView->Send(Sci::SCI_CLEARALL);
+        if (!Value.empty()) FView->SendText(Sci::SCI_APPENDTEXT, Value.size(), Value.data());
+        FView->Send(Sci::SCI_SETUNDOCOLLECTION, 1);
+        FView->Send(Sci::SCI_EMPTYUNDOBUFFER);
+        FView->Send(Sci::SCI_SETEMPTYSELECTION, 0);
+        ResetScrollWidth();
+    }
     FModified = true;
     Changed();
 }
@@ -283,11 +281,12 @@ void TRichEdit::SetText(const AnsiString& Value) {
 void TRichEdit::Clear() {
     FPending.clear();
     FPendingLineEnds = 0;
-    const bool Pending = FView->ChangePending();
-    FView->Send(Sci::SCI_CLEARALL);
-    FView->Send(Sci::SCI_EMPTYUNDOBUFFER);
-    ResetScrollWidth();
-    FView->SetChangePending(Pending);
+    {
+        const TScintillaView::TOwnEdit OwnEdit(*FView);
+        FView->Send(Sci::SCI_CLEARALL);
+        FView->Send(Sci::SCI_EMPTYUNDOBUFFER);
+        ResetScrollWidth();
+    }
     FModified = false;
     Changed();
 }
@@ -327,7 +326,7 @@ void TRichEdit::SetSelLength(std::int64_t Value) {
     SetSelection(Start, Start + std::max<std::int64_t>(0, Value));
 }
 
-AnsiString TRichEdit::SelText() const {
+AnsiString TRichEdit::SelText() {
     Flush();
     const std::int64_t Start = SelStart();
     const std::int64_t Length = SelLength();
@@ -336,12 +335,13 @@ AnsiString TRichEdit::SelText() const {
 
 void TRichEdit::ReplaceRange(std::int64_t Start, std::int64_t End, const AnsiString& Value) {
     if (FReadOnly) return;
-    const bool Pending = FView->ChangePending();
-    FView->Send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(Start), static_cast<long>(End));
-    FView->SendText(Sci::SCI_REPLACETARGET, Value.size(), Value.data());
-    const std::int64_t Caret = Start + static_cast<std::int64_t>(Value.size());
-    FView->Send(Sci::SCI_SETSEL, static_cast<unsigned long>(Caret), static_cast<long>(Caret));
-    FView->SetChangePending(Pending);
+    {
+        const TScintillaView::TOwnEdit OwnEdit(*FView);
+        FView->Send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(Start), static_cast<long>(End));
+        FView->SendText(Sci::SCI_REPLACETARGET, Value.size(), Value.data());
+        const std::int64_t Caret = Start + static_cast<std::int64_t>(Value.size());
+        FView->Send(Sci::SCI_SETSEL, static_cast<unsigned long>(Caret), static_cast<long>(Caret));
+    }
     FModified = true;
     Changed();
 }
@@ -378,7 +378,7 @@ void TRichEdit::ScrollCaret() {
 }
 
 std::int64_t TRichEdit::FindText(const AnsiString& Text, std::int64_t Start, std::int64_t End,
-                                 bool MatchCase, bool WholeWord) const {
+                                 bool MatchCase, bool WholeWord) {
     Flush();
     const std::int64_t Length = DocLength();
     Start = std::clamp<std::int64_t>(Start, 0, Length);
@@ -409,14 +409,15 @@ void TRichEdit::PasteFromClipboard() {
 void TRichEdit::Undo() {
     Flush();
     if (FReadOnly || !CanUndo()) return;
-    const bool Pending = FView->ChangePending();
-    FView->Send(Sci::SCI_UNDO);
-    FView->SetChangePending(Pending);
+    {
+        const TScintillaView::TOwnEdit OwnEdit(*FView);
+        FView->Send(Sci::SCI_UNDO);
+    }
     FModified = true;
     Changed();
 }
 
-bool TRichEdit::CanUndo() const {
+bool TRichEdit::CanUndo() {
     Flush();
     return FView->Send(Sci::SCI_CANUNDO) != 0;
 }
