@@ -22,11 +22,6 @@ constexpr std::size_t QueueLimit = 4 * 1024 * 1024;
 // How long one hand-over may keep the GUI thread before input and painting get their turn.
 constexpr auto DeliveryBudget = std::chrono::milliseconds(20);
 
-AnsiString FolderOf(const AnsiString& Path, char Delimiter) {
-    const std::size_t Last = Path.find_last_of(Delimiter);
-    return Last == AnsiString::npos ? Path : Path.substr(0, Last);
-}
-
 } // namespace
 
 TBackgroundListing::TBackgroundListing(IFileSystem& Fs, TEntryFilter Filter, TLineSink Sink, QObject* Parent)
@@ -42,6 +37,8 @@ bool TBackgroundListing::Start(std::vector<TListingStep> Steps, bool Relative, s
     FPaused = false;
     FThen = std::move(Then);
     FLinesListed = 0;
+    FBytesTaken = 0;
+    FExpectedBytes = 0;
     FCurrent = TBatch();
     FNext = 0;
     FStop = false;
@@ -62,7 +59,12 @@ bool TBackgroundListing::Start(std::vector<TListingStep> Steps, bool Relative, s
 void TBackgroundListing::Run(std::vector<TListingStep> Steps, bool Relative) {
     TBatch Batch;
     auto LastPush = Clock::now();
+    // The size of the whole listing is guessed from the folders listed so far against all
+    // that the walk found, so that the editor can make room for it once.
+    std::int64_t Listed = 0, ListedBeforeStep = 0, StepFolders = 1, StepFoldersSeen = 0;
+    AnsiString LastFolder;
     auto Add = [&](std::string_view Line) {
+        Listed += static_cast<std::int64_t>(Line.size()) + 1;
         Batch.Bytes.append(Line);
         Batch.Ends.push_back(Batch.Bytes.size());
         // The clock is read now and then only; a line costs less than reading it.
@@ -76,9 +78,10 @@ void TBackgroundListing::Run(std::vector<TListingStep> Steps, bool Relative) {
         TFoundLineFormer Former(FFs, FFilter);
         TSearchFile Search(nullptr, FFs);
         Search.SetRecursive(true);
-        Search.SetOnFindDir([this](TObject*, AnsiString Name, const TSearchFileData&, bool&, bool&) {
+        Search.SetOnFindDir([this, &StepFolders](TObject*, AnsiString Name, const TSearchFileData&, bool&, bool&) {
             // The walk ends at its next folder; the first entry then stops the search.
             if (FStop) Abort();
+            ++StepFolders;
             std::lock_guard Lock(FMutex);
             FFolder = std::move(Name);
         });
@@ -87,8 +90,15 @@ void TBackgroundListing::Run(std::vector<TListingStep> Steps, bool Relative) {
                 Continue = false;
                 return;
             }
+            const std::string_view Folder(Name.data(), std::min(Name.size(), Name.rfind(FFs.PathDelimiter())));
+            if (Folder != LastFolder) {
+                LastFolder = Folder;
+                // The first few folders say too little to go by.
+                if (++StepFoldersSeen * 64 >= StepFolders)
+                    FExpectedBytes = ListedBeforeStep + (Listed - ListedBeforeStep) * StepFolders / StepFoldersSeen;
+            }
             if (!Former.Accepts(Name, Data.IsDirectory())) return;
-            if (Add(Former.Line(Name, Search.Directory(), Relative))) PushNow(FolderOf(Name, FFs.PathDelimiter()));
+            if (Add(Former.LineOf(Name, Search.Directory(), Relative))) PushNow(AnsiString(Folder));
         });
         for (const TListingStep& Step : Steps) {
             if (FStop) break;
@@ -99,6 +109,10 @@ void TBackgroundListing::Run(std::vector<TListingStep> Steps, bool Relative) {
                     FLastDirectory = Step.Path;
                     FFolder = Step.Path;
                 }
+                ListedBeforeStep = Listed;
+                StepFolders = 1;
+                StepFoldersSeen = 0;
+                LastFolder.clear();
                 Search.SetDirectory(Step.Path);
                 Search.Search();
             } else if (Kind == TPathKind::File && Former.Accepts(Step.Path, false)) {
@@ -191,6 +205,7 @@ bool TBackgroundListing::HandOver(const Clock::time_point& Deadline) {
             FCurrent = std::move(FQueue.front());
             FQueue.pop_front();
             FQueuedBytes -= FCurrent.Bytes.size();
+            FBytesTaken += static_cast<std::int64_t>(FCurrent.Bytes.size() + FCurrent.Ends.size());
             FNext = 0;
             FSpace.notify_one();
         }
@@ -249,6 +264,8 @@ void TBackgroundListing::Finish(bool Completed) {
     emit finished();
     if (Completed && Then) Then();
 }
+
+std::int64_t TBackgroundListing::BytesToCome() const { return std::max<std::int64_t>(0, FExpectedBytes - FBytesTaken); }
 
 AnsiString TBackgroundListing::Folder() const {
     std::lock_guard Lock(FMutex);

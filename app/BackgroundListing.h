@@ -63,6 +63,9 @@ public:
 
     // Lines handed to the sink by the running (or last) listing.
     std::int64_t LinesListed() const { return FLinesListed; }
+    // About how many bytes of lines, with one break each, are still to come: a guess from
+    // the folders listed so far; 0 when nothing is known.
+    std::int64_t BytesToCome() const;
     // The folder that the walk reads now.
     AnsiString Folder() const;
     // Called with true before a run of lines is handed over and with false after it: a
@@ -102,6 +105,8 @@ private:
     bool FPaused = false;
     bool FDeliveryScheduled = false;
     std::int64_t FLinesListed = 0;
+    // Bytes of the batches taken from the queue, with one break per line.
+    std::int64_t FBytesTaken = 0;
     // The batch being handed over and the index of its next line.
     TBatch FCurrent;
     std::size_t FNext = 0;
@@ -109,6 +114,7 @@ private:
     std::thread FWorker;
     std::atomic<bool> FStop{false};
     std::atomic<bool> FWakePosted{false};
+    std::atomic<std::int64_t> FExpectedBytes{0};
     mutable std::mutex FMutex;
     std::condition_variable FSpace;
     // Guarded by FMutex.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace tv {
@@ -27,10 +28,13 @@ public:
 
     // <0, 0, >0. Lines that are not valid UTF-8 collate with each stray byte read as a
     // character of its own (a private-use one), so they are never taken for other lines.
-    int Compare(const AnsiString& A, const AnsiString& B) const;
+    int Compare(std::string_view A, std::string_view B) const;
 
     // The order of Lines, stable: equal lines keep their order.
     std::vector<std::uint32_t> SortedOrder(const std::vector<AnsiString>& Lines) const;
+    // Parts: 1 sorts on this thread; 2 sorts each half on a thread of its own and merges
+    // them, with the same result; 0 takes two for a long list.
+    std::vector<std::uint32_t> SortedOrder(const std::vector<std::string_view>& Lines, unsigned Parts = 0) const;
 
 private:
     struct TImpl;

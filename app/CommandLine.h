@@ -8,17 +8,22 @@
 
 namespace tv {
 
+// Also what the window starts with: its paths are listed before it is first shown.
 struct TCommandLine {
     bool Print = false;
+    // Paths relative to the folder searched, as if the relative-paths command were chosen
+    // before the paths are listed.
     bool Relative = false;
+    // As if the sort command ran after the paths were listed.
     bool Sort = false;
     // Each path ends with a NUL byte instead of a line break.
     bool Null = false;
     bool Help = false;
     bool Version = false;
-    TEntryFilter Filter;
-    AnsiString Screenshot;
-    std::vector<AnsiString> Paths;
+    // Which entries get a line, for the whole session.
+    TEntryFilter Filter{};
+    AnsiString Screenshot{};
+    std::vector<AnsiString> Paths{};
 };
 
 // Options count only before the first path; "--" ends them; short options combine ("-prs").

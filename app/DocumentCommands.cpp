@@ -1,5 +1,5 @@
-// Document files: New, Open, Save, Save As and the close question.
-#include "MainWindow1.h"
+// Document files: New, Open, Save, Save As, Exit and the close question.
+#include "MainWindow.h"
 
 #include "platform/DialogService.h"
 #include "platform/TextFile.h"
@@ -39,89 +39,84 @@ bool AskToOverwrite(const AnsiString& Path) {
 
 } // namespace
 
-const char* const TMainForm1::DefaultDocumentName = "新規テキスト文書.txt";
+const char* const TMainWindow::DefaultDocumentName = "新規テキスト文書.txt";
 
 // Yes runs Save As; when that wrote nothing (its dialog cancelled, the overwrite declined)
 // the caller stops as after Cancel, so that text the user chose to save is never dropped.
-bool TMainForm1::ChangesMayBeDropped() {
-    if (!Memo1->Modified()) return true;
-    switch (AskToSaveChanges(OpenDialog1->FileName())) {
+bool TMainWindow::ChangesMayBeDropped() {
+    if (!FEditor->Modified()) return true;
+    switch (AskToSaveChanges(OpenDialog->FileName())) {
     case mrCancel: return false;
-    case mrYes: A1Click(this); return !Memo1->Modified();
+    case mrYes: return SaveAs();
     default: return true;
     }
 }
 
-void TMainForm1::WriteDocument(const AnsiString& Path) {
-    SaveFileBytes(Path, Memo1->Text());
-    Memo1->SetModified(false);
+void TMainWindow::WriteDocument(const AnsiString& Path) {
+    SaveFileBytes(Path, FEditor->Text());
+    FEditor->SetModified(false);
 }
 
-void TMainForm1::N3Click(TObject*) {
+void TMainWindow::NewDocument() {
     if (!ChangesMayBeDropped()) return;
-    OpenDialog1->SetFileName(DefaultDocumentName);
-    Memo1->Clear();
-    Memo1->SetLineBreak(LineBreakText(TLineBreak::LF));
-    Memo1->SetModified(false);
+    OpenDialog->SetFileName(DefaultDocumentName);
+    FEditor->Clear();
+    FEditor->SetLineBreak(LineBreakText(TLineBreak::LF));
+    FEditor->SetModified(false);
 }
 
-void TMainForm1::Open1Click(TObject*) {
+void TMainWindow::OpenDocument() {
     if (!ChangesMayBeDropped()) return;
-    if (!OpenDialog1->Execute()) return;
+    if (!OpenDialog->Execute()) return;
     // The document name is the chosen file's already, even when it can't be read.
-    AnsiString Data = LoadFileBytes(OpenDialog1->FileName());
-    Memo1->SetText(Data);
-    Memo1->SetLineBreak(LineBreakText(DetectLineBreak(Data)));
-    Memo1->SetModified(false);
+    AnsiString Data = LoadFileBytes(OpenDialog->FileName());
+    FEditor->SetText(Data);
+    FEditor->SetLineBreak(LineBreakText(DetectLineBreak(Data)));
+    FEditor->SetModified(false);
 }
 
-void TMainForm1::Save1Click(TObject* Sender) {
-    if (OpenDialog1->FileName() == DefaultDocumentName) {
-        A1Click(Sender);
-        return;
-    }
-    WriteDocument(OpenDialog1->FileName());
-}
-
-// The document name stays as it is: a later Save writes to it, not to the file chosen here.
-void TMainForm1::A1Click(TObject*) {
-    SaveDialog1->SetFileName(OpenDialog1->FileName());
-    if (!SaveDialog1->Execute()) return;
-    const AnsiString Path = SaveDialog1->FileName();
-    if (FileExists(Path) && !AskToOverwrite(Path)) return;
-    WriteDocument(Path);
-}
-
-void TMainForm1::FormCloseQuery(TObject*, bool& CanClose) {
-    if (!Memo1->Modified()) return;
-    if (FSessionEndAllowed && FSessionEndAnswered == std::hash<AnsiString>{}(Memo1->Text())) return;
-    switch (AskToSaveChanges(OpenDialog1->FileName())) {
-    case mrCancel:
-        CanClose = false;
-        return;
-    case mrYes:
-        // The window stays open unless the text was written: a failed save (its error
-        // still reaches the error box) or a cancelled Save As keeps it.
-        CanClose = false;
-        Save1Click(this);
-        CanClose = !Memo1->Modified();
-        return;
-    default:
-        return;
-    }
-}
-
-bool TMainForm1::QuerySessionEnd() {
-    bool CanClose = true;
-    FSessionEndAllowed = false;
-    if (!Application().Guard([&] { FormCloseQuery(this, CanClose); }) || !CanClose) return false;
-    // Qt closes the window when the session ends; the answer stands for this text.
-    FSessionEndAllowed = true;
-    FSessionEndAnswered = std::hash<AnsiString>{}(Memo1->Text());
+bool TMainWindow::Save() {
+    if (OpenDialog->FileName() == DefaultDocumentName) return SaveAs();
+    WriteDocument(OpenDialog->FileName());
     return true;
 }
 
-void TMainForm1::InstallSessionEndQuery() {
+// The document name stays as it is: a later Save writes to it, not to the file chosen here.
+bool TMainWindow::SaveAs() {
+    SaveDialog->SetFileName(OpenDialog->FileName());
+    if (!SaveDialog->Execute()) return false;
+    const AnsiString Path = SaveDialog->FileName();
+    if (FileExists(Path) && !AskToOverwrite(Path)) return false;
+    WriteDocument(Path);
+    return true;
+}
+
+// The close question decides; a closed window is freed.
+void TMainWindow::Exit() { close(); }
+
+// The window stays open unless the text was written: a failed save (its error reaches the
+// error box, and the caller's guard sees it) or a cancelled Save As keeps it.
+bool TMainWindow::MayClose() {
+    if (!FEditor->Modified()) return true;
+    if (FSessionEndAllowed && FSessionEndAnswered == std::hash<AnsiString>{}(FEditor->Text())) return true;
+    switch (AskToSaveChanges(OpenDialog->FileName())) {
+    case mrCancel: return false;
+    case mrYes: return Save();
+    default: return true;
+    }
+}
+
+bool TMainWindow::QuerySessionEnd() {
+    bool CanClose = false;
+    FSessionEndAllowed = false;
+    if (!Application().Guard([&] { CanClose = MayClose(); }) || !CanClose) return false;
+    // Qt closes the window when the session ends; the answer stands for this text.
+    FSessionEndAllowed = true;
+    FSessionEndAnswered = std::hash<AnsiString>{}(FEditor->Text());
+    return true;
+}
+
+void TMainWindow::InstallSessionEndQuery() {
     auto* App = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!App) return;
     connect(App, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& Manager) {

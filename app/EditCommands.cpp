@@ -1,5 +1,5 @@
 // Caret position, edit commands, help and information.
-#include "MainWindow1.h"
+#include "MainWindow.h"
 
 #include "platform/DialogService.h"
 #include "platform/qt/Application.h"
@@ -13,40 +13,43 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <string>
 
-#ifndef TORVANE_INFO_URL
-#define TORVANE_INFO_URL "https://torvane.example.com/"
-#endif
-
 namespace tv {
 
-void TMainForm1::Memo1SelectionChange(TObject*) {
-    FCaretLine = Memo1->LineFromChar(Memo1->SelStart());
-    const int Count = Memo1->LineCount();
-    StatusBar1->SetPanelText(1, std::to_string(FCaretLine + 1) + " / " + std::to_string(Count));
-    ProgressBar1->SetMax(Count);
-    ProgressBar1->SetPosition(FCaretLine);
+void TMainWindow::ShowCaretPosition() {
+    FCaretLine = FEditor->LineFromChar(FEditor->SelStart());
+    const int Count = FEditor->LineCount();
+    // Formatted without temporaries: this runs for every listed line.
+    char Text[48];
+    char* End = std::to_chars(Text, Text + 20, FCaretLine + 1).ptr;
+    End = std::copy_n(" / ", 3, End);
+    End = std::to_chars(End, Text + sizeof Text, Count).ptr;
+    StatusBar->SetPanelText(1, AnsiString(Text, End));
+    CaretBar->SetMax(Count);
+    CaretBar->SetPosition(FCaretLine);
     ScheduleEditActionUpdate();
 }
 
-void TMainForm1::Undo1Click(TObject*) { Memo1->Undo(); }
+void TMainWindow::Undo() { FEditor->Undo(); }
 
-void TMainForm1::L1Click(TObject*) { Memo1->ClearSelection(); }
+void TMainWindow::DeleteSelection() { FEditor->ClearSelection(); }
 
-void TMainForm1::SelectAll1Click(TObject*) { Memo1->SelectAll(); }
+void TMainWindow::SelectAll() { FEditor->SelectAll(); }
 
 // The edit actions act on the focused text control; the editor is the window's only one.
 // The window's focus widget stays the same while another window is active.
-bool TMainForm1::EditorHasFocus() const {
+bool TMainWindow::EditorHasFocus() const {
     QWidget* Focus = focusWidget();
-    return Focus && (Focus == Memo1->Widget() || Memo1->Widget()->isAncestorOf(Focus));
+    return Focus && (Focus == FEditor->Widget() || FEditor->Widget()->isAncestorOf(Focus));
 }
 
 // The states are refreshed once the events that may change them have been handled, as
 // when the application falls idle, however many selection changes came before.
-void TMainForm1::ScheduleEditActionUpdate() {
+void TMainWindow::ScheduleEditActionUpdate() {
     if (FEditActionsPending) return;
     FEditActionsPending = true;
     QTimer::singleShot(0, this, [this] {
@@ -57,41 +60,41 @@ void TMainForm1::ScheduleEditActionUpdate() {
 
 // Del is the delete command's key wherever the focus is: the editor must not claim it for
 // its own delete-next-character, or the menu item would never see it.
-void TMainForm1::ReleaseDeleteKey() {
-    if (QsciCommand* Delete = Memo1->View()->standardCommands()->find(QsciCommand::Delete)) {
+void TMainWindow::ReleaseDeleteKey() {
+    if (QsciCommand* Delete = FEditor->View()->standardCommands()->find(QsciCommand::Delete)) {
         if (Delete->key() == Qt::Key_Delete) Delete->setKey(0);
         if (Delete->alternateKey() == Qt::Key_Delete) Delete->setAlternateKey(0);
     }
 }
 
-void TMainForm1::InstallEditActionUpdates() {
+void TMainWindow::InstallEditActionUpdates() {
     ReleaseDeleteKey();
     connect(qApp, &QApplication::focusChanged, this, [this] { ScheduleEditActionUpdate(); });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { ScheduleEditActionUpdate(); });
-    connect(Edit2, &QMenu::aboutToShow, this, [this] { UpdateEditActions(); });
+    connect(EditMenu, &QMenu::aboutToShow, this, [this] { UpdateEditActions(); });
     UpdateEditActions();
 }
 
-void TMainForm1::EditCut1Execute(TObject*) {
-    if (EditorHasFocus()) Memo1->CutToClipboard();
+void TMainWindow::Cut() {
+    if (EditorHasFocus()) FEditor->CutToClipboard();
 }
 
-void TMainForm1::EditCopy1Execute(TObject*) {
-    if (EditorHasFocus()) Memo1->CopyToClipboard();
+void TMainWindow::Copy() {
+    if (EditorHasFocus()) FEditor->CopyToClipboard();
 }
 
-void TMainForm1::EditPaste1Execute(TObject*) {
-    if (EditorHasFocus()) Memo1->PasteFromClipboard();
+void TMainWindow::Paste() {
+    if (EditorHasFocus()) FEditor->PasteFromClipboard();
 }
 
-void TMainForm1::UpdateEditActions() {
-    if (!Memo1) return;
+void TMainWindow::UpdateEditActions() {
+    if (!FEditor) return;
     const bool Editor = EditorHasFocus();
-    const bool Selection = Editor && Memo1->SelLength() > 0;
+    const bool Selection = Editor && FEditor->SelLength() > 0;
     // A running listing keeps the text as it is listed: copying alone goes on.
-    EditCut1->setEnabled(Selection && !Listing());
-    EditCopy1->setEnabled(Selection);
-    EditPaste1->setEnabled(Editor && !Listing() && DialogService().ClipboardHasText());
+    CutAction->setEnabled(Selection && !Listing());
+    CopyAction->setEnabled(Selection);
+    PasteAction->setEnabled(Editor && !Listing() && DialogService().ClipboardHasText());
 }
 
 AnsiString UsersGuidePath(const AnsiString& Folder) {
@@ -99,7 +102,7 @@ AnsiString UsersGuidePath(const AnsiString& Folder) {
     return Folder + "/Readme.txt";
 }
 
-void TMainForm1::G2Click(TObject*) {
+void TMainWindow::OpenUsersGuide() {
     DialogService().ShellOpen(UsersGuidePath(FAppDir));
 }
 
@@ -110,8 +113,9 @@ AnsiString InformationAddress(const AnsiString& ProgramPath) {
     return InformationBaseAddress() + "info.php?pf=w&sn=" + Name;
 }
 
-// The build's address unless TORVANE_INFO_URL names another web address; anything that is
-// not http or https is ignored, so the variable can only choose a web page.
+// The build's address (TORVANE_INFO_URL in app/CMakeLists.txt) unless the environment
+// variable of that name names another web address; anything that is not http or https is
+// ignored, so the variable can only choose a web page.
 AnsiString InformationBaseAddress() {
     const char* Override = std::getenv("TORVANE_INFO_URL");
     if (Override) {
@@ -121,7 +125,7 @@ AnsiString InformationBaseAddress() {
     return TORVANE_INFO_URL;
 }
 
-void TMainForm1::A2Click(TObject*) {
+void TMainWindow::OpenInformation() {
     DialogService().ShellOpen(InformationAddress(ProgramPath()));
 }
 

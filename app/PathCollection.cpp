@@ -1,5 +1,5 @@
 // Start-up arguments, found entries, and the path collection commands.
-#include "MainWindow1.h"
+#include "MainWindow.h"
 
 #include "PathLines.h"
 #include "platform/DialogService.h"
@@ -16,78 +16,89 @@
 namespace tv {
 
 // The arguments are listed in the background: the window opens at once.
-void TMainForm1::FormCreate(TObject*) {
+void TMainWindow::ListStartPaths() {
     std::vector<TListingStep> Steps;
-    for (const AnsiString& Param : FStart.Params) Steps.push_back({TListingStep::TKind::Argument, Param});
+    for (const AnsiString& Path : FStart.Paths) Steps.push_back({TListingStep::TKind::Argument, Path});
     std::function<void()> Then;
-    if (FStart.Sort) Then = [this] { S2Click(this); };
+    if (FStart.Sort) Then = [this] { SortLines(); };
     StartListing(std::move(Steps), std::move(Then));
 }
 
-void TMainForm1::SearchFile1Find(TObject*, AnsiString Name, const TSearchFileData& Data, bool&) {
+void TMainWindow::AddFoundEntry(AnsiString Name, const TSearchFileData& Data, bool&) {
     if (!FLineFormer.Accepts(Name, Data.IsDirectory())) return;
-    Memo1->Append(FLineFormer.Line(Name, SearchFile1->Directory(), N9->isChecked()));
+    FEditor->Append(FLineFormer.Line(Name, FolderSearch->Directory(), FRelative));
 }
 
-void TMainForm1::FormResize(TObject*) { StatusBar1->SetPanelWidth(0, StatusBar1->width() - 142); }
+void TMainWindow::FitStatusPanels() { StatusBar->SetPanelWidth(0, StatusBar->width() - 142); }
 
-void TMainForm1::FormClose(TObject*, TCloseAction& Action) { Action = caFree; }
-
-void TMainForm1::Exit1Click(TObject*) { close(); }
-
-void TMainForm1::G1Click(TObject*) {
+void TMainWindow::ListFolder() {
     if (Listing()) return;
     const AnsiString Folder = DialogService().BrowseForFolder("フルパスの取得(サブフォルダ含む)");
     if (Folder.empty()) return;
     StartListing({{TListingStep::TKind::Folder, Folder}}, [this] {
         // What the last sort left in the hidden list follows the new entries.
-        for (int I = 0; I < ListBox1->Count(); ++I)
-            if (!ListBox1->Strings(I).empty()) Memo1->Append(ListBox1->Strings(I));
+        for (int I = 0; I < FSortedLines.Count(); ++I)
+            if (!FSortedLines.Strings(I).empty()) FEditor->Append(FSortedLines.Strings(I));
     });
 }
 
 // The items are listed one after the other, in the drop's order.
-void TMainForm1::WMDropFiles(const std::vector<AnsiString>& Paths) {
+void TMainWindow::ListDroppedPaths(const std::vector<AnsiString>& Paths) {
     if (Listing()) return;
     std::vector<TListingStep> Steps;
     for (const AnsiString& Path : Paths) Steps.push_back({TListingStep::TKind::Dropped, Path});
     StartListing(std::move(Steps));
 }
 
-void TMainForm1::N8Click(TObject*) {
-    N8->setChecked(true);
-    N9->setChecked(false);
+void TMainWindow::UseAbsolutePaths() {
+    FRelative = false;
+    ShowPathMode();
 }
 
-void TMainForm1::N9Click(TObject*) {
-    N9->setChecked(true);
-    N8->setChecked(false);
+void TMainWindow::UseRelativePaths() {
+    FRelative = true;
+    ShowPathMode();
 }
 
-void TMainForm1::S2Click(TObject*) {
-    ListBox1->Clear();
-    ListBox1->AddStrings(Memo1->Lines());
-    Memo1->Clear();
-    for (const AnsiString& Item : ListBox1->Items())
-        if (!Item.empty()) Memo1->Append(Item);
+// The menu only shows the mode; clicking a checked item must not clear its mark.
+void TMainWindow::ShowPathMode() {
+    AbsolutePathsAction->setChecked(!FRelative);
+    RelativePathsAction->setChecked(FRelative);
 }
 
-void TMainForm1::BitBtn1Click(TObject*) {
-    Memo1->SelectAll();
-    Memo1->CopyToClipboard();
+void TMainWindow::SortLines() {
+    FSortedLines.Clear();
+    FSortedLines.AddLines(FEditor->Bytes());
+    FEditor->Clear();
+    AnsiString Line; // one buffer for all: the items are read where the list keeps them
+    for (int I = 0; I < FSortedLines.Count(); ++I) {
+        const std::string_view Item = FSortedLines.Item(I);
+        if (!Item.empty()) FEditor->Append(Line.assign(Item));
+    }
 }
 
-void TMainForm1::Memo1Change(TObject*) { BitBtn1->setEnabled(Memo1->TextLength() != 0); }
+void TMainWindow::CopyAll() {
+    FEditor->SelectAll();
+    FEditor->CopyToClipboard();
+}
 
-void TMainForm1::StopButtonClick(TObject*) { BackgroundListing->Stop(); }
+// Runs for every listed line: the button is touched only when its state would change.
+void TMainWindow::EditorChanged() {
+    const bool Enabled = FEditor->TextLength() != 0;
+    if (CopyAllButton->isEnabled() != Enabled || CopyAllButton->testAttribute(Qt::WA_ForceDisabled) == Enabled)
+        CopyAllButton->setEnabled(Enabled);
+}
 
-void TMainForm1::CreateBackgroundListing() {
-    BackgroundListing = new TBackgroundListing(FFileSystem, FStart.Filter, [this](std::string_view Line) { Memo1->Append(Line); }, this);
+void TMainWindow::StopListing() { BackgroundListing->Stop(); }
+
+void TMainWindow::CreateBackgroundListing() {
+    BackgroundListing = new TBackgroundListing(FFileSystem, FStart.Filter, [this](std::string_view Line) { FEditor->Append(Line); }, this);
     // The status and progress bars take every line's values at once but repaint once per
     // run of lines: a repaint request per line costs more than the line.
     BackgroundListing->OnHandOver = [this](bool Begins) {
-        StatusBar1->setUpdatesEnabled(!Begins);
-        ProgressBar1->setUpdatesEnabled(!Begins);
+        if (Begins) FEditor->Reserve(FEditor->TextLength() + BackgroundListing->BytesToCome());
+        StatusBar->setUpdatesEnabled(!Begins);
+        CaretBar->setUpdatesEnabled(!Begins);
     };
     connect(BackgroundListing, &TBackgroundListing::started, this, [this] { ListingStarted(); });
     connect(BackgroundListing, &TBackgroundListing::finished, this, [this] { ListingFinished(); });
@@ -95,64 +106,66 @@ void TMainForm1::CreateBackgroundListing() {
     StopAction->setShortcut(QKeySequence(Qt::Key_Escape));
     StopAction->setShortcutContext(Qt::WindowShortcut);
     StopAction->setEnabled(false);
-    connect(StopAction, &QAction::triggered, this, [this] { Application().Guard([this] { StopButtonClick(this); }); });
+    connect(StopAction, &QAction::triggered, this, [this] { Application().Guard([this] { StopListing(); }); });
     addAction(StopAction);
-    Memo1->View()->installEventFilter(this);
+    FEditor->View()->installEventFilter(this);
     FListingProgressTimer = new QTimer(this);
     FListingProgressTimer->setInterval(100);
     connect(FListingProgressTimer, &QTimer::timeout, this, [this] { ShowListingProgress(); });
 }
 
-void TMainForm1::StartListing(std::vector<TListingStep> Steps, std::function<void()> Then) {
+void TMainWindow::StartListing(std::vector<TListingStep> Steps, std::function<void()> Then) {
     if (Steps.empty()) {
         if (Then) Then();
         return;
     }
-    BackgroundListing->Start(std::move(Steps), N9->isChecked(), std::move(Then));
+    BackgroundListing->Start(std::move(Steps), FRelative, std::move(Then));
 }
 
-void TMainForm1::ListingStarted() {
+void TMainWindow::ListingStarted() {
     SetListingCommandsEnabled(false);
     ShowListingProgress();
     FListingProgressTimer->start();
 }
 
-void TMainForm1::ListingFinished() {
+void TMainWindow::ListingFinished() {
     FListingProgressTimer->stop();
-    StatusBar1->SetPanelText(0, AnsiString());
+    StatusBar->SetPanelText(0, AnsiString());
     const AnsiString Last = BackgroundListing->LastDirectory();
-    if (!Last.empty()) SearchFile1->SetDirectory(Last);
+    if (!Last.empty()) FolderSearch->SetDirectory(Last);
     SetListingCommandsEnabled(true);
 }
 
 // While a listing runs, nothing may change the text or start another listing; reading,
 // selecting, copying, finding and saving go on.
-void TMainForm1::SetListingCommandsEnabled(bool Enabled) {
-    for (QAction* Item : {N3, Open1, Undo1, L1, Replace1, G1, N8, N9, S2}) Item->setEnabled(Enabled);
-    for (QToolButton* Button : {ToolButton2, ToolButton12, ToolButton7, ToolButton1, ToolButton10})
+void TMainWindow::SetListingCommandsEnabled(bool Enabled) {
+    for (QAction* Item : {NewAction, OpenAction, UndoAction, DeleteAction, ReplaceAction, ListFolderAction,
+                          AbsolutePathsAction, RelativePathsAction, SortAction})
+        Item->setEnabled(Enabled);
+    for (QToolButton* Button : {NewButton, OpenButton, UndoButton, ListFolderButton, SortButton})
         Button->setEnabled(Enabled);
-    Memo1->SetReadOnly(!Enabled);
-    Memo1->SetAppendKeepsUserPlace(!Enabled);
+    FEditor->SetReadOnly(!Enabled);
+    FEditor->SetAppendKeepsUserPlace(!Enabled);
     setAcceptDrops(Enabled);
     StopAction->setEnabled(!Enabled);
     StopButton->setVisible(!Enabled);
-    LayOutPanel2();
+    LayOutBottomPanel();
     UpdateEditActions();
 }
 
 // Panel 0 says how far the listing has come; it is refreshed ten times a second at most.
-void TMainForm1::ShowListingProgress() {
+void TMainWindow::ShowListingProgress() {
     const AnsiString Head = "一覧を作成中: " + std::to_string(BackgroundListing->LinesListed()) + " 件";
     const AnsiString Folder = BackgroundListing->Folder();
     if (Folder.empty()) {
-        StatusBar1->SetPanelText(0, Head);
+        StatusBar->SetPanelText(0, Head);
         return;
     }
     const QString Prefix = ToQString(Head + " — ");
-    const QFontMetrics Metrics(StatusBar1->font());
+    const QFontMetrics Metrics(StatusBar->font());
     // The panel's text box is 5 pixels narrower than the panel, and its frame takes 2.
-    const int Room = StatusBar1->PanelWidth(0) - 7 - Metrics.horizontalAdvance(Prefix);
-    StatusBar1->SetPanelText(0, FromQString(Prefix + Metrics.elidedText(ToQString(Folder), Qt::ElideMiddle, std::max(0, Room))));
+    const int Room = StatusBar->PanelWidth(0) - 7 - Metrics.horizontalAdvance(Prefix);
+    StatusBar->SetPanelText(0, FromQString(Prefix + Metrics.elidedText(ToQString(Folder), Qt::ElideMiddle, std::max(0, Room))));
 }
 
 } // namespace tv

@@ -23,23 +23,35 @@ bool TEntryFilter::Accepts(const AnsiString& Path, bool IsDirectory, char Delimi
     return ::fnmatch(NamePattern->c_str(), Name.c_str(), 0) == 0;
 }
 
-AnsiString TFoundLineFormer::Line(const AnsiString& Name, const AnsiString& Directory, bool Relative) {
+namespace {
+
+// Name with the first occurrence of Pattern taken out. The pattern nearly always begins
+// Name, and then the rest of Name is the result as it stands; otherwise it is put together
+// in Buffer.
+std::string_view WithoutPattern(const AnsiString& Name, const AnsiString& Pattern, AnsiString& Buffer) {
+    const size_t At = Name.find(Pattern);
+    if (At == AnsiString::npos) return Name;
+    if (At == 0) return std::string_view(Name).substr(Pattern.size());
+    Buffer.assign(Name, 0, At).append(Name, At + Pattern.size());
+    return Buffer;
+}
+
+} // namespace
+
+std::string_view TFoundLineFormer::LineOf(const AnsiString& Name, const AnsiString& Directory, bool Relative) {
     if (!Relative) return Name;
     if (!FKnown || Directory != FDirectory) {
         FPattern = RelativePattern(FFs, Directory);
         FDirectory = Directory;
         FKnown = true;
     }
-    return FoundEntryLine(Name, true, FPattern);
+    return WithoutPattern(Name, FPattern, FLine);
 }
 
 AnsiString FoundEntryLine(const AnsiString& Name, bool Relative, const AnsiString& Pattern) {
     if (!Relative) return Name;
-    const size_t At = Name.find(Pattern);
-    if (At == AnsiString::npos) return Name;
-    AnsiString Line = Name;
-    Line.erase(At, Pattern.size());
-    return Line;
+    AnsiString Buffer;
+    return AnsiString(WithoutPattern(Name, Pattern, Buffer));
 }
 
 AnsiString DroppedFileLine(const AnsiString& Path, bool Relative, char Delimiter) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace tv {
@@ -41,7 +42,12 @@ public:
     bool Accepts(const AnsiString& Path, bool IsDirectory) const {
         return FFilter.Accepts(Path, IsDirectory, FFs.PathDelimiter());
     }
-    AnsiString Line(const AnsiString& Name, const AnsiString& Directory, bool Relative);
+    AnsiString Line(const AnsiString& Name, const AnsiString& Directory, bool Relative) {
+        return AnsiString(LineOf(Name, Directory, Relative));
+    }
+    // The same line without a copy of its bytes where that can be had: valid while Name is
+    // unchanged and until the next call.
+    std::string_view LineOf(const AnsiString& Name, const AnsiString& Directory, bool Relative);
 
 private:
     IFileSystem& FFs;
@@ -49,6 +55,7 @@ private:
     bool FKnown = false;
     AnsiString FDirectory;
     AnsiString FPattern;
+    AnsiString FLine;
 };
 
 // The line for a dropped file: its full path, or in relative mode the name after the last

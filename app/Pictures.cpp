@@ -36,9 +36,8 @@ QImage RenderPicture(const QString& ResourcePath) {
     return Image;
 }
 
-QIcon Picture(int Index) {
-    if (Index < 0 || Index >= PictureCount) return QIcon();
-    return QIcon(QPixmap::fromImage(RenderPicture(ResourceOf(PictureFiles[Index]))));
+QIcon Picture(TPicture Which) {
+    return QIcon(QPixmap::fromImage(RenderPicture(ResourceOf(PictureFiles[static_cast<int>(Which)]))));
 }
 
 QIcon CopyButtonIcon() {

@@ -5,10 +5,11 @@
 
 namespace tv {
 
-constexpr int PictureCount = 11;
+// The tool bar's pictures, in the order of their files.
+enum class TPicture { Cut, Copy, Paste, Undo, NewDocument, Open, Save, Find, Replace, ListFolder, Sort };
+constexpr int PictureCount = static_cast<int>(TPicture::Sort) + 1;
 
-// Picture Index of the tool bar's image list, 0 to 10.
-QIcon Picture(int Index);
+QIcon Picture(TPicture Which);
 // The copy button's picture, with its greyed drawing for the disabled look.
 QIcon CopyButtonIcon();
 // One drawing as a 16 x 16 image, transparent around it.

@@ -3,7 +3,6 @@
 #include "PathLines.h"
 #include "SortedStringList.h"
 #include "platform/PosixFileSystem.h"
-#include "platform/TextLines.h"
 #include "search/SearchFile.h"
 
 #include <cerrno>
@@ -59,16 +58,13 @@ int PrintListing(const TCommandLine& Options, IFileSystem& Fs, std::FILE* Out) {
     // hold it and split into the editor's lines; NUL-ended paths are sorted whole, since
     // keeping a name with a line break in one piece is what they are for.
     AnsiString Gathered;
-    std::vector<AnsiString> Records;
     auto Emit = [&](const AnsiString& Line) {
         if (!Options.Sort) {
             std::fwrite(Line.data(), 1, Line.size(), Out);
             std::fputc(Terminator, Out);
-        } else if (Options.Null) {
-            Records.push_back(Line);
         } else {
             Gathered += Line;
-            Gathered += '\n';
+            Gathered += Terminator;
         }
     };
     TFoundLineFormer Former(Fs, Options.Filter);
@@ -91,20 +87,7 @@ int PrintListing(const TCommandLine& Options, IFileSystem& Fs, std::FILE* Out) {
             Diagnose(Missing, MissingReason(Fs, Missing));
             Diagnosed = true;
         });
-    if (Options.Sort) {
-        TSortedStringList List;
-        if (Options.Null) {
-            List.AddStrings(std::move(Records));
-        } else {
-            List.AddStrings(SplitLines(Gathered));
-            AnsiString().swap(Gathered);
-        }
-        for (const AnsiString& Item : List.Items()) {
-            if (Item.empty()) continue;
-            std::fwrite(Item.data(), 1, Item.size(), Out);
-            std::fputc(Terminator, Out);
-        }
-    }
+    if (Options.Sort) WriteSortedLines(Gathered, Terminator, TCollation::User(), Out);
     if (std::fflush(Out) != 0 || std::ferror(Out)) {
         std::fprintf(stderr, "torvane: cannot write the list: %s\n", std::strerror(errno));
         return 1;

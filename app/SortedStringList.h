@@ -3,6 +3,9 @@
 
 #include "Collation.h"
 
+#include <cstdio>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 namespace tv {
@@ -11,20 +14,35 @@ class TSortedStringList {
 public:
     explicit TSortedStringList(TCollation Collation = TCollation::User()) : FCollation(std::move(Collation)) {}
 
-    int Count() const { return static_cast<int>(FItems.size()); }
-    const AnsiString& Strings(int Index) const { return FItems.at(static_cast<size_t>(Index)); }
-    const std::vector<AnsiString>& Items() const { return FItems; }
+    int Count() const { return FStarts.empty() ? 0 : static_cast<int>(FStarts.size() - 1); }
+    AnsiString Strings(int Index) const { return AnsiString(Item(Index)); }
+    // Without a copy; valid until the list next changes.
+    std::string_view Item(int Index) const;
+    std::vector<AnsiString> Items() const;
     const TCollation& Collation() const { return FCollation; }
 
-    void Clear() { FItems.clear(); }
+    void Clear();
     // Placed after every item that collates equal to it.
     void Add(const AnsiString& Item);
     // The same result as adding each item in turn, in one sort.
-    void AddStrings(std::vector<AnsiString> Items);
+    void AddStrings(const std::vector<AnsiString>& Items);
+    // The lines of Text as the editor counts them, as AddStrings would add them.
+    void AddLines(std::string_view Text);
 
 private:
+    // Items already held, then New, sorted into a new block.
+    void Merge(const std::vector<std::string_view>& New);
+
     TCollation FCollation;
-    std::vector<AnsiString> FItems;
+    // The items' bytes one after another in their order; item I spans FStarts[I] to
+    // FStarts[I + 1]. Read in order, as the sort command appends them, they come in sequence.
+    std::unique_ptr<char[]> FBytes;
+    std::vector<size_t> FStarts;
 };
+
+// Writes the lines of Text as the sort command leaves them in the editor: sorted, empty
+// ones left out, each ended by "\n". The lines are written from Text, with no copy. With
+// any other Terminator, Text is records each ended by it, sorted and written whole.
+void WriteSortedLines(std::string_view Text, char Terminator, const TCollation& Collation, std::FILE* Out);
 
 } // namespace tv

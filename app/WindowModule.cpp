@@ -1,6 +1,6 @@
 #include "WindowModule.h"
 
-#include "MainWindow1.h"
+#include "MainWindow.h"
 #include "platform/Services.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/QtDialogService.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-int SaveScreenshot(tv::TMainForm1& Form, const tv::AnsiString& File) {
+int SaveScreenshot(tv::TMainWindow& Form, const tv::AnsiString& File) {
     // The picture shows the whole list: the arguments are listed in the background.
     if (Form.Listing()) {
         QEventLoop Loop;
@@ -23,7 +23,7 @@ int SaveScreenshot(tv::TMainForm1& Form, const tv::AnsiString& File) {
         Loop.exec();
     }
     QApplication::processEvents();
-    Form.Memo1->Flush();
+    Form.Editor()->Flush();
     QApplication::processEvents();
     if (!Form.grab().save(tv::PathToQString(File), "PNG")) {
         std::fprintf(stderr, "torvane: cannot write %s\n", File.c_str());
@@ -52,7 +52,7 @@ extern "C" __attribute__((visibility("default"))) int TorvaneRunWindow(const tv:
     QGuiApplication::setDesktopFileName(QStringLiteral("torvane"));
     int Status = 0;
     tv::Application().Guard([&] {
-        auto* Form = new tv::TMainForm1(tv::TStartOptions{Options.Paths, Options.Relative, Options.Sort, Options.Filter});
+        auto* Form = new tv::TMainWindow(Options);
         Form->show();
         if (!Options.Screenshot.empty()) {
             Status = SaveScreenshot(*Form, Options.Screenshot);

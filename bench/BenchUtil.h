@@ -54,9 +54,10 @@ inline std::string PathListing(int Lines) {
 }
 
 // Runs Args with standard output to OutFile (or /dev/null) and returns the wall time in
-// seconds; Env entries ("NAME=value") are added to this process's environment.
+// seconds; Env entries ("NAME=value") are added to this process's environment. Cpu, when
+// given, receives the command's processor time (user and system) in seconds.
 inline double TimeCommand(const std::vector<std::string>& Args, const std::vector<std::string>& Env = {},
-                          const char* OutFile = "/dev/null") {
+                          const char* OutFile = "/dev/null", double* Cpu = nullptr) {
     std::vector<char*> Argv;
     for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
     Argv.push_back(nullptr);
@@ -76,10 +77,23 @@ inline double TimeCommand(const std::vector<std::string>& Args, const std::vecto
         return -1;
     }
     int Status = 0;
-    waitpid(Pid, &Status, 0);
+    rusage Usage{};
+    wait4(Pid, &Status, 0, &Usage);
     const double Elapsed = Now() - Start;
+    if (Cpu)
+        *Cpu = static_cast<double>(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
+               static_cast<double>(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
     posix_spawn_file_actions_destroy(&Actions);
     return Elapsed;
+}
+
+// Processor time (user and system) so far, in seconds, of this process (RUSAGE_SELF) or
+// of the calling thread (RUSAGE_THREAD).
+inline double ProcessorTime(int Who = RUSAGE_SELF) {
+    rusage Usage{};
+    getrusage(Who, &Usage);
+    return static_cast<double>(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
+           static_cast<double>(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
 }
 
 inline long PeakKilobytes() {

@@ -2,7 +2,7 @@
 // and 1,000,000 path lines: each handler is timed from its call to its return, median of five,
 // beside the time to load the same text into the editor.
 #include "BenchUtil.h"
-#include "app/MainWindow1.h"
+#include "app/MainWindow.h"
 #include "platform/ScriptedDialogService.h"
 #include "platform/Services.h"
 #include "platform/qt/Application.h"
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     tv::TScriptedDialogService Service;
     tv::TServicesScope Installed({.Dialogs = &Service});
     tv::Application().SetTitle("Torvane");
-    tv::TMainForm1 Form;
+    tv::TMainWindow Form;
     Form.show();
     QApplication::processEvents();
 
@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
         const std::string Text = bench::PathListing(Lines);
         const double Bytes = static_cast<double>(Text.size());
         auto Load = [&] {
-            Form.Memo1->SetText(Text);
-            Form.Memo1->SetSelStart(0);
+            Form.Editor()->SetText(Text);
+            Form.Editor()->SetSelStart(0);
         };
         // The anchor: loading the same text into the editor, the least that rewriting it costs.
         const double LoadMs = MedianMs([] {}, Load);
@@ -41,21 +41,21 @@ int main(int argc, char** argv) {
         struct TCase { const char* Name; const char* Find; const char* With; };
         for (const TCase& C : {TCase{"Replace All \"/home/user/\" -> \"~/\"", "/home/user/", "~/"},
                                TCase{"Replace All \"Data\" -> \"Dataset\"", "Data", "Dataset"}}) {
-            Form.ReplaceDialog1->SetFindText(C.Find);
-            Form.ReplaceDialog1->SetReplaceText(C.With);
-            tv::TFindOptions Options = Form.ReplaceDialog1->Options();
+            Form.ReplaceDialog->SetFindText(C.Find);
+            Form.ReplaceDialog->SetReplaceText(C.With);
+            tv::TFindOptions Options = Form.ReplaceDialog->Options();
             Options.Exclude(tv::TFindOption::frReplace).Include(tv::TFindOption::frReplaceAll);
-            Form.ReplaceDialog1->SetOptions(Options);
-            const double Ms = MedianMs(Load, [&] { Form.ReplaceDialog1Replace(&Form); });
+            Form.ReplaceDialog->SetOptions(Options);
+            const double Ms = MedianMs(Load, [&] { Form.ReplaceFromDialog(); });
             std::printf("%-8d %6.1f  %-36s %10.1f %8.2f  %.2f x load\n", Lines, Bytes / 1e6, C.Name, Ms,
                         Ms * 1e6 / Bytes, Ms / LoadMs);
         }
         char Last[32];
         std::snprintf(Last, sizeof Last, "file%07d.txt", Lines - 1);
-        Form.FindDialog1->SetFindText(Last);
+        Form.FindDialog->SetFindText(Last);
         Load();
-        const double Ms = MedianMs([&] { Form.Memo1->SetSelStart(0); }, [&] { Form.FindDialog1Find(&Form); });
-        if (Form.Memo1->SelLength() != static_cast<std::int64_t>(std::string(Last).size()) || !Service.Messages.empty()) {
+        const double Ms = MedianMs([&] { Form.Editor()->SetSelStart(0); }, [&] { Form.FindNext(); });
+        if (Form.Editor()->SelLength() != static_cast<std::int64_t>(std::string(Last).size()) || !Service.Messages.empty()) {
             std::fprintf(stderr, "Find Next did not select the last line\n");
             return 1;
         }

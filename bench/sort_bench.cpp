@@ -1,4 +1,4 @@
-// The sort command (S2Click) of the real window on 1,000,000 lines, against `sort -f` of
+// The sort command (SortLines) of the real window on 1,000,000 lines, against `sort -f` of
 // the same lines under the same locale, in the same run.
 //
 //   sort_bench [--lines N] [--runs N] [--locale NAME]...
@@ -6,7 +6,7 @@
 // Locales default to C.UTF-8 and en_US.UTF-8; a locale that the system lacks is made with
 // localedef into /tmp/torvane-locales and given to sort through LOCPATH.
 #include "BenchUtil.h"
-#include "app/MainWindow1.h"
+#include "app/MainWindow.h"
 #include "platform/ScriptedDialogService.h"
 #include "platform/Services.h"
 #include "platform/qt/Application.h"
@@ -101,13 +101,13 @@ int main(int argc, char** argv) {
         std::vector<std::string> Env{"LC_ALL=" + Locale};
         if (!LocPath.empty()) Env.push_back("LOCPATH=" + LocPath);
         setenv("LC_ALL", Locale.c_str(), 1);
-        auto* Form = new tv::TMainForm1();
+        auto* Form = new tv::TMainWindow();
         std::vector<double> Ours, Theirs;
         for (int R = 0; R <= Runs; ++R) {
-            Form->Memo1->SetText(Text);
+            Form->Editor()->SetText(Text);
             const double Start = Now();
-            Form->S2Click(nullptr);
-            Form->Memo1->Flush();
+            Form->SortLines();
+            Form->Editor()->Flush();
             const double Elapsed = Now() - Start;
             const double Sort = bench::TimeCommand({"sort", "-f", File}, Env);
             if (R == 0) continue; // warm-up
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
         }
         delete Form;
         const double O = Median(Ours), T = Median(Theirs);
-        std::printf("%s%s: S2Click median %.3f s, sort -f median %.3f s, ratio %.2f (target at most 0.8)\n",
+        std::printf("%s%s: SortLines median %.3f s, sort -f median %.3f s, ratio %.2f (target at most 0.8)\n",
                     Locale.c_str(), LocPath.empty() ? "" : " (made with localedef)", O, T, O / T);
     }
     unsetenv("LC_ALL");

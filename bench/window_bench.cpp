@@ -11,7 +11,7 @@
 // the window's creation to its first paint, and from Stop in the middle of the listing
 // to an idle window (the stop handled and the events it caused processed).
 #include "BenchUtil.h"
-#include "app/MainWindow1.h"
+#include "app/MainWindow.h"
 #include "platform/ScriptedDialogService.h"
 #include "platform/Services.h"
 #include "platform/qt/Application.h"
@@ -61,17 +61,21 @@ int RunOnce(char* Program, const char* Tree) {
     TApp App(Program);
     const long Before = bench::PeakKilobytes();
     const double Start = Now();
-    auto* Form = new tv::TMainForm1(tv::TStartOptions{{Tree}});
+    const double StartCpu = bench::ProcessorTime();
+    const double StartGuiCpu = bench::ProcessorTime(RUSAGE_THREAD);
+    auto* Form = new tv::TMainWindow(tv::TCommandLine{.Paths = {Tree}});
     Form->show();
     if (Form->Listing()) {
         QSignalSpy Finished(Form->BackgroundListing, &tv::TBackgroundListing::finished);
         Finished.wait(600000);
     }
-    Form->Memo1->Flush();
+    Form->Editor()->Flush();
     const double Elapsed = Now() - Start;
-    std::printf("seconds=%.6f bytes=%lld lines=%d peak_kb=%ld start_kb=%ld\n", Elapsed,
-                static_cast<long long>(Form->Memo1->TextLength()), Form->Memo1->LineCount(),
-                bench::PeakKilobytes(), Before);
+    const double Cpu = bench::ProcessorTime() - StartCpu;
+    const double GuiCpu = bench::ProcessorTime(RUSAGE_THREAD) - StartGuiCpu;
+    std::printf("seconds=%.6f bytes=%lld lines=%d peak_kb=%ld start_kb=%ld cpu=%.6f gui_cpu=%.6f\n", Elapsed,
+                static_cast<long long>(Form->Editor()->TextLength()), Form->Editor()->LineCount(),
+                bench::PeakKilobytes(), Before, Cpu, GuiCpu);
     delete Form;
     return 0;
 }
@@ -81,8 +85,8 @@ int PaintAndStopOnce(char* Program, const char* Tree) {
     TApp App(Program);
     TPaintWatch Watch;
     const double Start = Now();
-    auto* Form = new tv::TMainForm1(tv::TStartOptions{{Tree}});
-    Form->Memo1->View()->viewport()->installEventFilter(&Watch);
+    auto* Form = new tv::TMainWindow(tv::TCommandLine{.Paths = {Tree}});
+    Form->Editor()->View()->viewport()->installEventFilter(&Watch);
     Form->show();
     while (Watch.FirstPaint == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double Paint = Watch.FirstPaint - Start;
@@ -106,6 +110,11 @@ int PaintAndStopOnce(char* Program, const char* Tree) {
 
 struct TOnce {
     double Seconds = 0;
+    // Of the whole process, and of the part that the wall time measures.
+    double Cpu = 0;
+    double WindowCpu = 0;
+    // Of the GUI thread alone; the rest of WindowCpu is the walk's.
+    double GuiCpu = 0;
     long long Bytes = 0;
     long Lines = 0;
     long PeakKb = 0;
@@ -113,11 +122,13 @@ struct TOnce {
 
 TOnce RunChild(const std::string& Self, const std::string& Tree) {
     const char* Out = "/tmp/torvane-window-bench.out";
-    bench::TimeCommand({Self, "--once", Tree}, {}, Out);
+    TOnce R;
+    bench::TimeCommand({Self, "--once", Tree}, {}, Out, &R.Cpu);
     std::ifstream In(Out);
     std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-    TOnce R;
-    std::sscanf(Text.c_str(), "seconds=%lf bytes=%lld lines=%ld peak_kb=%ld", &R.Seconds, &R.Bytes, &R.Lines, &R.PeakKb);
+    long StartKb = 0;
+    std::sscanf(Text.c_str(), "seconds=%lf bytes=%lld lines=%ld peak_kb=%ld start_kb=%ld cpu=%lf gui_cpu=%lf", &R.Seconds,
+                &R.Bytes, &R.Lines, &R.PeakKb, &StartKb, &R.WindowCpu, &R.GuiCpu);
     return R;
 }
 
@@ -126,7 +137,7 @@ TOnce RunChild(const std::string& Self, const std::string& Tree) {
 // A picture of the window in the middle of a listing: status text and stop control.
 int ShotWhileListing(char* Program, const char* Tree, const char* File) {
     TApp App(Program);
-    auto* Form = new tv::TMainForm1(tv::TStartOptions{{Tree}});
+    auto* Form = new tv::TMainWindow(tv::TCommandLine{.Paths = {Tree}});
     Form->show();
     while (Form->Listing() && Form->BackgroundListing->LinesListed() < 50000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -189,13 +200,18 @@ int main(int argc, char** argv) {
     // One warm-up of each, then interleaved runs.
     bench::TimeCommand({"find", Tree, "-mindepth", "1"});
     RunChild(Self, Tree);
-    std::vector<double> Find, Window;
+    std::vector<double> Find, Window, FindCpu, ProcessCpu, WindowCpu, GuiCpu;
     TOnce Last;
     long PeakKb = 0;
     for (int R = 0; R < Runs; ++R) {
-        Find.push_back(bench::TimeCommand({"find", Tree, "-mindepth", "1"}));
+        double Cpu = 0;
+        Find.push_back(bench::TimeCommand({"find", Tree, "-mindepth", "1"}, {}, "/dev/null", &Cpu));
+        FindCpu.push_back(Cpu);
         Last = RunChild(Self, Tree);
         Window.push_back(Last.Seconds);
+        ProcessCpu.push_back(Last.Cpu);
+        WindowCpu.push_back(Last.WindowCpu);
+        GuiCpu.push_back(Last.GuiCpu);
         PeakKb = std::max(PeakKb, Last.PeakKb);
     }
     const double F = Median(Find), W = Median(Window);
@@ -203,6 +219,12 @@ int main(int argc, char** argv) {
     std::printf("find -mindepth 1:            median %.3f s (%d runs)\n", F, Runs);
     std::printf("window, creation with DIR:   median %.3f s (%d runs)\n", W, Runs);
     std::printf("ratio window/find: %.2f (target at most 1.6)\n", W / F);
+    // Under load the wall times follow the other processes; processor time does not. The
+    // window's process also starts the toolkit, which the wall time leaves out.
+    std::printf("processor time (medians): find %.3f s; window %.3f s (ratio %.2f), its whole process %.3f s\n",
+                Median(FindCpu), Median(WindowCpu), Median(WindowCpu) / Median(FindCpu), Median(ProcessCpu));
+    std::printf("processor time of the window's GUI thread: median %.3f s, min %.3f s\n", Median(GuiCpu),
+                *std::min_element(GuiCpu.begin(), GuiCpu.end()));
     const double Limit = 2.0 * Last.Bytes / 1048576.0 + 60;
     std::printf("peak memory %.0f MiB; 2 x listing + 60 MiB = %.0f MiB\n", PeakKb / 1024.0, Limit);
     return 0;

@@ -15,5 +15,7 @@ enum class TLineBreaks { AnyBreak, LfOnly };
 
 // The lines of Text; an empty last line (the text after a final break) is not a line.
 std::vector<AnsiString> SplitLines(std::string_view Text, TLineBreaks Breaks = TLineBreaks::AnyBreak);
+// The same lines as views into Text, without a copy of their bytes.
+std::vector<std::string_view> SplitLineViews(std::string_view Text, TLineBreaks Breaks = TLineBreaks::AnyBreak);
 
 } // namespace tv

@@ -19,6 +19,8 @@ using Sci = QsciScintillaBase;
 // Lines reach Scintilla in chunks of about this size: each hand-over costs a little
 // bookkeeping, so a long listing costs a few hundred of them instead of one per line.
 constexpr size_t ChunkBytes = 1 << 20;
+// The first growth of the buffer: small listings then grow only once.
+constexpr std::int64_t MinAllocation = 4 << 20;
 
 } // namespace
 
@@ -92,8 +94,11 @@ bool TRichEdit::EndsWithBreak() const {
 void TRichEdit::Queue(const char* Data, size_t Size) {
     if (Size > 0 && !std::memchr(Data, '\r', Size)) {
         // The common case, no CR: every LF is a line end, but one that completes a CR LF
-        // split across two appends.
-        FPendingLineEnds += std::count(Data, Data + Size, '\n');
+        // split across two appends. A listed line nearly never holds one, and memchr finds
+        // that out several bytes at a time.
+        const char* End = Data + Size;
+        for (const char* At = Data; (At = static_cast<const char*>(std::memchr(At, '\n', End - At))); ++At)
+            ++FPendingLineEnds;
         if (FPendingAfterCR && Data[0] == '\n') --FPendingLineEnds;
         FPendingAfterCR = false;
         FPending.append(Data, Size);
@@ -113,6 +118,18 @@ void TRichEdit::Queue(const char* Data, size_t Size) {
         }
     }
     FPending.append(Data, Size);
+}
+
+// The break that Append writes: it is known to be one line end, or one that completes a
+// CR LF, so it needs no scan.
+void TRichEdit::QueueLineBreak() {
+    if (FLineBreak == "\n") {
+        if (!FPendingAfterCR) ++FPendingLineEnds;
+        FPendingAfterCR = false;
+        FPending.push_back('\n');
+    } else {
+        Queue(FLineBreak.data(), FLineBreak.size());
+    }
 }
 
 void TRichEdit::Append(std::string_view Line) {
@@ -135,11 +152,11 @@ void TRichEdit::Append(std::string_view Line) {
             FScrollToEnd = !FHeldSelection && EndInView();
         }
     }
-    if (BreakFirst) Queue(FLineBreak.data(), FLineBreak.size());
+    if (BreakFirst) QueueLineBreak();
     Queue(Line.data(), Line.size());
-    Queue(FLineBreak.data(), FLineBreak.size());
+    QueueLineBreak();
     if (FPending.size() >= ChunkBytes)
-        FlushNow();
+        Flush();
     else
         QueueFlush();
     FModified = true;
@@ -159,17 +176,13 @@ void TRichEdit::QueueFlush() {
     });
 }
 
-void TRichEdit::Flush() const { const_cast<TRichEdit*>(this)->FlushNow(); }
-
-void TRichEdit::FlushNow() {
+void TRichEdit::Flush() {
     if (FPending.empty()) return;
-    const bool Pending = FView->ChangePending();
+    const TScintillaView::TOwnEdit OwnEdit(*FView);
     const std::int64_t Needed = DocLength() + static_cast<std::int64_t>(FPending.size());
-    if (Needed > FAllocated) {
-        // Grow by a quarter at least, so a long listing is copied a bounded number of times.
-        FAllocated = Needed + Needed / 2 + (1 << 20);
-        FView->Send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(FAllocated));
-    }
+    // Every growth copies the text and touches each page of the new buffer (Scintilla
+    // clears its gap), so it is doubled: a long listing grows a few times in all.
+    if (Needed > FAllocated) Allocate(std::max<std::int64_t>(2 * Needed, MinAllocation));
     // A listing is not undoable: it would double the memory of a large one. The history
     // before it is dropped, since its positions would no longer describe the text.
     FView->Send(Sci::SCI_SETUNDOCOLLECTION, 0);
@@ -182,7 +195,19 @@ void TRichEdit::FlushNow() {
     FPending.clear();
     if (FPending.capacity() > 2 * ChunkBytes) FPending.shrink_to_fit();
     FPendingLineEnds = 0;
-    FView->SetChangePending(Pending);
+}
+
+void TRichEdit::Allocate(std::int64_t Bytes) {
+    FAllocated = Bytes;
+    FView->Send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(FAllocated));
+}
+
+void TRichEdit::Reserve(std::int64_t Bytes) {
+    if (Bytes <= FAllocated) return;
+    // A guess that grows a little at a time must not make a growth each time, and an early
+    // guess may be far off: at most a few times the present text is set aside.
+    const std::int64_t Now = std::max<std::int64_t>(TextLength(), MinAllocation);
+    Allocate(std::min({Bytes + Bytes / 4, 8 * Now, FCapacity}));
 }
 
 int TRichEdit::LineCount() const {
@@ -193,19 +218,19 @@ int TRichEdit::LineCount() const {
     return static_cast<int>(EndsWithBreak() ? Starts - 1 : Starts);
 }
 
-int TRichEdit::LineFromChar(std::int64_t Position) const {
+int TRichEdit::LineFromChar(std::int64_t Position) {
     if (!FPending.empty() && Position >= TextLength()) return static_cast<int>(FBaseLines - 1 + FPendingLineEnds);
     if (!FPending.empty() && Position > FBaseLength) Flush();
     return static_cast<int>(FView->Send(Sci::SCI_LINEFROMPOSITION,
                                         static_cast<unsigned long>(std::max<std::int64_t>(0, Position))));
 }
 
-std::int64_t TRichEdit::LineStart(int Index) const {
+std::int64_t TRichEdit::LineStart(int Index) {
     Flush();
     return FView->Send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(Index));
 }
 
-AnsiString TRichEdit::Line(int Index) const {
+AnsiString TRichEdit::Line(int Index) {
     Flush();
     if (Index < 0 || Index >= LineCount()) return AnsiString();
     const long Start = FView->Send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(Index));
@@ -214,9 +239,9 @@ AnsiString TRichEdit::Line(int Index) const {
     return Range(Start, End);
 }
 
-std::vector<AnsiString> TRichEdit::Lines() const { return SplitLines(Text()); }
+std::vector<AnsiString> TRichEdit::Lines() { return SplitLines(Text()); }
 
-std::string_view TRichEdit::Bytes() const {
+std::string_view TRichEdit::Bytes() {
     Flush();
     const std::int64_t Length = DocLength();
     if (Length == 0) return {};
@@ -224,7 +249,7 @@ std::string_view TRichEdit::Bytes() const {
     return {Data, static_cast<size_t>(Length)};
 }
 
-AnsiString TRichEdit::Text() const {
+AnsiString TRichEdit::Text() {
     Flush();
     const std::int64_t Length = DocLength();
     AnsiString Result(static_cast<size_t>(Length), '\0');
@@ -239,15 +264,16 @@ AnsiString TRichEdit::Text() const {
 void TRichEdit::SetText(const AnsiString& Value) {
     FPending.clear();
     FPendingLineEnds = 0;
-    const bool Pending = FView->ChangePending();
-    FView->Send(Sci::SCI_SETUNDOCOLLECTION, 0);
-    FView->Send(Sci::SCI_CLEARALL);
-    if (!Value.empty()) FView->SendText(Sci::SCI_APPENDTEXT, Value.size(), Value.data());
-    FView->Send(Sci::SCI_SETUNDOCOLLECTION, 1);
-    FView->Send(Sci::SCI_EMPTYUNDOBUFFER);
-    FView->Send(Sci::SCI_SETEMPTYSELECTION, 0);
-    ResetScrollWidth();
-    FView->SetChangePending(Pending);
+    {
+        const TScintillaView::TOwnEdit OwnEdit(*FView);
+        FView->Send(Sci::SCI_SETUNDOCOLLECTION, 0);
+        FView->Send(Sci::SCI_CLEARALL);
+        if (!Value.empty()) FView->SendText(Sci::SCI_APPENDTEXT, Value.size(), Value.data());
+        FView->Send(Sci::SCI_SETUNDOCOLLECTION, 1);
+        FView->Send(Sci::SCI_EMPTYUNDOBUFFER);
+        FView->Send(Sci::SCI_SETEMPTYSELECTION, 0);
+        ResetScrollWidth();
+    }
     FModified = true;
     Changed();
 }
@@ -255,11 +281,12 @@ void TRichEdit::SetText(const AnsiString& Value) {
 void TRichEdit::Clear() {
     FPending.clear();
     FPendingLineEnds = 0;
-    const bool Pending = FView->ChangePending();
-    FView->Send(Sci::SCI_CLEARALL);
-    FView->Send(Sci::SCI_EMPTYUNDOBUFFER);
-    ResetScrollWidth();
-    FView->SetChangePending(Pending);
+    {
+        const TScintillaView::TOwnEdit OwnEdit(*FView);
+        FView->Send(Sci::SCI_CLEARALL);
+        FView->Send(Sci::SCI_EMPTYUNDOBUFFER);
+        ResetScrollWidth();
+    }
     FModified = false;
     Changed();
 }
@@ -299,7 +326,7 @@ void TRichEdit::SetSelLength(std::int64_t Value) {
     SetSelection(Start, Start + std::max<std::int64_t>(0, Value));
 }
 
-AnsiString TRichEdit::SelText() const {
+AnsiString TRichEdit::SelText() {
     Flush();
     const std::int64_t Start = SelStart();
     const std::int64_t Length = SelLength();
@@ -308,12 +335,13 @@ AnsiString TRichEdit::SelText() const {
 
 void TRichEdit::ReplaceRange(std::int64_t Start, std::int64_t End, const AnsiString& Value) {
     if (FReadOnly) return;
-    const bool Pending = FView->ChangePending();
-    FView->Send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(Start), static_cast<long>(End));
-    FView->SendText(Sci::SCI_REPLACETARGET, Value.size(), Value.data());
-    const std::int64_t Caret = Start + static_cast<std::int64_t>(Value.size());
-    FView->Send(Sci::SCI_SETSEL, static_cast<unsigned long>(Caret), static_cast<long>(Caret));
-    FView->SetChangePending(Pending);
+    {
+        const TScintillaView::TOwnEdit OwnEdit(*FView);
+        FView->Send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(Start), static_cast<long>(End));
+        FView->SendText(Sci::SCI_REPLACETARGET, Value.size(), Value.data());
+        const std::int64_t Caret = Start + static_cast<std::int64_t>(Value.size());
+        FView->Send(Sci::SCI_SETSEL, static_cast<unsigned long>(Caret), static_cast<long>(Caret));
+    }
     FModified = true;
     Changed();
 }
@@ -350,7 +378,7 @@ void TRichEdit::ScrollCaret() {
 }
 
 std::int64_t TRichEdit::FindText(const AnsiString& Text, std::int64_t Start, std::int64_t End,
-                                 bool MatchCase, bool WholeWord) const {
+                                 bool MatchCase, bool WholeWord) {
     Flush();
     const std::int64_t Length = DocLength();
     Start = std::clamp<std::int64_t>(Start, 0, Length);
@@ -381,14 +409,15 @@ void TRichEdit::PasteFromClipboard() {
 void TRichEdit::Undo() {
     Flush();
     if (FReadOnly || !CanUndo()) return;
-    const bool Pending = FView->ChangePending();
-    FView->Send(Sci::SCI_UNDO);
-    FView->SetChangePending(Pending);
+    {
+        const TScintillaView::TOwnEdit OwnEdit(*FView);
+        FView->Send(Sci::SCI_UNDO);
+    }
     FModified = true;
     Changed();
 }
 
-bool TRichEdit::CanUndo() const {
+bool TRichEdit::CanUndo() {
     Flush();
     return FView->Send(Sci::SCI_CANUNDO) != 0;
 }

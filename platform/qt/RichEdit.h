@@ -33,22 +33,23 @@ public:
     QWidget* Widget() const;
     TScintillaView* View() const;
 
-    // Lines: the text split at its line breaks; an empty last line is not counted.
+    // Lines: the text split at its line breaks; an empty last line is not counted. Reads
+    // that need the text itself hand queued lines to Scintilla first, so they are not const.
     void Append(std::string_view Line);
     int LineCount() const;
     // Every line, first to last, as Line(i) gives them.
-    std::vector<AnsiString> Lines() const;
-    AnsiString Line(int Index) const;
+    std::vector<AnsiString> Lines();
+    AnsiString Line(int Index);
     // Replaces line Index's text (not its break) as a selection replacement would; the
     // caret ends at the end of the written line.
     void SetLine(int Index, const AnsiString& Text);
-    int LineFromChar(std::int64_t Position) const;
-    std::int64_t LineStart(int Index) const;
+    int LineFromChar(std::int64_t Position);
+    std::int64_t LineStart(int Index);
 
     // The whole text.
-    AnsiString Text() const;
+    AnsiString Text();
     // The whole text without a copy; valid until the text next changes.
-    std::string_view Bytes() const;
+    std::string_view Bytes();
     void SetText(const AnsiString& Value);
     std::int64_t TextLength() const;
     void Clear();
@@ -58,7 +59,7 @@ public:
     void SetSelStart(std::int64_t Value);
     std::int64_t SelLength() const;
     void SetSelLength(std::int64_t Value);
-    AnsiString SelText() const;
+    AnsiString SelText();
     void SetSelText(const AnsiString& Value);
     void SelectAll();
     // Deletes the selected text; nothing happens without a selection.
@@ -67,14 +68,14 @@ public:
 
     // Start of the first match of Text in [Start, End), or -1.
     std::int64_t FindText(const AnsiString& Text, std::int64_t Start, std::int64_t End,
-                          bool MatchCase, bool WholeWord) const;
+                          bool MatchCase, bool WholeWord);
 
     // Through the dialog service's clipboard.
     void CopyToClipboard();
     void CutToClipboard();
     void PasteFromClipboard();
     void Undo();
-    bool CanUndo() const;
+    bool CanUndo();
 
     bool Modified() const { return FModified; }
     void SetModified(bool Value) { FModified = Value; }
@@ -105,7 +106,11 @@ public:
     TDropFilesEvent OnDropFiles;
 
     // Hands appended lines that are still queued to Scintilla.
-    void Flush() const;
+    void Flush();
+    // A hint that the text will grow to about Bytes: room is made for it at once, so that a
+    // long listing is not copied into ever bigger buffers. It changes nothing that can be
+    // read; a hint far above the present text is taken only in part.
+    void Reserve(std::int64_t Bytes);
 
 protected:
     virtual void DoChange();
@@ -125,8 +130,9 @@ private:
     bool EndsWithBreak() const;
     bool EndInView() const;
     void Queue(const char* Data, size_t Size);
+    void QueueLineBreak();
     void QueueFlush();
-    void FlushNow();
+    void Allocate(std::int64_t Bytes);
     TSelection Selection() const;
     void ResetScrollWidth();
     void SetSelection(std::int64_t Anchor, std::int64_t Caret);
@@ -139,20 +145,20 @@ private:
 
     QPointer<TScintillaView> FView;
     // Lines appended but not yet handed to Scintilla.
-    mutable AnsiString FPending;
-    mutable std::int64_t FPendingLineEnds = 0;
+    AnsiString FPending;
+    std::int64_t FPendingLineEnds = 0;
     // Scintilla's length and line count when the queue was started; they stay valid while
     // the queue is not empty, so a queued append asks Scintilla nothing.
-    mutable std::int64_t FBaseLength = 0;
-    mutable std::int64_t FBaseLines = 1;
-    mutable bool FPendingAfterCR = false;
-    mutable bool FFlushQueued = false;
-    mutable std::int64_t FAllocated = 0;
+    std::int64_t FBaseLength = 0;
+    std::int64_t FBaseLines = 1;
+    bool FPendingAfterCR = false;
+    bool FFlushQueued = false;
+    std::int64_t FAllocated = 0;
     TSelection FLastSelection;
     // The user's selection that the queued appends leave alone, and whether they scroll
     // to the end once handed over.
-    mutable std::optional<TSelection> FHeldSelection;
-    mutable bool FScrollToEnd = true;
+    std::optional<TSelection> FHeldSelection;
+    bool FScrollToEnd = true;
     bool FKeepUserPlace = false;
     bool FReadOnly = false;
     bool FModified = false;

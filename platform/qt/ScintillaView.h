@@ -25,6 +25,20 @@ public:
     // before-insert/before-delete notifications, the only ones left unmasked).
     bool ChangePending() const { return FChangePending; }
     void SetChangePending(bool Value) { FChangePending = Value; }
+
+    // Keeps the pending flag as it was across edits made by our own code, which report
+    // themselves: they must not be taken for the user's change as well.
+    class TOwnEdit {
+    public:
+        explicit TOwnEdit(TScintillaView& View) : FView(View), FPending(View.ChangePending()) {}
+        ~TOwnEdit() { FView.SetChangePending(FPending); }
+        TOwnEdit(const TOwnEdit&) = delete;
+        TOwnEdit& operator=(const TOwnEdit&) = delete;
+
+    private:
+        TScintillaView& FView;
+        const bool FPending;
+    };
     bool Composing() const { return FComposing; }
     bool InsideEvent() const { return FDepth > 0; }
 

@@ -3,7 +3,7 @@
 #include "GatedFileSystem.h"
 #include "ListingWait.h"
 #include "PrintedListing.h"
-#include "app/MainWindow1.h"
+#include "app/MainWindow.h"
 #include "app/PrintListing.h"
 #include "platform/MemoryFileSystem.h"
 #include "platform/qt/ScintillaView.h"
@@ -61,13 +61,13 @@ class BackgroundListingTest : public testing::Test {
 protected:
     ~BackgroundListingTest() override { delete Form.data(); }
 
-    TMainForm1& Make(IFileSystem& Fs, std::vector<AnsiString> Params = {}, bool Relative = false) {
-        Form = new TMainForm1(TStartOptions{std::move(Params), Relative, false}, Fs);
+    TMainWindow& Make(IFileSystem& Fs, std::vector<AnsiString> Params = {}, bool Relative = false) {
+        Form = new TMainWindow(TCommandLine{.Relative = Relative, .Paths = std::move(Params)}, Fs);
         return *Form;
     }
 
     test::TScriptedServiceScope Scope;
-    QPointer<TMainForm1> Form;
+    QPointer<TMainWindow> Form;
 };
 
 TEST_F(BackgroundListingTest, TheTextIsTheListingWithoutAWindowByteForByte) {
@@ -77,32 +77,56 @@ TEST_F(BackgroundListingTest, TheTextIsTheListingWithoutAWindowByteForByte) {
     for (const bool Relative : {false, true}) {
         SCOPED_TRACE(Relative ? "relative" : "absolute");
         {
-            TMainForm1& F = Make(Fs, {T.Tree, File, T.Root + "/missing", T.Other}, Relative);
+            TMainWindow& F = Make(Fs, {T.Tree, File, T.Root + "/missing", T.Other}, Relative);
             ASSERT_TRUE(test::WaitForListing(F));
-            EXPECT_EQ(F.Memo1->Text(), PrintedListing(Fs, {T.Tree, File, T.Other}, Relative)) << "arguments";
+            EXPECT_EQ(F.Editor()->Text(), PrintedListing(Fs, {T.Tree, File, T.Other}, Relative)) << "arguments";
             delete Form.data();
         }
         {
-            TMainForm1& F = Make(Fs, {}, Relative);
+            TMainWindow& F = Make(Fs, {}, Relative);
             Scope.Service.FolderAnswers = {T.Tree};
-            F.G1Click(nullptr);
+            F.ListFolder();
             ASSERT_TRUE(test::WaitForListing(F));
-            EXPECT_EQ(F.Memo1->Text(), PrintedListing(Fs, {T.Tree}, Relative)) << "folder browser";
+            EXPECT_EQ(F.Editor()->Text(), PrintedListing(Fs, {T.Tree}, Relative)) << "folder browser";
             delete Form.data();
         }
         {
-            TMainForm1& F = Make(Fs, {}, Relative);
-            F.WMDropFiles({T.Tree, T.Root + "/missing", T.Other});
+            TMainWindow& F = Make(Fs, {}, Relative);
+            F.ListDroppedPaths({T.Tree, T.Root + "/missing", T.Other});
             ASSERT_TRUE(test::WaitForListing(F));
-            EXPECT_EQ(F.Memo1->Text(), PrintedListing(Fs, {T.Tree, T.Other}, Relative)) << "drop";
-            EXPECT_GT(F.Memo1->LineCount(), 3000);
+            EXPECT_EQ(F.Editor()->Text(), PrintedListing(Fs, {T.Tree, T.Other}, Relative)) << "drop";
+            EXPECT_GT(F.Editor()->LineCount(), 3000);
             // The per-line handlers ran to the last line.
-            EXPECT_EQ(F.StatusBar1->PanelText(1), std::to_string(F.Memo1->LineCount() + 1) + " / " +
-                                                      std::to_string(F.Memo1->LineCount()));
-            EXPECT_TRUE(F.BitBtn1->isEnabled());
+            EXPECT_EQ(F.StatusBar->PanelText(1), std::to_string(F.Editor()->LineCount() + 1) + " / " +
+                                                      std::to_string(F.Editor()->LineCount()));
+            EXPECT_EQ(F.CaretBar->Max(), F.Editor()->LineCount());
+            EXPECT_EQ(F.CaretBar->Position(), F.Editor()->LineCount());
+            EXPECT_TRUE(F.CopyAllButton->isEnabled());
             delete Form.data();
         }
     }
+}
+
+// Each line's handlers leave the values that one append alone would: the caret line in the
+// status text, the progress bar and the copy button, at every count of digits.
+TEST_F(BackgroundListingTest, EveryLineLeavesItsOwnStatusAndProgress) {
+    AwkwardTree T;
+    TMainWindow& F = Make(DefaultFileSystem());
+    const TNotifyEvent Handler = F.Editor()->OnSelectionChange;
+    int Checked = 0, Wrong = 0;
+    F.Editor()->OnSelectionChange = [&](TObject* Sender) {
+        Handler(Sender);
+        const int Count = F.Editor()->LineCount();
+        const bool Right = F.StatusBar->PanelText(1) == std::to_string(Count + 1) + " / " + std::to_string(Count) &&
+                           F.CaretBar->Max() == Count && F.CaretBar->Position() == Count &&
+                           F.CopyAllButton->isEnabled();
+        ++Checked;
+        if (!Right) ++Wrong;
+    };
+    F.ListDroppedPaths({T.Tree});
+    ASSERT_TRUE(test::WaitForListing(F));
+    EXPECT_EQ(Checked, F.BackgroundListing->LinesListed());
+    EXPECT_EQ(Wrong, 0);
 }
 
 // /one is listed, then the walk waits at /two until the test opens the gate.
@@ -114,9 +138,9 @@ protected:
     }
 
     // A drop of /one and /two, held in the middle with /one's lines in the editor.
-    TMainForm1& HeldInTheMiddle() {
-        TMainForm1& F = Make(Gated);
-        F.WMDropFiles({"/one", "/two"});
+    TMainWindow& HeldInTheMiddle() {
+        TMainWindow& F = Make(Gated);
+        F.ListDroppedPaths({"/one", "/two"});
         Gated.WaitUntilHeld();
         EXPECT_TRUE(test::WaitUntil([&] { return F.BackgroundListing->LinesListed() == 3; }));
         EXPECT_TRUE(F.Listing());
@@ -124,12 +148,12 @@ protected:
     }
 
     // Every command that changes the text or starts a listing, and the stop control.
-    static void ExpectListingControls(TMainForm1& F, bool Listing) {
-        for (QAction* Item : {F.N3, F.Open1, F.Undo1, F.L1, F.Replace1, F.G1, F.N8, F.N9, F.S2})
+    static void ExpectListingControls(TMainWindow& F, bool Listing) {
+        for (QAction* Item : {F.NewAction, F.OpenAction, F.UndoAction, F.DeleteAction, F.ReplaceAction, F.ListFolderAction, F.AbsolutePathsAction, F.RelativePathsAction, F.SortAction})
             EXPECT_EQ(Item->isEnabled(), !Listing) << Item->text().toStdString();
-        for (QToolButton* Button : {F.ToolButton2, F.ToolButton12, F.ToolButton7, F.ToolButton1, F.ToolButton10})
+        for (QToolButton* Button : {F.NewButton, F.OpenButton, F.UndoButton, F.ListFolderButton, F.SortButton})
             EXPECT_EQ(Button->isEnabled(), !Listing) << Button->toolTip().toStdString();
-        EXPECT_EQ(F.Memo1->ReadOnly(), Listing);
+        EXPECT_EQ(F.Editor()->ReadOnly(), Listing);
         EXPECT_EQ(F.acceptDrops(), !Listing);
         EXPECT_EQ(F.StopButton->isHidden(), !Listing);
         EXPECT_EQ(F.StopAction->isEnabled(), Listing);
@@ -142,70 +166,70 @@ protected:
 };
 
 TEST_F(HeldListingTest, WhileListingTheStatusSaysSoAndNothingChangesTheText) {
-    TMainForm1& F = HeldInTheMiddle();
-    EXPECT_EQ(F.Memo1->Text(), OneLines);
+    TMainWindow& F = HeldInTheMiddle();
+    EXPECT_EQ(F.Editor()->Text(), OneLines);
     ExpectListingControls(F, true);
     EXPECT_EQ(F.StopButton->text().toStdString(), "中止");
-    EXPECT_TRUE(test::WaitUntil([&] { return F.StatusBar1->PanelText(0) == "一覧を作成中: 3 件 — /two"; }))
-        << F.StatusBar1->PanelText(0);
+    EXPECT_TRUE(test::WaitUntil([&] { return F.StatusBar->PanelText(0) == "一覧を作成中: 3 件 — /two"; }))
+        << F.StatusBar->PanelText(0);
     // Typing, a second listing, a drop and a sort are all refused while it runs.
-    QTest::keyClicks(F.Memo1->View(), "typed");
+    QTest::keyClicks(F.Editor()->View(), "typed");
     Scope.Service.FolderAnswers = {"/three"};
-    F.G1Click(nullptr);
-    F.WMDropFiles({"/three"});
-    EXPECT_EQ(F.Memo1->Text(), OneLines);
+    F.ListFolder();
+    F.ListDroppedPaths({"/three"});
+    EXPECT_EQ(F.Editor()->Text(), OneLines);
     EXPECT_TRUE(Scope.Service.FolderTitles.empty());
     Gated.Open();
     ASSERT_TRUE(test::WaitForListing(F));
-    EXPECT_EQ(F.Memo1->Text(), "/one/a\n/one/b\n/one/c\n/two/d\n/two/e\n");
+    EXPECT_EQ(F.Editor()->Text(), "/one/a\n/one/b\n/one/c\n/two/d\n/two/e\n");
     ExpectListingControls(F, false);
-    EXPECT_EQ(F.StatusBar1->PanelText(0), "");
-    EXPECT_EQ(F.SearchFile1->Directory(), "/two");
+    EXPECT_EQ(F.StatusBar->PanelText(0), "");
+    EXPECT_EQ(F.FolderSearch->Directory(), "/two");
 }
 
 TEST_F(HeldListingTest, StopKeepsThePrefixListedSoFar) {
     struct TWay {
         const char* Name;
-        std::function<void(TMainForm1&)> Stop;
+        std::function<void(TMainWindow&)> Stop;
     };
     const TWay Ways[] = {
-        {"stop control", [](TMainForm1& F) { F.StopButton->click(); }},
-        {"Esc in the editor", [](TMainForm1& F) { QTest::keyClick(F.Memo1->View(), Qt::Key_Escape); }},
+        {"stop control", [](TMainWindow& F) { F.StopButton->click(); }},
+        {"Esc in the editor", [](TMainWindow& F) { QTest::keyClick(F.Editor()->View(), Qt::Key_Escape); }},
     };
     for (const TWay& Way : Ways) {
         SCOPED_TRACE(Way.Name);
-        TMainForm1& F = HeldInTheMiddle();
+        TMainWindow& F = HeldInTheMiddle();
         Way.Stop(F);
         // Idle at once, while the walk still waits at the gate.
         ExpectListingControls(F, false);
-        EXPECT_EQ(F.Memo1->Text(), OneLines);
-        EXPECT_EQ(F.StatusBar1->PanelText(0), "");
+        EXPECT_EQ(F.Editor()->Text(), OneLines);
+        EXPECT_EQ(F.StatusBar->PanelText(0), "");
         Gated.Open();
         // The next listing waits for the stopped walk; nothing of that walk arrives.
-        F.WMDropFiles({"/three"});
+        F.ListDroppedPaths({"/three"});
         ASSERT_TRUE(test::WaitForListing(F));
-        EXPECT_EQ(F.Memo1->Text(), AnsiString(OneLines) + "/three/f\n");
+        EXPECT_EQ(F.Editor()->Text(), AnsiString(OneLines) + "/three/f\n");
         delete Form.data();
         Gated.Rearm();
     }
 }
 
 TEST_F(HeldListingTest, TheUserSelectionAndCopyHoldWhileLinesArrive) {
-    TMainForm1& F = HeldInTheMiddle();
-    F.Memo1->SetSelStart(2);
-    F.Memo1->SetSelLength(10);
+    TMainWindow& F = HeldInTheMiddle();
+    F.Editor()->SetSelStart(2);
+    F.Editor()->SetSelLength(10);
     Gated.Open();
     ASSERT_TRUE(test::WaitForListing(F));
-    EXPECT_EQ(F.Memo1->Text(), "/one/a\n/one/b\n/one/c\n/two/d\n/two/e\n");
-    EXPECT_EQ(F.Memo1->SelStart(), 2);
-    EXPECT_EQ(F.Memo1->SelText(), "ne/a\n/one/");
+    EXPECT_EQ(F.Editor()->Text(), "/one/a\n/one/b\n/one/c\n/two/d\n/two/e\n");
+    EXPECT_EQ(F.Editor()->SelStart(), 2);
+    EXPECT_EQ(F.Editor()->SelText(), "ne/a\n/one/");
     EXPECT_EQ(F.CaretLine(), 0);
-    EXPECT_EQ(F.StatusBar1->PanelText(1), "1 / 5");
+    EXPECT_EQ(F.StatusBar->PanelText(1), "1 / 5");
 }
 
 TEST_F(HeldListingTest, ClosingAsksFirstThenStopsOrKeepsListing) {
     {
-        TMainForm1& F = HeldInTheMiddle();
+        TMainWindow& F = HeldInTheMiddle();
         Scope.Service.MessageAnswers = {mrCancel};
         EXPECT_FALSE(F.close());
         ASSERT_EQ(Scope.Service.Messages.size(), 1u);
@@ -213,12 +237,12 @@ TEST_F(HeldListingTest, ClosingAsksFirstThenStopsOrKeepsListing) {
         EXPECT_TRUE(F.Listing());
         Gated.Open();
         ASSERT_TRUE(test::WaitForListing(F));
-        EXPECT_EQ(F.Memo1->Text(), "/one/a\n/one/b\n/one/c\n/two/d\n/two/e\n");
+        EXPECT_EQ(F.Editor()->Text(), "/one/a\n/one/b\n/one/c\n/two/d\n/two/e\n");
         delete Form.data();
     }
     Gated.Rearm();
     {
-        TMainForm1& F = HeldInTheMiddle();
+        TMainWindow& F = HeldInTheMiddle();
         F.show();
         Scope.Service.MessageAnswers = {mrNo};
         EXPECT_TRUE(F.close());

@@ -17,16 +17,16 @@ namespace {
 
 class EditTest : public WindowTest {
 protected:
-    void SetText(const std::string& Text) { Form->Memo1->SetText(Text); }
+    void SetText(const std::string& Text) { Form->Editor()->SetText(Text); }
     void Select(std::int64_t Anchor, std::int64_t Caret) {
-        Form->Memo1->SetSelStart(Anchor);
-        Form->Memo1->SetSelLength(Caret - Anchor);
+        Form->Editor()->SetSelStart(Anchor);
+        Form->Editor()->SetSelLength(Caret - Anchor);
     }
-    std::string Status() const { return Form->StatusBar1->PanelText(1); }
+    std::string Status() const { return Form->StatusBar->PanelText(1); }
     void ExpectBar(int Max, int Position) const {
-        EXPECT_EQ(Form->ProgressBar1->Max(), Max);
-        EXPECT_EQ(Form->ProgressBar1->Position(), Position);
-        EXPECT_EQ(Form->ProgressBar1->Min(), 0);
+        EXPECT_EQ(Form->CaretBar->Max(), Max);
+        EXPECT_EQ(Form->CaretBar->Position(), Position);
+        EXPECT_EQ(Form->CaretBar->Min(), 0);
     }
 };
 
@@ -34,7 +34,7 @@ protected:
 
 TEST_F(EditTest, StatusAndProgressFollowTheCaret) {
     EXPECT_EQ(Status(), "0 / 0");   // until the first selection change
-    Form->N3Click(Form.get());
+    Form->NewDocument();
     EXPECT_EQ(Status(), "1 / 0");
     ExpectBar(0, 0);
 
@@ -53,7 +53,7 @@ TEST_F(EditTest, StatusAndProgressFollowTheCaret) {
 }
 
 TEST_F(EditTest, TheCaretPanelWidensSoThatBothNumbersShowWhole) {
-    TStatusBar& Bar = *Form->StatusBar1;
+    TStatusBar& Bar = *Form->StatusBar;
     for (std::size_t Lines : {std::size_t(5000), std::size_t(757054)}) {
         SetText(std::string(Lines, '\n'));
         Select(0, 0);
@@ -71,21 +71,21 @@ TEST_F(EditTest, ASelectionCountsFromItsUpperEnd) {
     std::string Text;
     for (int I = 1; I <= 10; ++I) Text += "line " + std::to_string(I) + "\n";
     SetText(Text);
-    const std::int64_t MiddleOf5 = Form->Memo1->LineStart(4) + 3;
-    const std::int64_t In9 = Form->Memo1->LineStart(8) + 2;
+    const std::int64_t MiddleOf5 = Form->Editor()->LineStart(4) + 3;
+    const std::int64_t In9 = Form->Editor()->LineStart(8) + 2;
     Select(MiddleOf5, In9);
     EXPECT_EQ(Status(), "5 / 10");
     // Made upwards with the keyboard: the caret ends on line 5, the anchor stays on line 9.
-    Form->Memo1->SetFocus();
+    Form->Editor()->SetFocus();
     Select(In9, In9);
-    for (int I = 0; I < 4; ++I) QTest::keyClick(Form->Memo1->View(), Qt::Key_Up, Qt::ShiftModifier);
-    EXPECT_EQ(Form->Memo1->SelLength(), In9 - Form->Memo1->LineStart(4) - 2);
+    for (int I = 0; I < 4; ++I) QTest::keyClick(Form->Editor()->View(), Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(Form->Editor()->SelLength(), In9 - Form->Editor()->LineStart(4) - 2);
     EXPECT_EQ(Status(), "5 / 10");
     ExpectBar(10, 4);
 }
 
 TEST_F(EditTest, AppendedLinesLeaveTheCaretAtTheEnd) {
-    for (const char* Line : {"/a", "/a/b", "/a/c"}) Form->Memo1->Append(Line);
+    for (const char* Line : {"/a", "/a/b", "/a/c"}) Form->Editor()->Append(Line);
     EXPECT_EQ(Status(), "4 / 3");
     ExpectBar(3, 3);
 }
@@ -93,116 +93,116 @@ TEST_F(EditTest, AppendedLinesLeaveTheCaretAtTheEnd) {
 TEST_F(EditTest, DeleteRemovesOnlyASelection) {
     SetText("abcdef");
     Select(2, 2);
-    Form->L1Click(Form.get());
-    EXPECT_EQ(Form->Memo1->Text(), "abcdef");
+    Form->DeleteSelection();
+    EXPECT_EQ(Form->Editor()->Text(), "abcdef");
     Select(1, 3);
-    Form->L1Click(Form.get());
-    EXPECT_EQ(Form->Memo1->Text(), "adef");
+    Form->DeleteSelection();
+    EXPECT_EQ(Form->Editor()->Text(), "adef");
 }
 
 TEST_F(EditTest, TheDelKeyRunsTheDeleteCommandInTheEditor) {
     SetText("abcdef");
     QApplication::setActiveWindow(Form.get());
-    Form->Memo1->SetFocus();
+    Form->Editor()->SetFocus();
     Select(2, 2);
-    QTest::keyClick(Form->Memo1->Widget(), Qt::Key_Delete);
-    EXPECT_EQ(Form->Memo1->Text(), "abcdef");
+    QTest::keyClick(Form->Editor()->Widget(), Qt::Key_Delete);
+    EXPECT_EQ(Form->Editor()->Text(), "abcdef");
     Select(0, 2);
-    QTest::keyClick(Form->Memo1->Widget(), Qt::Key_Delete);
-    EXPECT_EQ(Form->Memo1->Text(), "cdef");
+    QTest::keyClick(Form->Editor()->Widget(), Qt::Key_Delete);
+    EXPECT_EQ(Form->Editor()->Text(), "cdef");
 }
 
 TEST_F(EditTest, AltWithALetterThatIsNoMenuKeyTypesNothing) {
     QApplication::setActiveWindow(Form.get());
-    Form->Memo1->SetFocus();
+    Form->Editor()->SetFocus();
     for (Qt::Key Key : {Qt::Key_R, Qt::Key_X, Qt::Key_Z, Qt::Key_1, Qt::Key_Space}) {
         SetText("selected");
         Select(0, 8);
         const int Beeps = Service().Beeps;
-        QTest::keyClick(Form->Memo1->View(), Key, Qt::AltModifier);
-        EXPECT_EQ(Form->Memo1->Text(), "selected") << Key;
-        EXPECT_EQ(Form->Memo1->SelLength(), 8) << Key;
+        QTest::keyClick(Form->Editor()->View(), Key, Qt::AltModifier);
+        EXPECT_EQ(Form->Editor()->Text(), "selected") << Key;
+        EXPECT_EQ(Form->Editor()->SelLength(), 8) << Key;
         EXPECT_EQ(Service().Beeps, Beeps + 1) << Key;
     }
     // Without Alt the letter is typed as ever.
-    QTest::keyClick(Form->Memo1->View(), Qt::Key_R);
-    EXPECT_EQ(Form->Memo1->Text(), "r");
+    QTest::keyClick(Form->Editor()->View(), Qt::Key_R);
+    EXPECT_EQ(Form->Editor()->Text(), "r");
 }
 
 TEST_F(EditTest, AltKeysOfTheMenusAndTheCopyButtonStillWork) {
     QApplication::setActiveWindow(Form.get());
     SetText("copied\n");
-    Form->Memo1->SetFocus();
-    ASSERT_TRUE(Form->BitBtn1->isEnabled());
-    QTest::keyClick(Form->Memo1->View(), Qt::Key_C, Qt::AltModifier);
+    Form->Editor()->SetFocus();
+    ASSERT_TRUE(Form->CopyAllButton->isEnabled());
+    QTest::keyClick(Form->Editor()->View(), Qt::Key_C, Qt::AltModifier);
     // The button shows itself pressed and clicks a moment later.
-    EXPECT_TRUE(Form->BitBtn1->isDown());
+    EXPECT_TRUE(Form->CopyAllButton->isDown());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Service().Clipboard.empty(); }));
     EXPECT_EQ(Service().Clipboard, "copied\n");
-    Form->Memo1->SetFocus();
-    QTest::keyClick(Form->Memo1->View(), Qt::Key_F, Qt::AltModifier);
-    EXPECT_TRUE(Form->File1->isVisible());
-    Form->File1->close();
-    EXPECT_EQ(Form->Memo1->Text(), "copied\n");
+    Form->Editor()->SetFocus();
+    QTest::keyClick(Form->Editor()->View(), Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(Form->FileMenu->isVisible());
+    Form->FileMenu->close();
+    EXPECT_EQ(Form->Editor()->Text(), "copied\n");
     EXPECT_EQ(Service().Beeps, 0);
 }
 
 TEST_F(EditTest, SelectAllAndUndo) {
     SetText("some text");
-    Form->SelectAll1Click(Form.get());
-    EXPECT_EQ(Form->Memo1->SelStart(), 0);
-    EXPECT_EQ(Form->Memo1->SelLength(), 9);
-    Form->L1Click(Form.get());
-    EXPECT_EQ(Form->Memo1->Text(), "");
-    Form->Undo1Click(Form.get());
-    EXPECT_EQ(Form->Memo1->Text(), "some text");
-    Form->Undo1Click(Form.get());   // nothing left to undo: nothing happens
-    EXPECT_EQ(Form->Memo1->Text(), "some text");
+    Form->SelectAll();
+    EXPECT_EQ(Form->Editor()->SelStart(), 0);
+    EXPECT_EQ(Form->Editor()->SelLength(), 9);
+    Form->DeleteSelection();
+    EXPECT_EQ(Form->Editor()->Text(), "");
+    Form->Undo();
+    EXPECT_EQ(Form->Editor()->Text(), "some text");
+    Form->Undo();   // nothing left to undo: nothing happens
+    EXPECT_EQ(Form->Editor()->Text(), "some text");
 }
 
 TEST_F(EditTest, EditActionsFollowFocusSelectionAndClipboard) {
     SetText("text");
-    Form->Memo1->SetFocus();
+    Form->Editor()->SetFocus();
     Select(0, 0);
     Form->UpdateEditActions();
-    EXPECT_FALSE(Form->EditCut1->isEnabled());
-    EXPECT_FALSE(Form->EditCopy1->isEnabled());
-    EXPECT_FALSE(Form->EditPaste1->isEnabled());
+    EXPECT_FALSE(Form->CutAction->isEnabled());
+    EXPECT_FALSE(Form->CopyAction->isEnabled());
+    EXPECT_FALSE(Form->PasteAction->isEnabled());
     Service().SetClipboardText("clip");
     Select(0, 2);
     Form->UpdateEditActions();
-    EXPECT_TRUE(Form->EditCut1->isEnabled());
-    EXPECT_TRUE(Form->EditCopy1->isEnabled());
-    EXPECT_TRUE(Form->EditPaste1->isEnabled());
-    EXPECT_EQ(Form->Cut1->isEnabled(), true);
+    EXPECT_TRUE(Form->CutAction->isEnabled());
+    EXPECT_TRUE(Form->CopyAction->isEnabled());
+    EXPECT_TRUE(Form->PasteAction->isEnabled());
+    EXPECT_EQ(Form->CutItem->isEnabled(), true);
     // The copy button takes the focus when clicked: all three are off until the editor has it again.
-    Form->BitBtn1->setFocus();
+    Form->CopyAllButton->setFocus();
     Form->UpdateEditActions();
-    EXPECT_FALSE(Form->EditCut1->isEnabled());
-    EXPECT_FALSE(Form->EditCopy1->isEnabled());
-    EXPECT_FALSE(Form->EditPaste1->isEnabled());
-    Form->Memo1->SetFocus();
+    EXPECT_FALSE(Form->CutAction->isEnabled());
+    EXPECT_FALSE(Form->CopyAction->isEnabled());
+    EXPECT_FALSE(Form->PasteAction->isEnabled());
+    Form->Editor()->SetFocus();
     Form->UpdateEditActions();
-    EXPECT_TRUE(Form->EditCopy1->isEnabled());
+    EXPECT_TRUE(Form->CopyAction->isEnabled());
 }
 
 TEST_F(EditTest, CutCopyPasteUseTheClipboard) {
     SetText("hello world");
-    Form->Memo1->SetFocus();
+    Form->Editor()->SetFocus();
     Select(0, 5);
-    Form->EditCopy1Execute(Form.get());
+    Form->Copy();
     EXPECT_EQ(Service().Clipboard, "hello");
     Select(5, 11);
-    Form->EditCut1Execute(Form.get());
+    Form->Cut();
     EXPECT_EQ(Service().Clipboard, " world");
-    EXPECT_EQ(Form->Memo1->Text(), "hello");
+    EXPECT_EQ(Form->Editor()->Text(), "hello");
     Select(0, 0);
-    Form->EditPaste1Execute(Form.get());
-    EXPECT_EQ(Form->Memo1->Text(), " worldhello");
+    Form->Paste();
+    EXPECT_EQ(Form->Editor()->Text(), " worldhello");
 }
 
 TEST_F(EditTest, UsersGuideIsOpenedBesideTheProgram) {
-    Form->G2Click(Form.get());
+    Form->OpenUsersGuide();
     ASSERT_EQ(Service().Opened.size(), 1u);
     EXPECT_EQ(Form->AppDir().back(), '/');
     EXPECT_EQ(Service().Opened[0], Form->AppDir() + "Readme.txt");
@@ -246,7 +246,7 @@ TEST(InformationAddress, EnvironmentMayNameAnotherWebAddressOnly) {
 
 TEST_F(EditTest, InformationOpensTheAddressForThisProgram) {
     unsetenv("TORVANE_INFO_URL");
-    Form->A2Click(Form.get());
+    Form->OpenInformation();
     ASSERT_EQ(Service().Opened.size(), 1u);
     EXPECT_EQ(Service().Opened[0], InformationBaseAddress() + "info.php?pf=w&sn=app_window_tests");
 }
@@ -258,7 +258,7 @@ TEST_F(EditTest, UsersGuideNamesEveryMenuCommandAndKey) {
     ASSERT_FALSE(Guide.empty());
     EXPECT_TRUE(QString::fromUtf8(Guide.data(), static_cast<qsizetype>(Guide.size())).toUtf8() ==
                 QByteArray(Guide.data(), static_cast<qsizetype>(Guide.size())));   // valid UTF-8
-    for (QMenu* Menu : {Form->File1, Form->Edit2, Form->O1, Form->Help1}) {
+    for (QMenu* Menu : {Form->FileMenu, Form->EditMenu, Form->ToolsMenu, Form->HelpMenu}) {
         for (QAction* Item : Menu->actions()) {
             if (Item->isSeparator()) continue;
             // "開く(&O)..." is written "開く(O)..." in the guide, its key on the same line.

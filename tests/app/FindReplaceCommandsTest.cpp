@@ -18,27 +18,27 @@ TSel Sel(std::int64_t Start, std::int64_t Length) { return {Start, Length}; }
 class FindReplaceTest : public WindowTest {
 protected:
     void SetText(const std::string& Text) {
-        Form->Memo1->SetText(Text);
-        Form->Memo1->SetModified(false);
+        Form->Editor()->SetText(Text);
+        Form->Editor()->SetModified(false);
     }
     void Select(std::int64_t Start, std::int64_t Length) {
-        Form->Memo1->SetSelStart(Start);
-        Form->Memo1->SetSelLength(Length);
+        Form->Editor()->SetSelStart(Start);
+        Form->Editor()->SetSelLength(Length);
     }
     std::pair<std::int64_t, std::int64_t> Selection() const {
-        return {Form->Memo1->SelStart(), Form->Memo1->SelLength()};
+        return {Form->Editor()->SelStart(), Form->Editor()->SelLength()};
     }
     void FindNext(const std::string& What) {
-        Form->FindDialog1->SetFindText(What);
-        Form->FindDialog1Find(Form.get());
+        Form->FindDialog->SetFindText(What);
+        Form->FindNext();
     }
     void Replace(const std::string& What, const std::string& With, TFindOption Button) {
-        Form->ReplaceDialog1->SetFindText(What);
-        Form->ReplaceDialog1->SetReplaceText(With);
-        TFindOptions Options = Form->ReplaceDialog1->Options();
+        Form->ReplaceDialog->SetFindText(What);
+        Form->ReplaceDialog->SetReplaceText(With);
+        TFindOptions Options = Form->ReplaceDialog->Options();
         Options.Exclude(TFindOption::frReplace).Exclude(TFindOption::frReplaceAll).Include(Button);
-        Form->ReplaceDialog1->SetOptions(Options);
-        Form->ReplaceDialog1Replace(Form.get());
+        Form->ReplaceDialog->SetOptions(Options);
+        Form->ReplaceFromDialog();
     }
     void ReplaceAll(const std::string& What, const std::string& With) {
         Replace(What, With, TFindOption::frReplaceAll);
@@ -49,7 +49,7 @@ protected:
 } // namespace
 
 TEST_F(FindReplaceTest, DialogsAreSetUpWithoutCaseWordOrDirection) {
-    for (TFindDialog* Dialog : {static_cast<TFindDialog*>(Form->FindDialog1), static_cast<TFindDialog*>(Form->ReplaceDialog1)}) {
+    for (TFindDialog* Dialog : {static_cast<TFindDialog*>(Form->FindDialog), static_cast<TFindDialog*>(Form->ReplaceDialog)}) {
         const TFindOptions Options = Dialog->Options();
         for (TFindOption O : {TFindOption::frDown, TFindOption::frHideMatchCase, TFindOption::frHideWholeWord,
                               TFindOption::frHideUpDown, TFindOption::frDisableMatchCase, TFindOption::frDisableUpDown})
@@ -77,11 +77,11 @@ TEST_F(FindReplaceTest, FindNextWalksCaseSensitiveAndDoesNotWrap) {
 
 TEST_F(FindReplaceTest, FindNextGivesTheEditorTheFocusAndBytePositions) {
     SetText("\xE3\x81\x82\nx\xE3\x81\x84y\n");
-    Form->BitBtn1->setEnabled(true);
-    Form->BitBtn1->setFocus();
+    Form->CopyAllButton->setEnabled(true);
+    Form->CopyAllButton->setFocus();
     FindNext("\xE3\x81\x84y");
     EXPECT_EQ(Selection(), Sel(5, 4));
-    EXPECT_EQ(Form->focusWidget(), Form->Memo1->Widget());
+    EXPECT_EQ(Form->focusWidget(), Form->Editor()->Widget());
 }
 
 TEST_F(FindReplaceTest, NotFoundCases) {
@@ -91,9 +91,9 @@ TEST_F(FindReplaceTest, NotFoundCases) {
     EXPECT_EQ(LastMessage().Text, NotFound("two"));
     FindNext("");
     EXPECT_EQ(LastMessage().Text, NotFound(""));
-    Form->ReplaceDialog1->SetFindText("TWO");
+    Form->ReplaceDialog->SetFindText("TWO");
     Select(0, 0);
-    Form->ReplaceDialog1Find(Form.get());
+    Form->FindNextForReplace();
     EXPECT_EQ(LastMessage().Text, NotFound("TWO"));
     EXPECT_TRUE(LastMessage().ScreenCentred);
     EXPECT_EQ(Service().Beeps, 3);
@@ -102,66 +102,66 @@ TEST_F(FindReplaceTest, NotFoundCases) {
 
 TEST_F(FindReplaceTest, F3UsesTheTextLastEnteredInTheClosedFindDialog) {
     SetText("x needle y needle");
-    Form->Find1Click(Form.get());
-    QLineEdit* Edit = Form->FindDialog1->Window()->findChild<QLineEdit*>();
+    Form->Find();
+    QLineEdit* Edit = Form->FindDialog->Window()->findChild<QLineEdit*>();
     Edit->setText("needle");
-    Form->FindDialog1->CloseDialog();
+    Form->FindDialog->CloseDialog();
     Select(0, 0);
-    Form->FindNext1->trigger();
+    Form->FindNextAction->trigger();
     EXPECT_EQ(Selection(), Sel(2, 6));
-    Form->FindNext1->trigger();
+    Form->FindNextAction->trigger();
     EXPECT_EQ(Selection(), Sel(11, 6));
 }
 
 TEST_F(FindReplaceTest, OpeningAgainBringsTheDialogBackWithItsText) {
-    Form->Find1Click(Form.get());
-    QDialog* Window = Form->FindDialog1->Window();
+    Form->Find();
+    QDialog* Window = Form->FindDialog->Window();
     EXPECT_TRUE(Window->isVisible());
     Window->findChild<QLineEdit*>()->setText("kept");
-    Form->Find1Click(Form.get());
+    Form->Find();
     EXPECT_TRUE(Window->isVisible());
-    EXPECT_EQ(Form->FindDialog1->FindText(), "kept");
+    EXPECT_EQ(Form->FindDialog->FindText(), "kept");
     Window->hide();
-    Form->Replace1Click(Form.get());
-    EXPECT_TRUE(Form->ReplaceDialog1->Showing());
-    Form->Find1Click(Form.get());
-    EXPECT_EQ(Form->FindDialog1->FindText(), "kept");
+    Form->Replace();
+    EXPECT_TRUE(Form->ReplaceDialog->Showing());
+    Form->Find();
+    EXPECT_EQ(Form->FindDialog->FindText(), "kept");
 }
 
 TEST_F(FindReplaceTest, DialogsOpenAtTheEditorsTopRightCorner) {
-    Form->Find1Click(Form.get());
-    const TPoint P = Form->FindDialog1->Position();
-    QWidget* Editor = Form->Memo1->Widget();
+    Form->Find();
+    const TPoint P = Form->FindDialog->Position();
+    QWidget* Editor = Form->Editor()->Widget();
     EXPECT_EQ(P.X, Editor->mapTo(Form.get(), QPoint(0, 0)).x() + Editor->width());
-    EXPECT_EQ(P.Y, Form->ToolBar1->height());
-    Form->Replace1Click(Form.get());
-    EXPECT_EQ(Form->ReplaceDialog1->Position(), P);
+    EXPECT_EQ(P.Y, Form->ToolBar->height());
+    Form->Replace();
+    EXPECT_EQ(Form->ReplaceDialog->Position(), P);
 }
 
 TEST_F(FindReplaceTest, ReplaceTakesTheFirstOccurrenceWhereverTheCaretIs) {
     SetText("abc abc\nabc");
     Select(11, 0);
     Replace("abc", "X", TFindOption::frReplace);
-    EXPECT_EQ(Form->Memo1->Text(), "X abc\nabc");
-    EXPECT_TRUE(Form->Memo1->Modified());
+    EXPECT_EQ(Form->Editor()->Text(), "X abc\nabc");
+    EXPECT_TRUE(Form->Editor()->Modified());
     Replace("abc", "X", TFindOption::frReplace);
-    EXPECT_EQ(Form->Memo1->Text(), "X X\nabc");
+    EXPECT_EQ(Form->Editor()->Text(), "X X\nabc");
     Replace("ABC", "X", TFindOption::frReplace);
     EXPECT_EQ(LastMessage().Text, NotFound("ABC"));
     EXPECT_EQ(Service().Beeps, 1);
-    EXPECT_EQ(Form->Memo1->Text(), "X X\nabc");
+    EXPECT_EQ(Form->Editor()->Text(), "X X\nabc");
 }
 
 TEST_F(FindReplaceTest, ReplaceComparesBytesAcrossCharacterBoundaries) {
     SetText("\xE3\x81\x82\xE3\x81\x84");   // あい
     Replace("\x82\xE3", "--", TFindOption::frReplace);
-    EXPECT_EQ(Form->Memo1->Text(), "\xE3\x81--\x81\x84");
+    EXPECT_EQ(Form->Editor()->Text(), "\xE3\x81--\x81\x84");
 }
 
 TEST_F(FindReplaceTest, ReplaceAllLineByLine) {
     SetText("a     b\nc  d\n\nno run\ne  ");
     ReplaceAll("  ", " ");
-    EXPECT_EQ(Form->Memo1->Text(), "a b\nc d\n\nno run\ne ");
+    EXPECT_EQ(Form->Editor()->Text(), "a b\nc d\n\nno run\ne ");
     EXPECT_TRUE(Service().Messages.empty());
     EXPECT_EQ(Service().Beeps, 0);
     EXPECT_EQ(Selection(), Sel(18, 0));   // end of the last line written
@@ -171,8 +171,8 @@ TEST_F(FindReplaceTest, ReplaceAllWithNothingToReplaceChangesNothing) {
     SetText("abc\ndef\n");
     Select(2, 1);
     ReplaceAll("xyz", "q");
-    EXPECT_EQ(Form->Memo1->Text(), "abc\ndef\n");
-    EXPECT_FALSE(Form->Memo1->Modified());
+    EXPECT_EQ(Form->Editor()->Text(), "abc\ndef\n");
+    EXPECT_FALSE(Form->Editor()->Modified());
     EXPECT_TRUE(Service().Messages.empty());
     EXPECT_EQ(Selection(), Sel(2, 1));
 }
@@ -185,22 +185,22 @@ TEST_F(FindReplaceTest, ReplaceAllEndsWhenTheReplacementBringsTheTextBack) {
                                            {"   \n", " ", "  ", "      \n"}}) {
         SetText(C.Text);
         ReplaceAll(C.Find, C.With);
-        EXPECT_EQ(Form->Memo1->Text(), C.Expected) << C.Find << " -> " << C.With;
+        EXPECT_EQ(Form->Editor()->Text(), C.Expected) << C.Find << " -> " << C.With;
     }
 }
 
 TEST_F(FindReplaceTest, OneUndoTakesReplaceAllBack) {
     SetText("foo 1\nbar\nfoo 2\n");
     ReplaceAll("foo", "baz");
-    EXPECT_EQ(Form->Memo1->Text(), "baz 1\nbar\nbaz 2\n");
-    Form->Undo1Click(Form.get());
-    EXPECT_EQ(Form->Memo1->Text(), "foo 1\nbar\nfoo 2\n");
+    EXPECT_EQ(Form->Editor()->Text(), "baz 1\nbar\nbaz 2\n");
+    Form->Undo();
+    EXPECT_EQ(Form->Editor()->Text(), "foo 1\nbar\nfoo 2\n");
 }
 
 TEST_F(FindReplaceTest, ReplaceDialogButtonsDriveTheHandlers) {
     SetText("one one");
-    Form->Replace1Click(Form.get());
-    QDialog* Window = Form->ReplaceDialog1->Window();
+    Form->Replace();
+    QDialog* Window = Form->ReplaceDialog->Window();
     auto Edits = Window->findChildren<QLineEdit*>();
     ASSERT_EQ(Edits.size(), 2);
     Edits[0]->setText("one");
@@ -212,9 +212,9 @@ TEST_F(FindReplaceTest, ReplaceDialogButtonsDriveTheHandlers) {
     Click("次を検索(&F)");
     EXPECT_EQ(Selection(), Sel(0, 3));
     Click("置換(&R)");
-    EXPECT_EQ(Form->Memo1->Text(), "1 one");
+    EXPECT_EQ(Form->Editor()->Text(), "1 one");
     Click("すべて置換(&A)");
-    EXPECT_EQ(Form->Memo1->Text(), "1 1");
+    EXPECT_EQ(Form->Editor()->Text(), "1 1");
     Click("置換(&R)");
     EXPECT_EQ(LastMessage().Text, NotFound("one"));
 }

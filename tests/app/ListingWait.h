@@ -2,7 +2,7 @@
 // listing's finished signal.
 #pragma once
 
-#include "app/MainWindow1.h"
+#include "app/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,7 +12,7 @@ namespace tv::test {
 
 // True when no listing runs any more; a listing that is not over after TimeoutMs fails
 // the caller's check instead of hanging the test run.
-inline bool WaitForListing(TMainForm1& Form, int TimeoutMs = 60000) {
+inline bool WaitForListing(TMainWindow& Form, int TimeoutMs = 60000) {
     if (!Form.Listing()) return true;
     QSignalSpy Finished(Form.BackgroundListing, &TBackgroundListing::finished);
     Finished.wait(TimeoutMs);

@@ -51,6 +51,24 @@ TEST_F(PathsOnMemory, LineFormerKeepsThePatternPerFolder) {
     EXPECT_EQ(Former.Line("/data/Sub/b.txt", "Sub", false), "/data/Sub/b.txt");
 }
 
+// The line without a copy is the same line: the pattern at the start, further in, twice,
+// or not at all.
+TEST_F(PathsOnMemory, LineWithoutACopyIsTheSameLine) {
+    TFoundLineFormer Former(Fs);
+    const std::pair<AnsiString, AnsiString> Cases[] = {
+        {"/data/a.txt", "/data"},         {"/data/Sub/b.txt", "/data"},    {"/x/data/y", "/data"},
+        {"/x/data/data/y", "/data/"},     {"/elsewhere/a", "/data"},       {"/data/", "/data"},
+        {"/data/Sub/b.txt", "Sub"},       {"/data/Sub/Sub/c", "/data/Sub"}, {"/data/a.txt", "/"},
+    };
+    for (const auto& [Name, Directory] : Cases) {
+        for (const bool Relative : {false, true}) {
+            const AnsiString Expected = FoundEntryLine(Name, Relative, RelativePattern(Fs, Directory));
+            EXPECT_EQ(Former.LineOf(Name, Directory, Relative), Expected) << Name << " in " << Directory;
+            EXPECT_EQ(Former.Line(Name, Directory, Relative), Expected) << Name << " in " << Directory;
+        }
+    }
+}
+
 TEST_F(PathsOnMemory, LookUpFindsWhatFindFirstFileWould) {
     const std::pair<AnsiString, TPathKind> Cases[] = {
         {"/data", TPathKind::Folder},   {"/data/", TPathKind::Folder},   {"/", TPathKind::Folder},

@@ -1,6 +1,6 @@
 // A window started with --type or --name holds exactly what --print writes for the same
 // command line, and keeps the filter for the listings that follow.
-#include "app/MainWindow1.h"
+#include "app/MainWindow.h"
 #include "app/PrintListing.h"
 #include "ListingWait.h"
 #include "PrintedListing.h"
@@ -30,15 +30,15 @@ protected:
 
     AnsiString Printed(const TCommandLine& Options) { return test::PrintedListing(Options, Fs); }
 
-    TMainForm1& Make(const TCommandLine& Options) {
-        Form = new TMainForm1(TStartOptions{Options.Paths, Options.Relative, Options.Sort, Options.Filter}, Fs);
+    TMainWindow& Make(const TCommandLine& Options) {
+        Form = new TMainWindow(Options, Fs);
         EXPECT_TRUE(test::WaitForListing(*Form));
         return *Form;
     }
 
     test::TScriptedServiceScope Scope;
     TMemoryFileSystem Fs;
-    QPointer<TMainForm1> Form;
+    QPointer<TMainWindow> Form;
 };
 
 TEST_F(WindowFilterTest, TheWindowHoldsWhatPrintWrites) {
@@ -64,7 +64,7 @@ TEST_F(WindowFilterTest, TheWindowHoldsWhatPrintWrites) {
         Options.Filter.NamePattern = Case.Pattern;
         const AnsiString Lines = Printed(Options);
         EXPECT_EQ(Lines, Case.Lines);
-        EXPECT_EQ(Make(Options).Memo1->Text(), Lines);
+        EXPECT_EQ(Make(Options).Editor()->Text(), Lines);
         delete Form.data();
     }
 }
@@ -72,14 +72,14 @@ TEST_F(WindowFilterTest, TheWindowHoldsWhatPrintWrites) {
 TEST_F(WindowFilterTest, TheFilterHoldsForLaterListings) {
     TCommandLine Options;
     Options.Filter.NamePattern = "*.md";
-    TMainForm1& F = Make(Options);
+    TMainWindow& F = Make(Options);
     Scope.Service.FolderAnswers = {"/other"};
-    F.G1Click(nullptr);
+    F.ListFolder();
     ASSERT_TRUE(test::WaitForListing(F));
-    EXPECT_EQ(F.Memo1->Text(), "/other/y.md\n");
-    F.WMDropFiles({"/notes.txt", "/data", "/other/y.md"});
+    EXPECT_EQ(F.Editor()->Text(), "/other/y.md\n");
+    F.ListDroppedPaths({"/notes.txt", "/data", "/other/y.md"});
     ASSERT_TRUE(test::WaitForListing(F));
-    EXPECT_EQ(F.Memo1->Text(), "/other/y.md\n/data/b.md\n/other/y.md\n");
+    EXPECT_EQ(F.Editor()->Text(), "/other/y.md\n/data/b.md\n/other/y.md\n");
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // A main window on the scripted dialog service, with a temporary folder for its files.
 #pragma once
 
-#include "app/MainWindow1.h"
+#include "app/MainWindow.h"
+#include "platform/qt/ScintillaView.h"
 #include "support/ScriptedService.h"
 #include "support/TempFolder.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +19,7 @@ namespace tv::test {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Form = std::make_unique<TMainForm1>();
+        Form = std::make_unique<TMainWindow>();
         Form->show();
     }
     void TearDown() override { Form.reset(); }
@@ -29,10 +32,9 @@ protected:
     static void WriteFile(const std::string& P, const std::string& Data) {
         std::ofstream(P, std::ios::binary) << Data;
     }
-    // Text typed by the user: it changes the text and sets the modified flag.
+    // Text typed by the user at the caret, key by key (plain ASCII).
     void Type(const std::string& Text) {
-        Form->Memo1->SetSelText(Text);
-        Form->Memo1->SetModified(true);
+        QTest::keyClicks(Form->Editor()->View(), QString::fromStdString(Text));
     }
     TScriptedDialogService& Service() { return Scope.Service; }
     TMessageRequest LastMessage() {
@@ -42,7 +44,7 @@ protected:
 
     TScriptedServiceScope Scope;
     TTempFolder Folder{"torvane-window"};
-    std::unique_ptr<TMainForm1> Form;
+    std::unique_ptr<TMainWindow> Form;
 };
 
 } // namespace tv::test

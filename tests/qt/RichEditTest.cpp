@@ -59,6 +59,9 @@ TEST_F(RichEditTest, AppendFollowsTheLineRules) {
         // A CR that ends the text and an LF that starts the line make one CR LF.
         {"x\r", "\ny", "x\r\ny\n", 2},
         {"x\r", "y\rz", "x\ry\rz\n", 3},
+        // Line ends inside a line (a file name may hold them) count, however many.
+        {"a\n", "b\nc\n\nd", "a\nb\nc\n\nd\n", 5},
+        {"", "\n\n", "\n\n\n", 3},
     };
     for (const TCase& Case : Cases) {
         Edit.SetText(Case.Before);
@@ -111,6 +114,32 @@ TEST_F(RichEditTest, EveryAppendIsReportedWithExactValues) {
     EXPECT_EQ(Edit.Line(3999), Long);
     EXPECT_EQ(Edit.LineFromChar(0), 0);
     EXPECT_EQ(Edit.LineFromChar(701), 1);
+}
+
+// Making room ahead, with lines queued or not and with a guess far too big or too small,
+// leaves every value that can be read as it was and raises no event.
+TEST_F(RichEditTest, ReservingRoomChangesNothingThatCanBeRead) {
+    const AnsiString Line(70, 'r');
+    for (const std::int64_t Guess : {std::int64_t{0}, std::int64_t{100}, std::int64_t{1} << 20,
+                                     std::int64_t{1} << 40}) {
+        SCOPED_TRACE(Guess);
+        Edit.Clear();
+        for (int I = 0; I < 500; ++I) Edit.Append(Line);
+        const std::int64_t Length = Edit.TextLength();
+        const int Lines = Edit.LineCount();
+        Events = {};
+        Edit.Reserve(Guess);
+        EXPECT_EQ(Events.Changes + Events.Selections, 0);
+        EXPECT_EQ(Edit.TextLength(), Length);
+        EXPECT_EQ(Edit.LineCount(), Lines);
+        EXPECT_EQ(Edit.SelStart(), Length);
+        Edit.Append("last");
+        Edit.Reserve(Guess);
+        EXPECT_EQ(Edit.LineCount(), 501);
+        EXPECT_EQ(Edit.Line(500), "last");
+        EXPECT_EQ(Edit.Text().size(), static_cast<size_t>(Length) + 5);
+        EXPECT_EQ(Edit.Line(499), Line);
+    }
 }
 
 TEST_F(RichEditTest, BytesAreKeptExactly) {

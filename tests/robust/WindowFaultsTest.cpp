@@ -1,7 +1,7 @@
 // The main window's Open and Save when the file system refuses: an error box, the editor and the
 // old file as they were, the modified flag still set; and bytes that must come back unchanged.
 #include "FaultSupport.h"
-#include "app/MainWindow1.h"
+#include "app/MainWindow.h"
 #include "platform/qt/Application.h"
 #include "support/ScriptedService.h"
 
@@ -49,7 +49,7 @@ private:
 class WindowFaults : public ::testing::Test {
 protected:
     void SetUp() override {
-        Form = std::make_unique<TMainForm1>();
+        Form = std::make_unique<TMainWindow>();
         Form->show();
     }
     void TearDown() override { Form.reset(); }
@@ -59,19 +59,19 @@ protected:
     template <class F> void Run(F&& Fn) { Application().Guard(std::forward<F>(Fn)); }
     void Open(const std::string& Path) {
         Service().FileAnswers.push_back(Path);
-        Run([&] { Form->Open1Click(Form.get()); });
+        Run([&] { Form->OpenDocument(); });
     }
     void Save() {
-        Run([&] { Form->Save1Click(Form.get()); });
+        Run([&] { Form->Save(); });
     }
     void SaveAs(const std::string& Path) {
         Service().FileAnswers.push_back(Path);
         if (::access(Path.c_str(), F_OK) == 0) Service().MessageAnswers.push_back(mrYes); // overwrite it
-        Run([&] { Form->A1Click(Form.get()); });
+        Run([&] { Form->SaveAs(); });
     }
     void Type(const std::string& Text) {
-        Form->Memo1->SetSelText(Text);
-        Form->Memo1->SetModified(true);
+        Form->Editor()->SetSelText(Text);
+        Form->Editor()->SetModified(true);
     }
     std::string LastError() {
         if (Service().Messages.empty()) return "no message";
@@ -81,7 +81,7 @@ protected:
 
     ScratchDir Root;
     test::TScriptedServiceScope Scope;
-    std::unique_ptr<TMainForm1> Form;
+    std::unique_ptr<TMainWindow> Form;
 };
 
 // ---- Open
@@ -106,8 +106,8 @@ TEST_P(OpenUnreadable, ReportsTheFileAndLeavesTheEditorAsItWas) {
         Open(path);
     }
     EXPECT_EQ(LastError(), "ファイル " + path + " は開けません.");
-    EXPECT_EQ(Form->Memo1->Text(), "precious\r\nwork");
-    EXPECT_TRUE(Form->Memo1->Modified());
+    EXPECT_EQ(Form->Editor()->Text(), "precious\r\nwork");
+    EXPECT_TRUE(Form->Editor()->Modified());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,7 +143,7 @@ TEST_F(WindowFaults, SaveIntoAReadOnlyFolderKeepsTheOldFileAndTheModifiedFlag) {
     const std::string path = folder + "/doc.txt";
     faults::WriteFile(path, "old\r\ncontents\r\n");
     Open(path);
-    ASSERT_EQ(Form->Memo1->Text(), "old\r\ncontents\r\n");
+    ASSERT_EQ(Form->Editor()->Text(), "old\r\ncontents\r\n");
     Type("new ");
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
     {
@@ -153,13 +153,13 @@ TEST_F(WindowFaults, SaveIntoAReadOnlyFolderKeepsTheOldFileAndTheModifiedFlag) {
     EXPECT_EQ(LastError(), "ファイル " + path + " を作成できません.");
     EXPECT_EQ(faults::ReadFile(path), "old\r\ncontents\r\n");
     EXPECT_EQ(faults::Listing(folder), Strings{"doc.txt"});
-    EXPECT_TRUE(Form->Memo1->Modified());
-    EXPECT_EQ(Form->Memo1->Text(), "new old\r\ncontents\r\n");
+    EXPECT_TRUE(Form->Editor()->Modified());
+    EXPECT_EQ(Form->Editor()->Text(), "new old\r\ncontents\r\n");
     // Once the folder may be written, the same Save goes through.
     ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
     Save();
     EXPECT_EQ(faults::ReadFile(path), "new old\r\ncontents\r\n");
-    EXPECT_FALSE(Form->Memo1->Modified());
+    EXPECT_FALSE(Form->Editor()->Modified());
 }
 
 TEST_F(WindowFaults, SaveOntoAFullFileSystemKeepsTheOldFileAndTheModifiedFlag) {
@@ -175,19 +175,19 @@ TEST_F(WindowFaults, SaveOntoAFullFileSystemKeepsTheOldFileAndTheModifiedFlag) {
     const std::string old = HostileText();
     faults::WriteFile(path, old);
     Open(path);
-    ASSERT_EQ(Form->Memo1->Text(), old);
+    ASSERT_EQ(Form->Editor()->Text(), old);
     Type(std::string(300 << 10, 'n')); // more than the whole file system holds
     Save();
     EXPECT_EQ(LastError(), "ファイル " + path + " を作成できません.");
     EXPECT_EQ(faults::ReadFile(path), old);
     EXPECT_EQ(faults::Listing(mount), Strings{"doc.txt"});
-    EXPECT_TRUE(Form->Memo1->Modified());
+    EXPECT_TRUE(Form->Editor()->Modified());
     // Something that fits is saved over the old file.
-    Form->Memo1->SetText("short");
-    Form->Memo1->SetModified(true);
+    Form->Editor()->SetText("short");
+    Form->Editor()->SetModified(true);
     Save();
     EXPECT_EQ(faults::ReadFile(path), "short");
-    EXPECT_FALSE(Form->Memo1->Modified());
+    EXPECT_FALSE(Form->Editor()->Modified());
 }
 
 // ---- bytes
@@ -196,7 +196,7 @@ TEST_F(WindowFaults, NulBytesAndInvalidUtf8AreOpenedAndSavedByteForByte) {
     const std::string text = HostileText();
     faults::WriteFile(Root / "in.txt", text);
     Open(Root / "in.txt");
-    EXPECT_EQ(Form->Memo1->Text(), text);
+    EXPECT_EQ(Form->Editor()->Text(), text);
     SaveAs(Root / "out.txt");
     EXPECT_EQ(faults::ReadFile(Root / "out.txt"), text);
     Save();

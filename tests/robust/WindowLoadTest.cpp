@@ -2,7 +2,7 @@
 // 1,000,000 entries sorted, replaced, saved and opened again, and a 200 MB file opened and saved,
 // each checked for the exact bytes at the end. Prints how long each step took.
 #include "FaultSupport.h"
-#include "app/MainWindow1.h"
+#include "app/MainWindow.h"
 #include "platform/MemoryFileSystem.h"
 #include "platform/qt/Application.h"
 #include "support/ScriptedService.h"
@@ -71,35 +71,35 @@ TEST_F(WindowUnderLoad, AMillionEntriesSortedReplacedSavedAndOpenedExactly) {
     }
 
     TStopwatch clock;
-    TMainForm1 form(TStartOptions{}, fs);
+    TMainWindow form(TCommandLine{}, fs);
     form.show();
-    Run([&] { form.WMDropFiles({"/load"}); });
+    Run([&] { form.ListDroppedPaths({"/load"}); });
     clock.Lap("list 1,000,000 entries");
-    ASSERT_EQ(form.Memo1->Lines().size(), 1000000u);
-    Run([&] { form.S2Click(&form); });
+    ASSERT_EQ(form.Editor()->Lines().size(), 1000000u);
+    Run([&] { form.SortLines(); });
     clock.Lap("sort");
-    form.ReplaceDialog1->SetFindText(".txt");
-    form.ReplaceDialog1->SetReplaceText(".t");
-    TFindOptions options = form.ReplaceDialog1->Options();
+    form.ReplaceDialog->SetFindText(".txt");
+    form.ReplaceDialog->SetReplaceText(".t");
+    TFindOptions options = form.ReplaceDialog->Options();
     options.Exclude(TFindOption::frReplace).Include(TFindOption::frReplaceAll);
-    form.ReplaceDialog1->SetOptions(options);
-    Run([&] { form.ReplaceDialog1Replace(&form); });
+    form.ReplaceDialog->SetOptions(options);
+    Run([&] { form.ReplaceFromDialog(); });
     clock.Lap("replace all");
     const std::string path = Root / "listing.txt";
     Service().FileAnswers.push_back(path);
-    Run([&] { form.A1Click(&form); });
+    Run([&] { form.SaveAs(); });
     clock.Lap("save");
-    EXPECT_FALSE(form.Memo1->Modified());
-    Run([&] { form.N3Click(&form); });
-    EXPECT_EQ(form.Memo1->Text(), "");
+    EXPECT_FALSE(form.Editor()->Modified());
+    Run([&] { form.NewDocument(); });
+    EXPECT_EQ(form.Editor()->Text(), "");
     Service().FileAnswers.push_back(path);
-    Run([&] { form.Open1Click(&form); });
+    Run([&] { form.OpenDocument(); });
     clock.Lap("open");
     const std::string saved = faults::ReadFile(path);
     EXPECT_EQ(saved.size(), expected.size());
     EXPECT_TRUE(saved == expected) << "the saved listing differs";
-    EXPECT_TRUE(form.Memo1->Text() == expected) << "the opened listing differs";
-    EXPECT_EQ(form.Memo1->Lines().size(), 1000000u);
+    EXPECT_TRUE(form.Editor()->Text() == expected) << "the opened listing differs";
+    EXPECT_EQ(form.Editor()->Lines().size(), 1000000u);
 }
 
 TEST_F(WindowUnderLoad, A200MegabyteFileIsOpenedAndSavedByteForByte) {
@@ -115,13 +115,13 @@ TEST_F(WindowUnderLoad, A200MegabyteFileIsOpenedAndSavedByteForByte) {
     faults::WriteFile(path, text);
 
     TStopwatch clock;
-    TMainForm1 form;
+    TMainWindow form;
     form.show();
     Service().FileAnswers.push_back(path);
-    Run([&] { form.Open1Click(&form); });
+    Run([&] { form.OpenDocument(); });
     clock.Lap("open 200 MB");
-    EXPECT_TRUE(form.Memo1->Text() == text) << "the opened text differs";
-    Run([&] { form.Save1Click(&form); });
+    EXPECT_TRUE(form.Editor()->Text() == text) << "the opened text differs";
+    Run([&] { form.Save(); });
     clock.Lap("save 200 MB");
     const std::string saved = faults::ReadFile(path);
     ASSERT_EQ(saved.size(), text.size());
