@@ -92,7 +92,10 @@ void TBackgroundListing::Run(std::vector<TListingStep> Steps, bool Relative) {
             if (FStop) Continue = false;
         });
         Walk.SetOnFolderRead([&](std::size_t Report, const TFolderEntries& Entries, bool Readable) {
-            if (FStop || Report >= Offered.size()) return;
+            // The walk calls no handler for a folder without subfolders: a stop must end it
+            // here, or it would read every folder still queued.
+            if (FStop) Abort();
+            if (Report >= Offered.size()) return;
             AnsiString Folder = std::move(Offered[Report]);
             {
                 std::lock_guard Lock(FMutex);
@@ -106,7 +109,7 @@ void TBackgroundListing::Run(std::vector<TListingStep> Steps, bool Relative) {
             if (!IsLastChar(CodePage, Dir, Delimiter)) Dir += Delimiter;
             AnsiString Name;
             for (std::size_t I = 0; I < Entries.Count(); ++I) {
-                if (FStop) return;
+                if (FStop) Abort();
                 Name.assign(Dir).append(Entries.Name(I));
                 if (!Former.Accepts(Name, Entries.IsDirectory(I))) continue;
                 if (Add(Former.LineOf(Name, Directory, Relative))) PushNow(Folder);
