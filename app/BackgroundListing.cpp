@@ -1,6 +1,7 @@
 #include "BackgroundListing.h"
 
 #include "PathLines.h"
+#include "platform/CodePage.h"
 #include "platform/qt/Application.h"
 #include "search/SearchFile.h"
 
@@ -61,8 +62,7 @@ void TBackgroundListing::Run(std::vector<TListingStep> Steps, bool Relative) {
     auto LastPush = Clock::now();
     // The size of the whole listing is guessed from the folders listed so far against all
     // that the walk found, so that the editor can make room for it once.
-    std::int64_t Listed = 0, ListedBeforeStep = 0, StepFolders = 1, StepFoldersSeen = 0;
-    AnsiString LastFolder;
+    std::int64_t Listed = 0, ListedBeforeStep = 0;
     auto Add = [&](std::string_view Line) {
         Listed += static_cast<std::int64_t>(Line.size()) + 1;
         Batch.Bytes.append(Line);
@@ -76,29 +76,44 @@ void TBackgroundListing::Run(std::vector<TListingStep> Steps, bool Relative) {
     };
     try {
         TFoundLineFormer Former(FFs, FFilter);
-        TSearchFile Search(nullptr, FFs);
-        Search.SetRecursive(true);
-        Search.SetOnFindDir([this, &StepFolders](TObject*, AnsiString Name, const TSearchFileData&, bool&, bool&) {
-            // The walk ends at its next folder; the first entry then stops the search.
-            if (FStop) Abort();
-            ++StepFolders;
-            std::lock_guard Lock(FMutex);
-            FFolder = std::move(Name);
+        const char Delimiter = FFs.PathDelimiter();
+        const TCodePage CodePage = FFs.CodePage();
+        // Each folder is listed as soon as the walk has read it. A recursive search lists
+        // the folders in the order the walk found them, each as the walk read it, which is
+        // the order in which the walk reads them: so the lines are the same, and the first
+        // of them come while the walk goes on instead of after it.
+        TSearchDir Walk(nullptr, FFs);
+        // The path of each folder the walk offered, by report number, until it is read.
+        std::vector<AnsiString> Offered;
+        std::int64_t FoldersRead = 0;
+        AnsiString Directory;
+        Walk.SetOnFind([&](TObject*, AnsiString Name, const TSearchFileData&, bool&, bool& Continue) {
+            Offered.push_back(std::move(Name));
+            if (FStop) Continue = false;
         });
-        Search.SetOnFind([&](TObject*, AnsiString Name, const TSearchFileData& Data, bool& Continue) {
-            if (FStop) {
-                Continue = false;
-                return;
+        Walk.SetOnFolderRead([&](std::size_t Report, const TFolderEntries& Entries, bool Readable) {
+            // The walk calls no handler for a folder without subfolders: a stop must end it
+            // here, or it would read every folder still queued.
+            if (FStop) Abort();
+            if (Report >= Offered.size()) return;
+            AnsiString Folder = std::move(Offered[Report]);
+            {
+                std::lock_guard Lock(FMutex);
+                FFolder = Folder;
             }
-            const std::string_view Folder(Name.data(), std::min(Name.size(), Name.rfind(FFs.PathDelimiter())));
-            if (Folder != LastFolder) {
-                LastFolder = Folder;
-                // The first few folders say too little to go by.
-                if (++StepFoldersSeen * 64 >= StepFolders)
-                    FExpectedBytes = ListedBeforeStep + (Listed - ListedBeforeStep) * StepFolders / StepFoldersSeen;
+            // The first few folders say too little to go by.
+            if (++FoldersRead * 64 >= static_cast<std::int64_t>(Offered.size()) && FoldersRead > 1)
+                FExpectedBytes = ListedBeforeStep + (Listed - ListedBeforeStep) * static_cast<std::int64_t>(Offered.size()) / (FoldersRead - 1);
+            if (!Readable || Folder.empty()) return;
+            AnsiString Dir = Folder;
+            if (!IsLastChar(CodePage, Dir, Delimiter)) Dir += Delimiter;
+            AnsiString Name;
+            for (std::size_t I = 0; I < Entries.Count(); ++I) {
+                if (FStop) Abort();
+                Name.assign(Dir).append(Entries.Name(I));
+                if (!Former.Accepts(Name, Entries.IsDirectory(I))) continue;
+                if (Add(Former.LineOf(Name, Directory, Relative))) PushNow(Folder);
             }
-            if (!Former.Accepts(Name, Data.IsDirectory())) return;
-            if (Add(Former.LineOf(Name, Search.Directory(), Relative))) PushNow(AnsiString(Folder));
         });
         for (const TListingStep& Step : Steps) {
             if (FStop) break;
@@ -110,11 +125,11 @@ void TBackgroundListing::Run(std::vector<TListingStep> Steps, bool Relative) {
                     FFolder = Step.Path;
                 }
                 ListedBeforeStep = Listed;
-                StepFolders = 1;
-                StepFoldersSeen = 0;
-                LastFolder.clear();
-                Search.SetDirectory(Step.Path);
-                Search.Search();
+                FoldersRead = 0;
+                Offered.clear();
+                Directory = Step.Path;
+                Walk.SetBaseDir(Step.Path);
+                Walk.Search();
             } else if (Kind == TPathKind::File && Former.Accepts(Step.Path, false)) {
                 const bool Typed = Step.Kind == TListingStep::TKind::Argument;
                 Add(Typed ? Step.Path : DroppedFileLine(Step.Path, Relative, FFs.PathDelimiter()));

@@ -144,12 +144,15 @@ void TRichEdit::Append(std::string_view Line) {
         FPendingLineEnds = 0;
         FPendingAfterCR = Length > 0 && FView->Send(Sci::SCI_GETCHARAT,
                                                     static_cast<unsigned long>(Length - 1)) == '\r';
+        // A chunk handed over at once is scrolled to only when the event loop comes round:
+        // until then the end is out of view because of our own append, not the user.
+        const bool ScrollOwed = FFlushQueued && FScrollToEnd;
         FHeldSelection.reset();
         FScrollToEnd = true;
         if (FKeepUserPlace) {
             const TSelection Now = Selection();
             if (Now.Anchor != Length || Now.Caret != Length) FHeldSelection = Now;
-            FScrollToEnd = !FHeldSelection && EndInView();
+            FScrollToEnd = !FHeldSelection && (ScrollOwed || EndInView());
         }
     }
     if (BreakFirst) QueueLineBreak();

@@ -41,7 +41,8 @@ class AwkwardTree {
 public:
     AwkwardTree() {
         for (const char* Name : {"/-lead dash/a b.txt", "/new\nline.txt", "/cr\rname", "/bad\xff.txt",
-                                 "/ spaces .txt", "/-lead file.txt", "/deep/er/est/x"})
+                                 "/ spaces .txt", "/-lead file.txt", "/deep/er/est/x", "/deep/twin/t",
+                                 "/-lead dash/inner/i", "/deep/er/sibling/s"})
             Touch(Tree + Name);
         for (int I = 0; I < 3000; ++I) Touch(Tree + "/many/file " + std::to_string(I) + " with a longer name.txt");
         Touch(Other + "/y");

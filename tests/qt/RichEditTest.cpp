@@ -298,5 +298,22 @@ TEST_F(RichEditTest, DroppedFileUrisKeepTheirBytes) {
     EXPECT_EQ(Paths, (std::vector<std::string>{"/tmp/a b", "/x/\xff"}));
 }
 
+// Lines that keep coming in chunks larger than one hand-over still leave the view at the end,
+// as long as the user did not move away from it.
+TEST_F(RichEditTest, AppendsThatKeepTheUserPlaceFollowTheEndAcrossChunks) {
+    ShowFocused();
+    Edit.SetAppendKeepsUserPlace(true);
+    const std::string Line(200, 'x');
+    for (int Round = 0; Round < 3; ++Round) {
+        // Well over a megabyte between two turns of the event loop.
+        for (int I = 0; I < 8000; ++I) Edit.Append(Line);
+        QApplication::processEvents();
+    }
+    const long First = Edit.View()->Send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    const long OnScreen = Edit.View()->Send(QsciScintillaBase::SCI_LINESONSCREEN);
+    EXPECT_GE(First + OnScreen, Edit.View()->Send(QsciScintillaBase::SCI_GETLINECOUNT) - 1);
+    EXPECT_EQ(Edit.SelStart(), Edit.TextLength());
+}
+
 } // namespace
 } // namespace tv

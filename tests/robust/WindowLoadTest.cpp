@@ -2,6 +2,7 @@
 // 1,000,000 entries sorted, replaced, saved and opened again, and a 200 MB file opened and saved,
 // each checked for the exact bytes at the end. Prints how long each step took.
 #include "FaultSupport.h"
+#include "app/ListingWait.h"
 #include "app/MainWindow.h"
 #include "platform/MemoryFileSystem.h"
 #include "platform/qt/Application.h"
@@ -74,6 +75,7 @@ TEST_F(WindowUnderLoad, AMillionEntriesSortedReplacedSavedAndOpenedExactly) {
     TMainWindow form(TCommandLine{}, fs);
     form.show();
     Run([&] { form.ListDroppedPaths({"/load"}); });
+    ASSERT_TRUE(test::WaitForListing(form));
     clock.Lap("list 1,000,000 entries");
     ASSERT_EQ(form.Editor()->Lines().size(), 1000000u);
     Run([&] { form.SortLines(); });
