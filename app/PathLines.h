@@ -32,6 +32,8 @@ struct TEntryFilter {
     // Path is a found entry's path or a file named as an argument; its own name is the part
     // after the last Delimiter.
     bool Accepts(const AnsiString& Path, bool IsDirectory, char Delimiter) const;
+    // Accepts everything: a caller need not look the entry up at all.
+    bool Empty() const { return Type == TType::Any && !NamePattern; }
 };
 
 // Forms the lines of one search after another, expanding each folder only once.
@@ -39,6 +41,7 @@ class TFoundLineFormer {
 public:
     explicit TFoundLineFormer(IFileSystem& Fs, TEntryFilter Filter = {}) : FFs(Fs), FFilter(std::move(Filter)) {}
     // Whether the entry at Path gets a line at all.
+    bool AcceptsAll() const { return FFilter.Empty(); }
     bool Accepts(const AnsiString& Path, bool IsDirectory) const {
         return FFilter.Accepts(Path, IsDirectory, FFs.PathDelimiter());
     }

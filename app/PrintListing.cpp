@@ -58,7 +58,7 @@ int PrintListing(const TCommandLine& Options, IFileSystem& Fs, std::FILE* Out) {
     // hold it and split into the editor's lines; NUL-ended paths are sorted whole, since
     // keeping a name with a line break in one piece is what they are for.
     AnsiString Gathered;
-    auto Emit = [&](const AnsiString& Line) {
+    auto Emit = [&](std::string_view Line) {
         if (!Options.Sort) {
             std::fwrite(Line.data(), 1, Line.size(), Out);
             std::fputc(Terminator, Out);
@@ -71,7 +71,7 @@ int PrintListing(const TCommandLine& Options, IFileSystem& Fs, std::FILE* Out) {
     TSearchFile Search(nullptr, Fs);
     Search.SetRecursive(true);
     Search.SetOnFind([&](TObject*, AnsiString Name, const TSearchFileData& Data, bool&) {
-        if (Former.Accepts(Name, Data.IsDirectory())) Emit(Former.Line(Name, Search.Directory(), Options.Relative));
+        if (Former.AcceptsAll() || Former.Accepts(Name, Data.IsDirectory())) Emit(Former.LineOf(Name, Search.Directory(), Options.Relative));
     });
     ForEachArgument(
         Fs, Options.Paths,
