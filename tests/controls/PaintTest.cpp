@@ -7,15 +7,7 @@ namespace {
 using namespace tv;
 using namespace testsupport;
 
-struct Probe : TShineSpeedButton {
-    using TShineSpeedButton::TShineSpeedButton;
-    void Put(TShineButtonState s) { FState = s; }
-    void PutDragging() { FDragging = true; }
-    const TBitmap& PaintIn(TShineButtonState s) {
-        Put(s);
-        return PaintSurface();
-    }
-};
+using Probe = StateProbe;
 
 // One distinct colour per scheme member, so a picture shows which member drew what.
 const Legend Schemes{{'f', 0x010101}, {'h', 0x020202}, {'s', 0x030303}, {'d', 0x040404},

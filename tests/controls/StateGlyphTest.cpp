@@ -8,15 +8,7 @@ namespace {
 using namespace tv;
 using namespace testsupport;
 
-// Opens up the state so that each state's glyph can be asked for directly.
-struct Probe : TShineSpeedButton {
-    using TShineSpeedButton::TShineSpeedButton;
-    void Put(TShineButtonState s) { FState = s; }
-    std::unique_ptr<TBitmap> Of(TShineButtonState s) {
-        Put(s);
-        return CreateStateGlyph();
-    }
-};
+using Probe = StateProbe;
 
 struct StateGlyph : GraphicsFixture {
     Probe Button{nullptr};

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,21 @@ using namespace tv;
 using tv::test::Draw;
 using tv::test::Legend;
 using tv::test::Picture;
+
+// Opens up the state, so that each state's glyph and paint can be asked for directly.
+struct StateProbe : TShineSpeedButton {
+    using TShineSpeedButton::TShineSpeedButton;
+    void Put(TShineButtonState s) { FState = s; }
+    void PutDragging() { FDragging = true; }
+    const TBitmap& PaintIn(TShineButtonState s) {
+        Put(s);
+        return PaintSurface();
+    }
+    std::unique_ptr<TBitmap> Of(TShineButtonState s) {
+        Put(s);
+        return CreateStateGlyph();
+    }
+};
 
 struct CountingPeer : TControlPeer {
     int Invalidates = 0;
