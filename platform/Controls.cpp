@@ -258,8 +258,10 @@ void TSizeConstraints::DefineProperties(TFiler& Filer) {
 void TControl::DefineProperties(TFiler& Filer) {
     Filer.Integer("Left", FLeft, 0, [this](int v) { SetLeft(v); });
     Filer.Integer("Top", FTop, 0, [this](int v) { SetTop(v); });
-    Filer.Integer("Width", FWidth, 0, [this](int v) { SetWidth(v); });
-    Filer.Integer("Height", FHeight, 0, [this](int v) { SetHeight(v); });
+    // The size is always written: a class may give its new controls a size of its own, so
+    // no one value can stand for "left out" (a button of width 0 would load as 25 wide).
+    Filer.Integer("Width", FWidth, std::nullopt, [this](int v) { SetWidth(v); });
+    Filer.Integer("Height", FHeight, std::nullopt, [this](int v) { SetHeight(v); });
     Filer.Enum("Align", Align, AlignNames, alNone, [this](int v) { Align = static_cast<TAlign>(v); });
     Filer.SetOf("Anchors", Anchors.Bits(), AnchorNames, TAnchors{akLeft, akTop}.Bits(),
                 [this](std::uint32_t v) { Anchors = TAnchors::FromBits(v); });

@@ -296,6 +296,8 @@ TEST_F(FormText, DefaultsAreLeftOutButASchemeColourIsAlwaysWritten) {
     b->SetParent(&Root);
     EXPECT_EQ(WriteComponentText(&Root),
               "object Gallery: TWinControl\n"
+              "  Width = 0\n"
+              "  Height = 0\n"
               "  object Plain: TShineSpeedButton\n"
               "    Width = 25\n"
               "    Height = 25\n"
@@ -330,8 +332,11 @@ TEST_F(FormText, ChangedPropertiesAreWrittenInPublishedOrder) {
     b->SetGlyph(&g);
     EXPECT_EQ(WriteComponentText(&Root),
               "object Gallery: TWinControl\n"
+              "  Width = 0\n"
+              "  Height = 0\n"
               "  object Fancy: TShineSpeedButton\n"
               "    Left = 4\n"
+              "    Width = 0\n"
               "    Height = 30\n"
               "    Caption = '&Go'\n"
               "    GroupIndex = 2\n"
@@ -360,7 +365,30 @@ TEST_F(FormText, ChangedPropertiesAreWrittenInPublishedOrder) {
               "end\n");
 }
 
-TEST_F(FormText, ReadingRestoresEveryPropertyAndSizesLeftOutStayAtTwentyFive) {
+// Text written by hand may leave the size out: the button keeps the size of a new one. And
+// whatever size was written, even 0, loads as written and writes out the same.
+TEST_F(FormText, ASizeLeftOutStaysAtANewButtonsAndAWrittenOneRoundTrips) {
+    TWinControl copy(nullptr);
+    ReadComponentTextInto("object Gallery: TWinControl\n"
+                          "  object B: TShineSpeedButton\n"
+                          "    Left = 8\n"
+                          "  end\n"
+                          "end\n",
+                          &copy);
+    ASSERT_EQ(copy.ControlCount(), 1);
+    EXPECT_EQ(copy.Controls(0)->BoundsRect(), Rect(8, 0, 8 + 25, 25));
+    for (const auto& [W, H] : {std::pair{75, 0}, std::pair{0, 25}, std::pair{0, 0}}) {
+        copy.Controls(0)->SetBounds(8, 0, W, H);
+        const AnsiString Text = WriteComponentText(&copy);
+        TWinControl again(nullptr);
+        ReadComponentTextInto(Text, &again);
+        ASSERT_EQ(again.ControlCount(), 1);
+        EXPECT_EQ(again.Controls(0)->BoundsRect(), Rect(8, 0, 8 + W, H));
+        EXPECT_EQ(WriteComponentText(&again), Text);
+    }
+}
+
+TEST_F(FormText, ReadingRestoresEveryPropertyTheSizeIncluded) {
     auto* b = new TShineSpeedButton(&Root);
     b->SetName("B1");
     b->SetParent(&Root);
@@ -385,7 +413,8 @@ TEST_F(FormText, ReadingRestoresEveryPropertyAndSizesLeftOutStayAtTwentyFive) {
     ASSERT_EQ(copy.ControlCount(), 1);
     auto* c = dynamic_cast<TShineSpeedButton*>(copy.Controls(0));
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->BoundsRect(), Rect(3, 5, 3 + 25, 5 + 40));
+    // A width of 0 comes back as 0, not as the 25 of a new button.
+    EXPECT_EQ(c->BoundsRect(), Rect(3, 5, 3 + 0, 5 + 40));
     EXPECT_EQ(c->Caption(), "It's\r\nme");
     EXPECT_EQ(c->GroupIndex(), 1);
     EXPECT_TRUE(c->Down());

@@ -39,6 +39,7 @@ TEST_F(Registered, WritesOnlyWhatDiffersFromTheDefaults) {
               "  object Label1: TControl\n"
               "    Left = 8\n"
               "    Width = 40\n"
+              "    Height = 0\n"
               "    Anchors = [akLeft, akBottom]\n"
               "    Caption = 'It''s'#13#10'\xE6\x97\xA5'\n"
               "    Constraints = object\n"
