@@ -192,9 +192,14 @@ public:
     }
 
     std::unique_ptr<IFolder> OpenSubfolder(const char* Name) override {
-        AnsiString path = FPath;
-        if (path.empty() || path.back() != '/') path += '/';
-        path += Name;
+        // The path only names a folder in a report: a walk that nobody listens to for
+        // failures does not build one per folder.
+        AnsiString path;
+        if (FFs.ReportsFolderErrors()) {
+            path = FPath;
+            if (path.empty() || path.back() != '/') path += '/';
+            path += Name;
+        }
         TFileDescriptor fd(::openat(FFd.Get(), Name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
         if (!fd) {
             FFs.ReportFolderError(path, errno);
