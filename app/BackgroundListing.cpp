@@ -5,7 +5,6 @@
 #include "platform/qt/Application.h"
 #include "search/SearchFile.h"
 
-#include <QTimer>
 
 namespace tv {
 
@@ -170,15 +169,6 @@ void TBackgroundListing::Wake() {
     QMetaObject::invokeMethod(this, [this] { Deliver(); }, Qt::QueuedConnection);
 }
 
-void TBackgroundListing::ScheduleDelivery() {
-    if (FDeliveryScheduled) return;
-    FDeliveryScheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        FDeliveryScheduled = false;
-        Deliver();
-    });
-}
-
 void TBackgroundListing::Deliver() {
     FWakePosted = false;
     if (!FRunning || FPaused) return;
@@ -193,7 +183,7 @@ void TBackgroundListing::Deliver() {
         }
         if (OnHandOver) OnHandOver(false);
         if (!Emptied) {
-            ScheduleDelivery();
+            FDeliverLater.Request(this);
             return;
         }
         std::exception_ptr Error;
@@ -237,7 +227,7 @@ bool TBackgroundListing::HandOver(const Clock::time_point& Deadline) {
 void TBackgroundListing::SetPaused(bool Value) {
     if (FPaused == Value) return;
     FPaused = Value;
-    if (!FPaused && FRunning) ScheduleDelivery();
+    if (!FPaused && FRunning) FDeliverLater.Request(this);
 }
 
 void TBackgroundListing::Stop() {

@@ -3,6 +3,7 @@
 
 #include "PathLines.h"
 #include "platform/FileSystem.h"
+#include "platform/qt/DeferredCall.h"
 
 #include <QObject>
 
@@ -92,7 +93,6 @@ private:
     // GUI thread.
     void Deliver();
     bool HandOver(const std::chrono::steady_clock::time_point& Deadline);
-    void ScheduleDelivery();
     void Finish(bool Completed);
     void RequestStop();
     void JoinWorker();
@@ -103,7 +103,7 @@ private:
     std::function<void()> FThen;
     bool FRunning = false;
     bool FPaused = false;
-    bool FDeliveryScheduled = false;
+    TDeferredCall FDeliverLater{[this] { Deliver(); }};
     std::int64_t FLinesListed = 0;
     // Bytes of the batches taken from the queue, with one break per line.
     std::int64_t FBytesTaken = 0;

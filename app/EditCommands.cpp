@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
-#include <QTimer>
 
 #include <algorithm>
 #include <charconv>
@@ -31,7 +30,7 @@ void TMainWindow::ShowCaretPosition() {
     StatusBar->SetPanelText(1, AnsiString(Text, End));
     CaretBar->SetMax(Count);
     CaretBar->SetPosition(FCaretLine);
-    ScheduleEditActionUpdate();
+    FEditActionUpdate.Request(this);
 }
 
 void TMainWindow::Undo() { FEditor->Undo(); }
@@ -47,17 +46,6 @@ bool TMainWindow::EditorHasFocus() const {
     return Focus && (Focus == FEditor->Widget() || FEditor->Widget()->isAncestorOf(Focus));
 }
 
-// The states are refreshed once the events that may change them have been handled, as
-// when the application falls idle, however many selection changes came before.
-void TMainWindow::ScheduleEditActionUpdate() {
-    if (FEditActionsPending) return;
-    FEditActionsPending = true;
-    QTimer::singleShot(0, this, [this] {
-        FEditActionsPending = false;
-        UpdateEditActions();
-    });
-}
-
 // Del is the delete command's key wherever the focus is: the editor must not claim it for
 // its own delete-next-character, or the menu item would never see it.
 void TMainWindow::ReleaseDeleteKey() {
@@ -69,8 +57,8 @@ void TMainWindow::ReleaseDeleteKey() {
 
 void TMainWindow::InstallEditActionUpdates() {
     ReleaseDeleteKey();
-    connect(qApp, &QApplication::focusChanged, this, [this] { ScheduleEditActionUpdate(); });
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { ScheduleEditActionUpdate(); });
+    connect(qApp, &QApplication::focusChanged, this, [this] { FEditActionUpdate.Request(this); });
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { FEditActionUpdate.Request(this); });
     connect(EditMenu, &QMenu::aboutToShow, this, [this] { UpdateEditActions(); });
     UpdateEditActions();
 }

@@ -11,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/qt/ComCtrls.h"
+#include "platform/qt/DeferredCall.h"
 #include "platform/qt/FindDialogs.h"
 #include "platform/qt/RichEdit.h"
 #include "search/SearchFile.h"
@@ -185,7 +186,6 @@ private:
     void TextNotFound(const AnsiString& Text);
     // Edit actions.
     void InstallEditActionUpdates();
-    void ScheduleEditActionUpdate();
     bool EditorHasFocus() const;
     void ReleaseDeleteKey();
     // Command: the member function the item or button runs (its result is not used).
@@ -210,7 +210,9 @@ private:
     // that the window closing right after does not ask again.
     std::size_t FSessionEndAnswered = 0;
     bool FSessionEndAllowed = false;
-    bool FEditActionsPending = false;
+    // The edit actions' states are refreshed once the events that may change them have been
+    // handled, as when the application falls idle, however many selection changes came before.
+    TDeferredCall FEditActionUpdate{[this] { UpdateEditActions(); }};
     QTimer* FListingProgressTimer = nullptr;
 };
 

@@ -5,7 +5,6 @@
 #include "platform/DialogService.h"
 #include "platform/TextLines.h"
 
-#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -146,7 +145,7 @@ void TRichEdit::Append(std::string_view Line) {
                                                     static_cast<unsigned long>(Length - 1)) == '\r';
         // A chunk handed over at once is scrolled to only when the event loop comes round:
         // until then the end is out of view because of our own append, not the user.
-        const bool ScrollOwed = FFlushQueued && FScrollToEnd;
+        const bool ScrollOwed = FFlushLater.Pending() && FScrollToEnd;
         FHeldSelection.reset();
         FScrollToEnd = true;
         if (FKeepUserPlace) {
@@ -161,22 +160,17 @@ void TRichEdit::Append(std::string_view Line) {
     if (FPending.size() >= ChunkBytes)
         Flush();
     else
-        QueueFlush();
+        FFlushLater.Request(FView);
     FModified = true;
     Changed();
 }
 
-void TRichEdit::QueueFlush() {
-    if (FFlushQueued) return;
-    FFlushQueued = true;
-    // Whatever is still queued when the command returns to the event loop goes in at once,
-    // so the window shows it and the caret is scrolled to the end as after each append.
-    QTimer::singleShot(0, FView, [this] {
-        FFlushQueued = false;
-        const bool Scroll = FScrollToEnd;
-        Flush();
-        if (Scroll) ScrollCaret();
-    });
+// Whatever is still queued when the command returns to the event loop goes in at once, so
+// the window shows it and the caret is scrolled to the end as after each append.
+void TRichEdit::FlushAndScroll() {
+    const bool Scroll = FScrollToEnd;
+    Flush();
+    if (Scroll) ScrollCaret();
 }
 
 void TRichEdit::Flush() {

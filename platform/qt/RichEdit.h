@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Classes.h"
+#include "platform/qt/DeferredCall.h"
 
 #include <QPointer>
 
@@ -131,7 +132,7 @@ private:
     bool EndInView() const;
     void Queue(const char* Data, size_t Size);
     void QueueLineBreak();
-    void QueueFlush();
+    void FlushAndScroll();
     void Allocate(std::int64_t Bytes);
     TSelection Selection() const;
     void ResetScrollWidth();
@@ -152,7 +153,7 @@ private:
     std::int64_t FBaseLength = 0;
     std::int64_t FBaseLines = 1;
     bool FPendingAfterCR = false;
-    bool FFlushQueued = false;
+    TDeferredCall FFlushLater{[this] { FlushAndScroll(); }};
     std::int64_t FAllocated = 0;
     TSelection FLastSelection;
     // The user's selection that the queued appends leave alone, and whether they scroll
