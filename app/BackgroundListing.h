@@ -7,14 +7,10 @@
 
 #include <QObject>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <exception>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -43,21 +39,23 @@ class TBackgroundListing : public QObject {
 public:
     using TLineSink = std::function<void(std::string_view Line)>;
 
-    // Only entries that Filter accepts become lines.
+    // Only entries that Filter accepts become lines. Fs must outlive every walk that this
+    // object starts, stopped ones included (see JoinStoppedWalks).
     TBackgroundListing(IFileSystem& Fs, TEntryFilter Filter, TLineSink Sink, QObject* Parent = nullptr);
-    // Stops a running listing without a finished signal.
+    // Stops a running listing without a finished signal, and does not wait for its walk.
     ~TBackgroundListing() override;
     TBackgroundListing(const TBackgroundListing&) = delete;
     TBackgroundListing& operator=(const TBackgroundListing&) = delete;
 
     // Lists Steps in their order, Relative as in relative mode. Then runs on the GUI thread
     // right after the finished signal, when the listing ran to its end. False when one is
-    // running.
+    // running; raises an Exception when no thread can be started for it.
     bool Start(std::vector<TListingStep> Steps, bool Relative, std::function<void()> Then = {});
-    bool Running() const { return FRunning; }
+    bool Running() const { return FWalk != nullptr; }
     // Ends the listing now: the lines handed over stay, the rest are dropped, Then does not
     // run. The finished signal comes before Stop returns; the walk itself ends at its next
-    // entry or folder, and nothing of it reaches the sink any more.
+    // entry or folder, and nothing of it reaches the sink any more. Stop may be called from
+    // the sink and from OnHandOver.
     void Stop();
     // While paused no line is handed over; the walk waits once its queue is full.
     void SetPaused(bool Value);
@@ -76,6 +74,20 @@ public:
     // The folder searched last, as its step named it; empty before the first.
     AnsiString LastDirectory() const;
 
+    using TTimePoint = std::chrono::steady_clock::time_point;
+    using TClock = std::function<TTimePoint()>;
+    // The clock that the hand-over's budget is read from.
+    void SetClock(TClock Now) { FNow = std::move(Now); }
+    using TThreadStart = std::function<std::thread(std::function<void()> Walk)>;
+    // Starts the walk's thread; it may throw as std::thread does.
+    TThreadStart StartThread;
+
+    // Joins every walk that a listing stopped, waiting for those that have not ended (until
+    // Until, when given): for the owner of a file system that is about to go, never on a
+    // window's thread while it runs. True when none is left.
+    static bool JoinStoppedWalks();
+    static bool JoinStoppedWalks(TTimePoint Until);
+
 signals:
     void started();
     void finished();
@@ -85,44 +97,33 @@ private:
         std::string Bytes;
         std::vector<std::size_t> Ends;
     };
+    // One walk and all that it shares with the GUI thread; defined with the walk.
+    struct TWalk;
+    class TStoppedWalks;
+    static TStoppedWalks& StoppedWalks();
 
-    // Worker thread.
-    void Run(std::vector<TListingStep> Steps, bool Relative);
-    void Push(TBatch& Batch, const AnsiString& Folder);
-    void Wake();
     // GUI thread.
     void Deliver();
-    bool HandOver(const std::chrono::steady_clock::time_point& Deadline);
+    bool HandOver(TWalk& Walk, TTimePoint Deadline);
     void Finish(bool Completed);
-    void RequestStop();
-    void JoinWorker();
+    void Retire();
 
+    TClock FNow;
     IFileSystem& FFs;
     const TEntryFilter FFilter;
     TLineSink FSink;
     std::function<void()> FThen;
-    bool FRunning = false;
     bool FPaused = false;
     TDeferredCall FDeliverLater{[this] { Deliver(); }};
     std::int64_t FLinesListed = 0;
     // Bytes of the batches taken from the queue, with one break per line.
     std::int64_t FBytesTaken = 0;
-    // The batch being handed over and the index of its next line.
+    // The rest of a batch that a hand-over left for the next one, and the index of its next line.
     TBatch FCurrent;
     std::size_t FNext = 0;
-
+    // The running walk and its thread; null when none runs.
+    std::shared_ptr<TWalk> FWalk;
     std::thread FWorker;
-    std::atomic<bool> FStop{false};
-    std::atomic<bool> FWakePosted{false};
-    std::atomic<std::int64_t> FExpectedBytes{0};
-    mutable std::mutex FMutex;
-    std::condition_variable FSpace;
-    // Guarded by FMutex.
-    std::deque<TBatch> FQueue;
-    std::size_t FQueuedBytes = 0;
-    bool FDone = false;
-    std::exception_ptr FError;
-    AnsiString FFolder;
     AnsiString FLastDirectory;
 };
 

@@ -88,7 +88,7 @@ TMainWindow::~TMainWindow() {
     // this body: the application's signals must no longer reach a window half destroyed.
     disconnect(qApp, nullptr, this, nullptr);
     disconnect(QApplication::clipboard(), nullptr, this, nullptr);
-    // The walk ends before the editor it feeds goes.
+    // The listing goes before the editor it feeds; its walk is let go, not waited for.
     delete BackgroundListing;
     BackgroundListing = nullptr;
     // The owned components go before the widgets. The editor's takes its widget with it,

@@ -97,6 +97,8 @@ void TMainWindow::CreateBackgroundListing() {
     // run of lines: a repaint request per line costs more than the line.
     BackgroundListing->OnHandOver = [this](bool Begins) {
         if (Begins) FEditor->Reserve(FEditor->TextLength() + BackgroundListing->BytesToCome());
+        // The count shows the lines that the editor holds once each run is in.
+        if (!Begins && Listing()) ShowListingProgress();
         StatusBar->setUpdatesEnabled(!Begins);
         CaretBar->setUpdatesEnabled(!Begins);
     };
@@ -153,7 +155,8 @@ void TMainWindow::SetListingCommandsEnabled(bool Enabled) {
     UpdateEditActions();
 }
 
-// Panel 0 says how far the listing has come; it is refreshed ten times a second at most.
+// Panel 0 says how far the listing has come: after each run of lines handed over, and ten
+// times a second for the folder being read.
 void TMainWindow::ShowListingProgress() {
     const AnsiString Head = "一覧を作成中: " + std::to_string(BackgroundListing->LinesListed()) + " 件";
     const AnsiString Folder = BackgroundListing->Folder();

@@ -11,7 +11,9 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -32,9 +34,7 @@ int SaveScreenshot(tv::TMainWindow& Form, const tv::AnsiString& File) {
     return 0;
 }
 
-} // namespace
-
-extern "C" __attribute__((visibility("default"))) int TorvaneRunWindow(const tv::TCommandLine& Options, char* Program) {
+int RunApplication(const tv::TCommandLine& Options, char* Program) {
     // Qt gets no arguments of ours: a path such as "-style" must stay a path.
     int QtArgc = 1;
     char* QtArgv[] = {Program, nullptr};
@@ -61,5 +61,19 @@ extern "C" __attribute__((visibility("default"))) int TorvaneRunWindow(const tv:
         }
         tv::Application().Run();
     });
+    return Status;
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) int TorvaneRunWindow(const tv::TCommandLine& Options, char* Program) {
+    const int Status = RunApplication(Options, Program);
+    // A walk that the window stopped may stand in a read that does not return (a hung
+    // network mount). The program ends without it, and without running the destructors of
+    // what such a walk may still use, the file system among them.
+    if (!tv::TBackgroundListing::JoinStoppedWalks(std::chrono::steady_clock::now() + std::chrono::milliseconds(100))) {
+        std::fflush(nullptr);
+        std::quick_exit(Status);
+    }
     return Status;
 }

@@ -2,6 +2,7 @@
 //
 //   window_bench [--tree DIR] [--runs N]          (c) start to whole list vs find
 //   window_bench --paint-stop DIR [--runs N]       (d) first paint and Stop
+//   window_bench --long-stop [--runs N]            (e) Stop with 400-byte lines
 //   window_bench --shot DIR FILE.png               a picture while listing
 //
 // (c): from the start of the window's creation with DIR as its argument until the whole
@@ -9,9 +10,12 @@
 // window's peak memory against the size of the listing. Each window run is a fresh
 // process, so its peak memory is its own. (d): on a big tree, the time from the start of
 // the window's creation to its first paint, and from Stop in the middle of the listing
-// to an idle window (the stop handled and the events it caused processed).
+// to an idle window (the stop handled and the events it caused processed). (e): the same
+// Stop on 30,000 lines of 400 bytes from a file system in memory, whose walk is faster than
+// the editor, taken while lines flow.
 #include "BenchUtil.h"
 #include "app/MainWindow.h"
+#include "platform/MemoryFileSystem.h"
 #include "platform/ScriptedDialogService.h"
 #include "platform/Services.h"
 #include "platform/qt/Application.h"
@@ -108,6 +112,39 @@ int PaintAndStopOnce(char* Program, const char* Tree) {
     return 0;
 }
 
+// A click on Stop posted as the first lines arrive, with lines too long for a count of lines
+// to stand in for the time they take: from the post to the stop handled.
+double LongLineStopOnce(tv::TMemoryFileSystem& Fs) {
+    auto* Form = new tv::TMainWindow(tv::TCommandLine{.Paths = {"/long"}}, Fs);
+    Form->show();
+    while (Form->Listing() && Form->BackgroundListing->LinesListed() == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    double Idle = 0;
+    const double StopAt = Now();
+    QTimer::singleShot(0, Form, [&] {
+        Form->StopButton->click();
+        Idle = Now();
+    });
+    while (Idle == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const long long Lines = Form->BackgroundListing->LinesListed();
+    delete Form;
+    std::printf("  stop to idle %.1f ms, %lld of 30000 lines listed\n", (Idle - StopAt) * 1000, Lines);
+    return Idle - StopAt;
+}
+
+int LongLineStop(char* Program, int Runs) {
+    TApp App(Program);
+    tv::TMemoryFileSystem Fs(tv::TMemoryFileSystem::TProfile::Posix);
+    const std::string Tail(390, 'x');
+    for (int I = 0; I < 30000; ++I) Fs.AddFile("/long/" + std::to_string(I) + Tail);
+    std::vector<double> Stop;
+    for (int R = 0; R < Runs; ++R) Stop.push_back(LongLineStopOnce(Fs));
+    tv::TBackgroundListing::JoinStoppedWalks();
+    std::printf("stop to idle with 400-byte lines: median %.1f ms, max %.1f ms (target at most 100 ms)\n",
+                Median(Stop) * 1000, *std::max_element(Stop.begin(), Stop.end()) * 1000);
+    return 0;
+}
+
 struct TOnce {
     double Seconds = 0;
     // Of the whole process, and of the part that the wall time measures.
@@ -179,7 +216,9 @@ int main(int argc, char** argv) {
     std::string Tree = "/tmp/torvane-bench-tree";
     std::string PaintTree;
     int Runs = 7;
+    bool LongStop = false;
     for (int I = 1; I < argc; ++I) {
+        if (!std::strcmp(argv[I], "--long-stop")) LongStop = true;
         if (!std::strcmp(argv[I], "--once") && I + 1 < argc) return RunOnce(argv[0], argv[I + 1]);
         if (!std::strcmp(argv[I], "--paint-stop-once") && I + 1 < argc) return PaintAndStopOnce(argv[0], argv[I + 1]);
         if (!std::strcmp(argv[I], "--shot") && I + 2 < argc) return ShotWhileListing(argv[0], argv[I + 1], argv[I + 2]);
@@ -187,6 +226,7 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[I], "--tree") && I + 1 < argc) Tree = argv[++I];
         else if (!std::strcmp(argv[I], "--runs") && I + 1 < argc) Runs = std::atoi(argv[++I]);
     }
+    if (LongStop) return LongLineStop(argv[0], Runs);
     struct stat Info{};
     if (stat((PaintTree.empty() ? Tree : PaintTree).c_str(), &Info) != 0) {
         std::fprintf(stderr, "no tree at %s: run search_bench once first\n", Tree.c_str());

@@ -6,12 +6,15 @@
 #include "app/MainWindow.h"
 #include "app/PrintListing.h"
 #include "platform/MemoryFileSystem.h"
+#include "platform/qt/Application.h"
 #include "platform/qt/ScintillaView.h"
 #include "support/ScriptedService.h"
 #include "support/TempFolder.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -23,6 +26,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <system_error>
 
 namespace tv {
 namespace {
@@ -130,6 +135,28 @@ TEST_F(BackgroundListingTest, EveryLineLeavesItsOwnStatusAndProgress) {
     EXPECT_EQ(Wrong, 0);
 }
 
+// After every run of lines handed over, the first one included, the status counts the lines
+// handed to the editor.
+TEST_F(BackgroundListingTest, TheStatusCountFollowsTheText) {
+    AwkwardTree T;
+    TMainWindow& F = Make(DefaultFileSystem());
+    const auto Hook = F.BackgroundListing->OnHandOver;
+    int Runs = 0;
+    std::vector<AnsiString> Wrong;
+    F.BackgroundListing->OnHandOver = [&](bool Begins) {
+        Hook(Begins);
+        if (Begins) return;
+        ++Runs;
+        const AnsiString Count = "一覧を作成中: " + std::to_string(F.BackgroundListing->LinesListed()) + " 件";
+        const AnsiString Shown = F.StatusBar->PanelText(0);
+        if (Shown.compare(0, Count.size(), Count) != 0) Wrong.push_back(Shown + " with " + Count);
+    };
+    F.ListDroppedPaths({T.Tree});
+    ASSERT_TRUE(test::WaitForListing(F));
+    EXPECT_GT(Runs, 0);
+    EXPECT_TRUE(Wrong.empty()) << Wrong.size() << " of " << Runs << " runs, first: " << Wrong.front();
+}
+
 // /one is listed, then the walk waits at /two until the test opens the gate.
 class HeldListingTest : public BackgroundListingTest {
 protected:
@@ -141,6 +168,7 @@ protected:
     ~HeldListingTest() override {
         Gated.Open();
         delete Form.data();
+        TBackgroundListing::JoinStoppedWalks();
     }
 
     // A drop of /one and /two, held in the middle with /one's lines in the editor.
@@ -268,6 +296,192 @@ TEST_F(HeldListingTest, ATestMayEndWhileTheWalkIsHeld) {
     for (int I = 0; I < 20000; ++I) Memory.AddFile("/two/many/" + std::to_string(I));
     TMainWindow& F = HeldInTheMiddle();
     EXPECT_EQ(F.Editor()->Text(), OneLines);
+}
+
+TEST_F(HeldListingTest, TheWindowClosesWhileItsWalkIsBlocked) {
+    test::TGateWatchdog Watchdog(Gated);
+    TMainWindow& F = HeldInTheMiddle();
+    F.show();
+    Scope.Service.MessageAnswers = {mrNo};
+    EXPECT_TRUE(F.close());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Form.isNull());
+    EXPECT_FALSE(Gated.Opened()) << "the window waited for its blocked walk";
+}
+
+TEST_F(HeldListingTest, AListingWhoseThreadCannotStartLeavesTheWindowIdle) {
+    TMainWindow& F = Make(Gated);
+    const TBackgroundListing::TThreadStart Start = F.BackgroundListing->StartThread;
+    const std::system_error Refused(std::make_error_code(std::errc::resource_unavailable_try_again));
+    F.BackgroundListing->StartThread = [&](std::function<void()>) -> std::thread { throw Refused; };
+    EXPECT_FALSE(Application().Guard([&] { F.ListDroppedPaths({"/one"}); }));
+    ASSERT_EQ(Scope.Service.Messages.size(), 1u);
+    EXPECT_EQ(Scope.Service.Messages[0].Text, AnsiString("一覧を作成するスレッドを開始できません: ") + Refused.what() + ".");
+    ExpectListingControls(F, false);
+    EXPECT_EQ(F.Editor()->Text(), "");
+    // Once a thread can be had again, the next listing runs.
+    F.BackgroundListing->StartThread = Start;
+    F.ListDroppedPaths({"/one"});
+    ASSERT_TRUE(test::WaitForListing(F));
+    EXPECT_EQ(F.Editor()->Text(), OneLines);
+}
+
+// The listing object alone, on a file system in memory whose /two holds the walk until the
+// test opens the gate.
+class ListingObjectTest : public testing::Test {
+protected:
+    ListingObjectTest() : Memory(TMemoryFileSystem::TProfile::Posix), Gated(Memory, "/two") {
+        for (const char* Path : {"/one/a", "/one/b", "/one/c", "/two/d", "/three/f"}) Memory.AddFile(Path);
+        Memory.SetCurrentDirectory("/");
+    }
+
+    TBackgroundListing& Make(TBackgroundListing::TLineSink Sink = {}) {
+        if (!Sink) Sink = [this](std::string_view Line) { Lines.append(Line).append("\n"); };
+        Listing = std::make_unique<TBackgroundListing>(Gated, TEntryFilter(), std::move(Sink));
+        return *Listing;
+    }
+    static std::vector<TListingStep> Drop(std::initializer_list<const char*> Paths) {
+        std::vector<TListingStep> Steps;
+        for (const char* Path : Paths) Steps.push_back({TListingStep::TKind::Dropped, Path});
+        return Steps;
+    }
+    bool WaitUntilIdle() {
+        return test::WaitUntil([this] { return !Listing->Running(); });
+    }
+
+    TMemoryFileSystem Memory;
+    test::TGatedFileSystem Gated;
+    // Goes after the listing and before the file systems: every walk that the listing
+    // stopped has read its last folder.
+    struct TWalksJoined {
+        test::TGatedFileSystem& Gated;
+        ~TWalksJoined() {
+            Gated.Open();
+            TBackgroundListing::JoinStoppedWalks();
+        }
+    } WalksJoined{Gated};
+    std::unique_ptr<TBackgroundListing> Listing;
+    std::string Lines;
+};
+
+// With lines longer than a batch's share of the budget check, a stop posted at the first line
+// handed over still runs within a budget's worth of lines, not after the whole queue.
+TEST_F(ListingObjectTest, AStopPostedWhileLongLinesFlowRunsAtTheNextTurnOfTheEventLoop) {
+    const std::string Long(390, 'x');
+    constexpr int Count = 4000;
+    for (int I = 0; I < Count; ++I) Memory.AddFile("/long/" + std::to_string(I) + Long);
+    // Each line handed over takes a millisecond of the budget.
+    std::chrono::steady_clock::time_point Now;
+    int Handed = 0, AtPost = -1;
+    TBackgroundListing& L = Make([&](std::string_view) {
+        ++Handed;
+        Now += std::chrono::milliseconds(1);
+        if (AtPost >= 0) return;
+        AtPost = Handed;
+        QTimer::singleShot(0, Listing.get(), [this] { Listing->Stop(); });
+    });
+    L.SetClock([&] { return Now; });
+    // Every line of /long is queued while the walk waits at /two.
+    ASSERT_TRUE(L.Start(Drop({"/long", "/two"}), false));
+    Gated.WaitUntilHeld();
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_LT(Handed - AtPost, 256) << "of " << Count << " lines";
+}
+
+TEST_F(ListingObjectTest, ANewListingRunsWhileAStoppedWalkIsBlocked) {
+    test::TGateWatchdog Watchdog(Gated);
+    TBackgroundListing& L = Make();
+    ASSERT_TRUE(L.Start(Drop({"/one", "/two"}), false));
+    Gated.WaitUntilHeld();
+    ASSERT_TRUE(test::WaitUntil([&] { return Lines == "/one/a\n/one/b\n/one/c\n"; }));
+    L.Stop();
+    Lines.clear();
+    ASSERT_TRUE(L.Start(Drop({"/three"}), false));
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_EQ(Lines, "/three/f\n");
+    EXPECT_FALSE(Gated.Opened()) << "the new listing waited for the blocked walk";
+    // Released, the stopped walk ends without a word to the listing.
+    Gated.Open();
+    EXPECT_TRUE(TBackgroundListing::JoinStoppedWalks());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Lines, "/three/f\n");
+}
+
+TEST_F(ListingObjectTest, DestroyingTheListingWhileItsWalkIsBlockedReturns) {
+    test::TGateWatchdog Watchdog(Gated);
+    // Enough behind the gate that the walk goes on reading after the listing has gone.
+    for (int I = 0; I < 2000; ++I) Memory.AddFile("/two/many/" + std::to_string(I));
+    ASSERT_TRUE(Make().Start(Drop({"/one", "/two", "/three"}), false));
+    Gated.WaitUntilHeld();
+    Listing.reset();
+    EXPECT_FALSE(Gated.Opened()) << "the listing waited for its blocked walk";
+    Gated.Open();
+    EXPECT_TRUE(TBackgroundListing::JoinStoppedWalks());
+    QCoreApplication::processEvents();
+}
+
+// Stop from inside any of the listing's own calls ends it once: one finished signal, no
+// line after the stop, no Then, and the next listing runs as usual.
+TEST_F(ListingObjectTest, StopFromAnyCallbackEndsTheListingOnce) {
+    struct TWay {
+        const char* Name;
+        bool InSink;
+        int HookCall; // the OnHandOver call that stops: 0 for none
+    };
+    const TWay Ways[] = {{"the sink, at the first line", true, 0},
+                         {"the hand-over hook, as the first run begins", false, 1},
+                         {"the hand-over hook, as the first run ends", false, 2}};
+    for (const TWay& Way : Ways) {
+        SCOPED_TRACE(Way.Name);
+        int HookCalls = 0, AfterStop = 0, ThenRan = 0;
+        bool Armed = true, Stopped = false;
+        TBackgroundListing& L = Make([&](std::string_view Line) {
+            if (Stopped) ++AfterStop;
+            Lines.append(Line).append("\n");
+            if (Way.InSink && Armed) {
+                Armed = false;
+                Stopped = true;
+                Listing->Stop();
+            }
+        });
+        L.OnHandOver = [&](bool) {
+            if (++HookCalls != Way.HookCall) return;
+            Stopped = true;
+            Listing->Stop();
+        };
+        // The walk has ended before the first hand-over, so that a listing that went on
+        // after the stop would finish in the same turn.
+        std::mutex Mutex;
+        std::condition_variable Changed;
+        bool Walked = false;
+        L.StartThread = [&](std::function<void()> Walk) {
+            return std::thread([&, Walk = std::move(Walk)] {
+                Walk();
+                std::lock_guard Lock(Mutex);
+                Walked = true;
+                Changed.notify_all();
+            });
+        };
+        QSignalSpy Finished(&L, &TBackgroundListing::finished);
+        Lines.clear();
+        ASSERT_TRUE(L.Start(Drop({"/one", "/three"}), false, [&] { ++ThenRan; }));
+        {
+            std::unique_lock Lock(Mutex);
+            Changed.wait(Lock, [&] { return Walked; });
+        }
+        ASSERT_TRUE(WaitUntilIdle());
+        EXPECT_TRUE(Stopped);
+        EXPECT_EQ(AfterStop, 0);
+        L.OnHandOver = nullptr;
+        Armed = Stopped = false;
+        Lines.clear();
+        ASSERT_TRUE(L.Start(Drop({"/three"}), false, [&] { ++ThenRan; }));
+        ASSERT_TRUE(WaitUntilIdle());
+        EXPECT_EQ(Lines, "/three/f\n");
+        EXPECT_EQ(Finished.count(), 2);
+        EXPECT_EQ(ThenRan, 1);
+        Listing.reset();
+    }
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 
 #include "platform/FileSystem.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace tv::test {
 
@@ -19,16 +21,20 @@ public:
         std::unique_lock Lock(FMutex);
         FChanged.wait(Lock, [this] { return FHeld; });
     }
-    // Closes the gate again for the next walk.
+    // Closes the gate again for the next walk; a walk that was let through goes on.
     void Rearm() {
         std::lock_guard Lock(FMutex);
         FHeld = false;
-        FOpen = false;
+        ++FRound;
     }
     void Open() {
         std::lock_guard Lock(FMutex);
-        FOpen = true;
+        FOpenRound = FRound;
         FChanged.notify_all();
+    }
+    bool Opened() const {
+        std::lock_guard Lock(FMutex);
+        return FOpenRound == FRound;
     }
 
     char PathDelimiter() const override { return FInner.PathDelimiter(); }
@@ -59,15 +65,45 @@ private:
         std::unique_lock Lock(FMutex);
         FHeld = true;
         FChanged.notify_all();
-        FChanged.wait(Lock, [this] { return FOpen; });
+        const unsigned Round = FRound;
+        FChanged.wait(Lock, [this, Round] { return FOpenRound >= Round; });
     }
 
     IFileSystem& FInner;
     const AnsiString FGated;
-    std::mutex FMutex;
+    mutable std::mutex FMutex;
     std::condition_variable FChanged;
     bool FHeld = false;
-    bool FOpen = false;
+    // The gate is open to the walks that came in a round up to FOpenRound.
+    unsigned FRound = 1;
+    unsigned FOpenRound = 0;
+};
+
+// Opens the gate if it is still closed after a long while, so that code that waits for a
+// held walk fails its test instead of hanging the run.
+class TGateWatchdog {
+public:
+    explicit TGateWatchdog(TGatedFileSystem& Gated)
+        : FThread([this, &Gated] {
+              std::unique_lock Lock(FMutex);
+              if (!FEnded.wait_for(Lock, std::chrono::seconds(10), [this] { return FDone; })) Gated.Open();
+          }) {}
+    ~TGateWatchdog() {
+        {
+            std::lock_guard Lock(FMutex);
+            FDone = true;
+        }
+        FEnded.notify_all();
+        FThread.join();
+    }
+    TGateWatchdog(const TGateWatchdog&) = delete;
+    TGateWatchdog& operator=(const TGateWatchdog&) = delete;
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FEnded;
+    bool FDone = false;
+    std::thread FThread;
 };
 
 } // namespace tv::test
