@@ -5,6 +5,9 @@
 
 #include <QFont>
 
+#include <exception>
+#include <new>
+
 namespace tv {
 
 TQtApplication::TQtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -41,8 +44,12 @@ void TApplication::HandleException() noexcept {
     } catch (const EAbort&) {
     } catch (const Exception& E) {
         ShowException(E.Message());
+    } catch (const std::bad_alloc&) {
+        ShowException("メモリが不足しています");
+    } catch (const std::exception& E) {
+        ShowException(E.what());
     } catch (...) {
-        // Anything that is not one of our exception objects carries no message of ours.
+        // Anything else carries no message at all.
         ShowException(AnsiString());
     }
 }

@@ -29,7 +29,8 @@ public:
     void SetTitle(const AnsiString& Value);
 
     // Shows the exception being handled (call inside a catch block). EAbort stays silent;
-    // anything not derived from Exception is shown with an empty message.
+    // a standard exception shows its what(), out of memory a sentence of its own, and
+    // anything else an empty message.
     void HandleException() noexcept;
     // The standard error box: the message with "." added when its last character sorts
     // above ".", captioned with the title, with an OK button and the error icon.

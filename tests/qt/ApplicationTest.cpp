@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
 #include <stdexcept>
+#include <system_error>
+#include <vector>
 
 namespace tv {
 namespace {
@@ -46,11 +50,29 @@ TEST(Application, ShowsExceptionsInTheStandardErrorBox) {
 
     EXPECT_FALSE(Application().Guard([] { throw EAbort(); }));
     EXPECT_FALSE(Application().Guard([] { throw 42; }));
-    EXPECT_FALSE(Application().Guard([] { throw std::runtime_error("not ours"); }));
-    ASSERT_EQ(Scope.Service.Messages.size(), 3u);
+    ASSERT_EQ(Scope.Service.Messages.size(), 2u);
     EXPECT_EQ(Scope.Service.Messages[1].Text, "");
-    EXPECT_EQ(Scope.Service.Messages[2].Text, "");
     EXPECT_TRUE(Application().Guard([] {}));
+}
+
+// The standard library's exceptions say what failed; out of memory says it in Japanese.
+TEST(Application, ExceptionsThatAreNotOursShowWhatFailed) {
+    const std::pair<std::function<void()>, AnsiString> Cases[] = {
+        {[] { throw std::runtime_error("not ours"); }, "not ours."},
+        {[] { throw std::system_error(std::make_error_code(std::errc::too_many_files_open), "open"); },
+         "open: " + std::make_error_code(std::errc::too_many_files_open).message() + "."},
+        {[] { throw std::bad_alloc(); }, "メモリが不足しています."},
+        {[] { (void)std::vector<int>().at(1); }, ""},
+    };
+    for (const auto& [Throw, Shown] : Cases) {
+        test::TScriptedServiceScope Scope;
+        EXPECT_FALSE(Application().Guard(Throw));
+        ASSERT_EQ(Scope.Service.Messages.size(), 1u);
+        if (Shown.empty())
+            EXPECT_NE(Scope.Service.Messages[0].Text, "");
+        else
+            EXPECT_EQ(Scope.Service.Messages[0].Text, Shown);
+    }
 }
 
 class TThrowingObject : public QObject {
