@@ -15,12 +15,13 @@ id=$(basename "$meta" .metainfo.xml)
 
 # The web addresses in it are not ours to reach from a test, so appstreamcli stays offline.
 # A hint or an info does not change its exit status; any line of a finding fails here.
-for check in "validate $meta" "validate-tree $prefix"; do
-  read -r command target <<<"$check"
-  report=$(appstreamcli "$command" --pedantic --no-net --explain "$target" 2>&1) \
-    || fail "appstreamcli $command:"$'\n'"$report"
-  if grep -qE '^ *[EWIP]: ' <<<"$report"; then fail "appstreamcli $command:"$'\n'"$report"; fi
-done
+says_nothing() {
+  local report
+  report=$(appstreamcli "$1" --pedantic --no-net --explain "$2" 2>&1) || fail "appstreamcli $1:"$'\n'"$report"
+  if grep -qE '^ *[EWIP]: ' <<<"$report"; then fail "appstreamcli $1:"$'\n'"$report"; fi
+}
+says_nothing validate "$meta"
+says_nothing validate-tree "$prefix"
 
 has() { grep -qE -- "$1" "$meta" || fail "the metainfo lacks $1"; }
 has "^  <id>$id</id>$"
