@@ -101,7 +101,7 @@ AnsiString InformationAddress(const AnsiString& ProgramPath) {
     return InformationBaseAddress() + "info.php?pf=w&sn=" + Name;
 }
 
-// The build's address (TORVANE_INFO_URL in app/CMakeLists.txt) unless the environment
+// The build's address (TORVANE_INFO_URL in window/CMakeLists.txt) unless the environment
 // variable of that name names another web address; anything that is not http or https is
 // ignored, so the variable can only choose a web page.
 AnsiString InformationBaseAddress() {
