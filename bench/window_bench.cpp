@@ -14,12 +14,12 @@
 // Stop on 30,000 lines of 400 bytes from a file system in memory, whose walk is faster than
 // the editor, taken while lines flow.
 #include "BenchUtil.h"
-#include "app/MainWindow.h"
-#include "platform/MemoryFileSystem.h"
-#include "platform/ScriptedDialogService.h"
-#include "platform/Services.h"
-#include "platform/qt/Application.h"
-#include "platform/qt/ScintillaView.h"
+#include "window/MainWindow.h"
+#include "testing/MemoryFileSystem.h"
+#include "testing/ScriptedDialogService.h"
+#include "base/Services.h"
+#include "widgets/Application.h"
+#include "widgets/ScintillaView.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

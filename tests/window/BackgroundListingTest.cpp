@@ -1,0 +1,488 @@
+// The window's listing in the background: the same text as the listing without a window,
+// and the window's state while a listing runs, is stopped or is closed.
+#include "GatedFileSystem.h"
+#include "ListingWait.h"
+#include "tests/cli/PrintedListing.h"
+#include "window/MainWindow.h"
+#include "cli/PrintListing.h"
+#include "testing/MemoryFileSystem.h"
+#include "widgets/Application.h"
+#include "widgets/ScintillaView.h"
+#include "testing/ScriptedService.h"
+#include "testing/TempFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <system_error>
+
+namespace tv {
+namespace {
+
+AnsiString PrintedListing(IFileSystem& Fs, std::vector<AnsiString> Paths, bool Relative) {
+    TCommandLine Options;
+    Options.Print = true;
+    Options.Relative = Relative;
+    Options.Paths = std::move(Paths);
+    return test::PrintedListing(std::move(Options), Fs);
+}
+
+// Names that a line-based or text-based hand-over would get wrong, and a folder big
+// enough to take several batches.
+class AwkwardTree {
+public:
+    AwkwardTree() {
+        for (const char* Name : {"/-lead dash/a b.txt", "/new\nline.txt", "/cr\rname", "/bad\xff.txt",
+                                 "/ spaces .txt", "/-lead file.txt", "/deep/er/est/x", "/deep/twin/t",
+                                 "/-lead dash/inner/i", "/deep/er/sibling/s"})
+            Touch(Tree + Name);
+        for (int I = 0; I < 3000; ++I) Touch(Tree + "/many/file " + std::to_string(I) + " with a longer name.txt");
+        Touch(Other + "/y");
+    }
+
+    tv::test::TTempFolder Folder{"torvane-listing"};
+    const std::string Root = Folder.Path(), Tree = Root + "/tree", Other = Root + "/other dir";
+
+private:
+    static void Touch(const std::string& Path) {
+        std::filesystem::create_directories(std::filesystem::path(Path).parent_path());
+        std::ofstream(Path).put('x');
+    }
+};
+
+class BackgroundListingTest : public testing::Test {
+protected:
+    ~BackgroundListingTest() override { delete Form.data(); }
+
+    TMainWindow& Make(IFileSystem& Fs, std::vector<AnsiString> Params = {}, bool Relative = false) {
+        Form = new TMainWindow(TCommandLine{.Relative = Relative, .Paths = std::move(Params)}, Fs);
+        return *Form;
+    }
+
+    test::TScriptedServiceScope Scope;
+    QPointer<TMainWindow> Form;
+};
+
+TEST_F(BackgroundListingTest, TheTextIsTheListingWithoutAWindowByteForByte) {
+    AwkwardTree T;
+    IFileSystem& Fs = DefaultFileSystem();
+    const AnsiString File = T.Tree + "/-lead file.txt";
+    for (const bool Relative : {false, true}) {
+        SCOPED_TRACE(Relative ? "relative" : "absolute");
+        {
+            TMainWindow& F = Make(Fs, {T.Tree, File, T.Root + "/missing", T.Other}, Relative);
+            ASSERT_TRUE(test::WaitForListing(F));
+            EXPECT_EQ(F.Editor()->Text(), PrintedListing(Fs, {T.Tree, File, T.Other}, Relative)) << "arguments";
+            delete Form.data();
+        }
+        {
+            TMainWindow& F = Make(Fs, {}, Relative);
+            Scope.Service.FolderAnswers = {T.Tree};
+            F.ListFolder();
+            ASSERT_TRUE(test::WaitForListing(F));
+            EXPECT_EQ(F.Editor()->Text(), PrintedListing(Fs, {T.Tree}, Relative)) << "folder browser";
+            delete Form.data();
+        }
+        {
+            TMainWindow& F = Make(Fs, {}, Relative);
+            F.ListDroppedPaths({T.Tree, T.Root + "/missing", T.Other});
+            ASSERT_TRUE(test::WaitForListing(F));
+            EXPECT_EQ(F.Editor()->Text(), PrintedListing(Fs, {T.Tree, T.Other}, Relative)) << "drop";
+            EXPECT_GT(F.Editor()->LineCount(), 3000);
+            // The per-line handlers ran to the last line.
+            EXPECT_EQ(F.StatusBar->PanelText(1), std::to_string(F.Editor()->LineCount() + 1) + " / " +
+                                                      std::to_string(F.Editor()->LineCount()));
+            EXPECT_EQ(F.CaretBar->Max(), F.Editor()->LineCount());
+            EXPECT_EQ(F.CaretBar->Position(), F.Editor()->LineCount());
+            EXPECT_TRUE(F.CopyAllButton->isEnabled());
+            delete Form.data();
+        }
+    }
+}
+
+// Each line's handlers leave the values that one append alone would: the caret line in the
+// status text, the progress bar and the copy button, at every count of digits.
+TEST_F(BackgroundListingTest, EveryLineLeavesItsOwnStatusAndProgress) {
+    AwkwardTree T;
+    TMainWindow& F = Make(DefaultFileSystem());
+    const TNotifyEvent Handler = F.Editor()->OnSelectionChange;
+    int Checked = 0, Wrong = 0;
+    F.Editor()->OnSelectionChange = [&](TObject* Sender) {
+        Handler(Sender);
+        const int Count = F.Editor()->LineCount();
+        const bool Right = F.StatusBar->PanelText(1) == std::to_string(Count + 1) + " / " + std::to_string(Count) &&
+                           F.CaretBar->Max() == Count && F.CaretBar->Position() == Count &&
+                           F.CopyAllButton->isEnabled();
+        ++Checked;
+        if (!Right) ++Wrong;
+    };
+    F.ListDroppedPaths({T.Tree});
+    ASSERT_TRUE(test::WaitForListing(F));
+    EXPECT_EQ(Checked, F.BackgroundListing->LinesListed());
+    EXPECT_EQ(Wrong, 0);
+}
+
+// After every run of lines handed over, the first one included, the status counts the lines
+// handed to the editor.
+TEST_F(BackgroundListingTest, TheStatusCountFollowsTheText) {
+    AwkwardTree T;
+    TMainWindow& F = Make(DefaultFileSystem());
+    const auto Hook = F.BackgroundListing->OnHandOver;
+    int Runs = 0;
+    std::vector<AnsiString> Wrong;
+    F.BackgroundListing->OnHandOver = [&](bool Begins) {
+        Hook(Begins);
+        if (Begins) return;
+        ++Runs;
+        const AnsiString Count = "一覧を作成中: " + std::to_string(F.BackgroundListing->LinesListed()) + " 件";
+        const AnsiString Shown = F.StatusBar->PanelText(0);
+        if (Shown.compare(0, Count.size(), Count) != 0) Wrong.push_back(Shown + " with " + Count);
+    };
+    F.ListDroppedPaths({T.Tree});
+    ASSERT_TRUE(test::WaitForListing(F));
+    EXPECT_GT(Runs, 0);
+    EXPECT_TRUE(Wrong.empty()) << Wrong.size() << " of " << Runs << " runs, first: " << Wrong.front();
+}
+
+// /one is listed, then the walk waits at /two until the test opens the gate.
+class HeldListingTest : public BackgroundListingTest {
+protected:
+    HeldListingTest() : Memory(TMemoryFileSystem::TProfile::Posix), Gated(Memory, "/two") {
+        for (const char* Path : {"/one/a", "/one/b", "/one/c", "/two/d", "/two/e", "/three/f"}) Memory.AddFile(Path);
+        Memory.SetCurrentDirectory("/");
+    }
+    // The window and its walk go before the file systems that the walk reads.
+    ~HeldListingTest() override {
+        Gated.Open();
+        delete Form.data();
+        TBackgroundListing::JoinStoppedWalks();
+    }
+
+    // A drop of /one and /two, held in the middle with /one's lines in the editor.
+    TMainWindow& HeldInTheMiddle() {
+        TMainWindow& F = Make(Gated);
+        F.ListDroppedPaths({"/one", "/two"});
+        Gated.WaitUntilHeld();
+        EXPECT_TRUE(test::WaitUntil([&] { return F.BackgroundListing->LinesListed() == 3; }));
+        EXPECT_TRUE(F.Listing());
+        return F;
+    }
+
+    // Every command that changes the text or starts a listing, and the stop control.
+    static void ExpectListingControls(TMainWindow& F, bool Listing) {
+        for (QAction* Item : {F.NewAction, F.OpenAction, F.UndoAction, F.DeleteAction, F.ReplaceAction, F.ListFolderAction, F.AbsolutePathsAction, F.RelativePathsAction, F.SortAction})
+            EXPECT_EQ(Item->isEnabled(), !Listing) << Item->text().toStdString();
+        for (QToolButton* Button : {F.NewButton, F.OpenButton, F.UndoButton, F.ListFolderButton, F.SortButton})
+            EXPECT_EQ(Button->isEnabled(), !Listing) << Button->toolTip().toStdString();
+        EXPECT_EQ(F.Editor()->ReadOnly(), Listing);
+        EXPECT_EQ(F.acceptDrops(), !Listing);
+        EXPECT_EQ(F.StopButton->isHidden(), !Listing);
+        EXPECT_EQ(F.StopAction->isEnabled(), Listing);
+        EXPECT_EQ(F.Listing(), Listing);
+    }
+
+    static constexpr const char* OneLines = "/one/a\n/one/b\n/one/c\n";
+    TMemoryFileSystem Memory;
+    test::TGatedFileSystem Gated;
+};
+
+TEST_F(HeldListingTest, WhileListingTheStatusSaysSoAndNothingChangesTheText) {
+    TMainWindow& F = HeldInTheMiddle();
+    EXPECT_EQ(F.Editor()->Text(), OneLines);
+    ExpectListingControls(F, true);
+    EXPECT_EQ(F.StopButton->text().toStdString(), "中止");
+    EXPECT_TRUE(test::WaitUntil([&] { return F.StatusBar->PanelText(0) == "一覧を作成中: 3 件 — /two"; }))
+        << F.StatusBar->PanelText(0);
+    // Typing, a second listing, a drop and a sort are all refused while it runs.
+    QTest::keyClicks(F.Editor()->View(), "typed");
+    Scope.Service.FolderAnswers = {"/three"};
+    F.ListFolder();
+    F.ListDroppedPaths({"/three"});
+    EXPECT_EQ(F.Editor()->Text(), OneLines);
+    EXPECT_TRUE(Scope.Service.FolderTitles.empty());
+    Gated.Open();
+    ASSERT_TRUE(test::WaitForListing(F));
+    EXPECT_EQ(F.Editor()->Text(), "/one/a\n/one/b\n/one/c\n/two/d\n/two/e\n");
+    ExpectListingControls(F, false);
+    EXPECT_EQ(F.StatusBar->PanelText(0), "");
+    EXPECT_EQ(F.FolderSearch->Directory(), "/two");
+}
+
+TEST_F(HeldListingTest, StopKeepsThePrefixListedSoFar) {
+    struct TWay {
+        const char* Name;
+        std::function<void(TMainWindow&)> Stop;
+    };
+    const TWay Ways[] = {
+        {"stop control", [](TMainWindow& F) { F.StopButton->click(); }},
+        {"Esc in the editor", [](TMainWindow& F) { QTest::keyClick(F.Editor()->View(), Qt::Key_Escape); }},
+    };
+    for (const TWay& Way : Ways) {
+        SCOPED_TRACE(Way.Name);
+        TMainWindow& F = HeldInTheMiddle();
+        Way.Stop(F);
+        // Idle at once, while the walk still waits at the gate.
+        ExpectListingControls(F, false);
+        EXPECT_EQ(F.Editor()->Text(), OneLines);
+        EXPECT_EQ(F.StatusBar->PanelText(0), "");
+        Gated.Open();
+        // The next listing waits for the stopped walk; nothing of that walk arrives.
+        F.ListDroppedPaths({"/three"});
+        ASSERT_TRUE(test::WaitForListing(F));
+        EXPECT_EQ(F.Editor()->Text(), AnsiString(OneLines) + "/three/f\n");
+        delete Form.data();
+        Gated.Rearm();
+    }
+}
+
+TEST_F(HeldListingTest, TheUserSelectionAndCopyHoldWhileLinesArrive) {
+    TMainWindow& F = HeldInTheMiddle();
+    F.Editor()->SetSelStart(2);
+    F.Editor()->SetSelLength(10);
+    Gated.Open();
+    ASSERT_TRUE(test::WaitForListing(F));
+    EXPECT_EQ(F.Editor()->Text(), "/one/a\n/one/b\n/one/c\n/two/d\n/two/e\n");
+    EXPECT_EQ(F.Editor()->SelStart(), 2);
+    EXPECT_EQ(F.Editor()->SelText(), "ne/a\n/one/");
+    EXPECT_EQ(F.CaretLine(), 0);
+    EXPECT_EQ(F.StatusBar->PanelText(1), "1 / 5");
+}
+
+TEST_F(HeldListingTest, ClosingAsksFirstThenStopsOrKeepsListing) {
+    {
+        TMainWindow& F = HeldInTheMiddle();
+        Scope.Service.MessageAnswers = {mrCancel};
+        EXPECT_FALSE(F.close());
+        ASSERT_EQ(Scope.Service.Messages.size(), 1u);
+        EXPECT_EQ(Scope.Service.Messages[0].Caption, "確認");
+        EXPECT_TRUE(F.Listing());
+        Gated.Open();
+        ASSERT_TRUE(test::WaitForListing(F));
+        EXPECT_EQ(F.Editor()->Text(), "/one/a\n/one/b\n/one/c\n/two/d\n/two/e\n");
+        delete Form.data();
+    }
+    Gated.Rearm();
+    {
+        TMainWindow& F = HeldInTheMiddle();
+        F.show();
+        Scope.Service.MessageAnswers = {mrNo};
+        EXPECT_TRUE(F.close());
+        EXPECT_EQ(Scope.Service.Messages.size(), 2u);
+        EXPECT_FALSE(F.Listing());
+        // The window goes while its walk still waits; the walk is ended and joined.
+        Gated.Open();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(Form.isNull());
+    }
+}
+
+// The fixture ends while the walk still waits at the gate: the window and its walk must go
+// before the file systems that the walk reads.
+TEST_F(HeldListingTest, ATestMayEndWhileTheWalkIsHeld) {
+    // Enough behind the gate that the walk is still reading when the fixture goes.
+    for (int I = 0; I < 20000; ++I) Memory.AddFile("/two/many/" + std::to_string(I));
+    TMainWindow& F = HeldInTheMiddle();
+    EXPECT_EQ(F.Editor()->Text(), OneLines);
+}
+
+TEST_F(HeldListingTest, TheWindowClosesWhileItsWalkIsBlocked) {
+    test::TGateWatchdog Watchdog(Gated);
+    TMainWindow& F = HeldInTheMiddle();
+    F.show();
+    Scope.Service.MessageAnswers = {mrNo};
+    EXPECT_TRUE(F.close());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Form.isNull());
+    EXPECT_FALSE(Gated.Opened()) << "the window waited for its blocked walk";
+}
+
+TEST_F(HeldListingTest, AListingWhoseThreadCannotStartLeavesTheWindowIdle) {
+    TMainWindow& F = Make(Gated);
+    const TBackgroundListing::TThreadStart Start = F.BackgroundListing->StartThread;
+    const std::system_error Refused(std::make_error_code(std::errc::resource_unavailable_try_again));
+    F.BackgroundListing->StartThread = [&](std::function<void()>) -> std::thread { throw Refused; };
+    EXPECT_FALSE(Application().Guard([&] { F.ListDroppedPaths({"/one"}); }));
+    ASSERT_EQ(Scope.Service.Messages.size(), 1u);
+    EXPECT_EQ(Scope.Service.Messages[0].Text, AnsiString("一覧を作成するスレッドを開始できません: ") + Refused.what() + ".");
+    ExpectListingControls(F, false);
+    EXPECT_EQ(F.Editor()->Text(), "");
+    // Once a thread can be had again, the next listing runs.
+    F.BackgroundListing->StartThread = Start;
+    F.ListDroppedPaths({"/one"});
+    ASSERT_TRUE(test::WaitForListing(F));
+    EXPECT_EQ(F.Editor()->Text(), OneLines);
+}
+
+// The listing object alone, on a file system in memory whose /two holds the walk until the
+// test opens the gate.
+class ListingObjectTest : public testing::Test {
+protected:
+    ListingObjectTest() : Memory(TMemoryFileSystem::TProfile::Posix), Gated(Memory, "/two") {
+        for (const char* Path : {"/one/a", "/one/b", "/one/c", "/two/d", "/three/f"}) Memory.AddFile(Path);
+        Memory.SetCurrentDirectory("/");
+    }
+
+    TBackgroundListing& Make(TBackgroundListing::TLineSink Sink = {}) {
+        if (!Sink) Sink = [this](std::string_view Line) { Lines.append(Line).append("\n"); };
+        Listing = std::make_unique<TBackgroundListing>(Gated, TEntryFilter(), std::move(Sink));
+        return *Listing;
+    }
+    static std::vector<TListingStep> Drop(std::initializer_list<const char*> Paths) {
+        std::vector<TListingStep> Steps;
+        for (const char* Path : Paths) Steps.push_back({TListingStep::TKind::Dropped, Path});
+        return Steps;
+    }
+    bool WaitUntilIdle() {
+        return test::WaitUntil([this] { return !Listing->Running(); });
+    }
+
+    TMemoryFileSystem Memory;
+    test::TGatedFileSystem Gated;
+    // Goes after the listing and before the file systems: every walk that the listing
+    // stopped has read its last folder.
+    struct TWalksJoined {
+        test::TGatedFileSystem& Gated;
+        ~TWalksJoined() {
+            Gated.Open();
+            TBackgroundListing::JoinStoppedWalks();
+        }
+    } WalksJoined{Gated};
+    std::unique_ptr<TBackgroundListing> Listing;
+    std::string Lines;
+};
+
+// With lines longer than a batch's share of the budget check, a stop posted at the first line
+// handed over still runs within a budget's worth of lines, not after the whole queue.
+TEST_F(ListingObjectTest, AStopPostedWhileLongLinesFlowRunsAtTheNextTurnOfTheEventLoop) {
+    const std::string Long(390, 'x');
+    constexpr int Count = 4000;
+    for (int I = 0; I < Count; ++I) Memory.AddFile("/long/" + std::to_string(I) + Long);
+    // Each line handed over takes a millisecond of the budget.
+    std::chrono::steady_clock::time_point Now;
+    int Handed = 0, AtPost = -1;
+    TBackgroundListing& L = Make([&](std::string_view) {
+        ++Handed;
+        Now += std::chrono::milliseconds(1);
+        if (AtPost >= 0) return;
+        AtPost = Handed;
+        QTimer::singleShot(0, Listing.get(), [this] { Listing->Stop(); });
+    });
+    L.SetClock([&] { return Now; });
+    // Every line of /long is queued while the walk waits at /two.
+    ASSERT_TRUE(L.Start(Drop({"/long", "/two"}), false));
+    Gated.WaitUntilHeld();
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_LT(Handed - AtPost, 256) << "of " << Count << " lines";
+}
+
+TEST_F(ListingObjectTest, ANewListingRunsWhileAStoppedWalkIsBlocked) {
+    test::TGateWatchdog Watchdog(Gated);
+    TBackgroundListing& L = Make();
+    ASSERT_TRUE(L.Start(Drop({"/one", "/two"}), false));
+    Gated.WaitUntilHeld();
+    ASSERT_TRUE(test::WaitUntil([&] { return Lines == "/one/a\n/one/b\n/one/c\n"; }));
+    L.Stop();
+    Lines.clear();
+    ASSERT_TRUE(L.Start(Drop({"/three"}), false));
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_EQ(Lines, "/three/f\n");
+    EXPECT_FALSE(Gated.Opened()) << "the new listing waited for the blocked walk";
+    // Released, the stopped walk ends without a word to the listing.
+    Gated.Open();
+    EXPECT_TRUE(TBackgroundListing::JoinStoppedWalks());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Lines, "/three/f\n");
+}
+
+TEST_F(ListingObjectTest, DestroyingTheListingWhileItsWalkIsBlockedReturns) {
+    test::TGateWatchdog Watchdog(Gated);
+    // Enough behind the gate that the walk goes on reading after the listing has gone.
+    for (int I = 0; I < 2000; ++I) Memory.AddFile("/two/many/" + std::to_string(I));
+    ASSERT_TRUE(Make().Start(Drop({"/one", "/two", "/three"}), false));
+    Gated.WaitUntilHeld();
+    Listing.reset();
+    EXPECT_FALSE(Gated.Opened()) << "the listing waited for its blocked walk";
+    Gated.Open();
+    EXPECT_TRUE(TBackgroundListing::JoinStoppedWalks());
+    QCoreApplication::processEvents();
+}
+
+// Stop from inside any of the listing's own calls ends it once: one finished signal, no
+// line after the stop, no Then, and the next listing runs as usual.
+TEST_F(ListingObjectTest, StopFromAnyCallbackEndsTheListingOnce) {
+    struct TWay {
+        const char* Name;
+        bool InSink;
+        int HookCall; // the OnHandOver call that stops: 0 for none
+    };
+    const TWay Ways[] = {{"the sink, at the first line", true, 0},
+                         {"the hand-over hook, as the first run begins", false, 1},
+                         {"the hand-over hook, as the first run ends", false, 2}};
+    for (const TWay& Way : Ways) {
+        SCOPED_TRACE(Way.Name);
+        int HookCalls = 0, AfterStop = 0, ThenRan = 0;
+        bool Armed = true, Stopped = false;
+        TBackgroundListing& L = Make([&](std::string_view Line) {
+            if (Stopped) ++AfterStop;
+            Lines.append(Line).append("\n");
+            if (Way.InSink && Armed) {
+                Armed = false;
+                Stopped = true;
+                Listing->Stop();
+            }
+        });
+        L.OnHandOver = [&](bool) {
+            if (++HookCalls != Way.HookCall) return;
+            Stopped = true;
+            Listing->Stop();
+        };
+        // The walk has ended before the first hand-over, so that a listing that went on
+        // after the stop would finish in the same turn.
+        std::mutex Mutex;
+        std::condition_variable Changed;
+        bool Walked = false;
+        L.StartThread = [&](std::function<void()> Walk) {
+            return std::thread([&, Walk = std::move(Walk)] {
+                Walk();
+                std::lock_guard Lock(Mutex);
+                Walked = true;
+                Changed.notify_all();
+            });
+        };
+        QSignalSpy Finished(&L, &TBackgroundListing::finished);
+        Lines.clear();
+        ASSERT_TRUE(L.Start(Drop({"/one", "/three"}), false, [&] { ++ThenRan; }));
+        {
+            std::unique_lock Lock(Mutex);
+            Changed.wait(Lock, [&] { return Walked; });
+        }
+        ASSERT_TRUE(WaitUntilIdle());
+        EXPECT_TRUE(Stopped);
+        EXPECT_EQ(AfterStop, 0);
+        L.OnHandOver = nullptr;
+        Armed = Stopped = false;
+        Lines.clear();
+        ASSERT_TRUE(L.Start(Drop({"/three"}), false, [&] { ++ThenRan; }));
+        ASSERT_TRUE(WaitUntilIdle());
+        EXPECT_EQ(Lines, "/three/f\n");
+        EXPECT_EQ(Finished.count(), 2);
+        EXPECT_EQ(ThenRan, 1);
+        Listing.reset();
+    }
+}
+
+} // namespace
+} // namespace tv

@@ -1,0 +1,109 @@
+// A file system that holds a walk at one folder until the test opens the gate, so that a
+// test can act while a background listing is known to be in the middle.
+#pragma once
+
+#include "fs/FileSystem.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace tv::test {
+
+class TGatedFileSystem : public IFileSystem {
+public:
+    TGatedFileSystem(IFileSystem& Inner, AnsiString Gated) : FInner(Inner), FGated(std::move(Gated)) {}
+    ~TGatedFileSystem() override { Open(); }
+
+    // Blocks the calling (test) thread until a walk waits at the gate.
+    void WaitUntilHeld() {
+        std::unique_lock Lock(FMutex);
+        FChanged.wait(Lock, [this] { return FHeld; });
+    }
+    // Closes the gate again for the next walk; a walk that was let through goes on.
+    void Rearm() {
+        std::lock_guard Lock(FMutex);
+        FHeld = false;
+        ++FRound;
+    }
+    void Open() {
+        std::lock_guard Lock(FMutex);
+        FOpenRound = FRound;
+        FChanged.notify_all();
+    }
+    bool Opened() const {
+        std::lock_guard Lock(FMutex);
+        return FOpenRound == FRound;
+    }
+
+    char PathDelimiter() const override { return FInner.PathDelimiter(); }
+    TCodePage CodePage() const override { return FInner.CodePage(); }
+    AnsiString GetFullPathName(const AnsiString& Path) override { return FInner.GetFullPathName(Path); }
+    std::optional<std::uint32_t> GetFileAttributes(const AnsiString& Path) override {
+        return FInner.GetFileAttributes(Path);
+    }
+    // Reading the gated folder waits for the gate.
+    std::unique_ptr<IFindHandle> FindFirstFile(const AnsiString& Folder, const AnsiString& Mask) override {
+        WaitAtGate(Folder);
+        return FInner.FindFirstFile(Folder, Mask);
+    }
+    std::unique_ptr<IFolder> OpenFolder(const AnsiString& Path, bool FollowLink) override {
+        WaitAtGate(Path);
+        return FInner.OpenFolder(Path, FollowLink);
+    }
+    std::size_t OpenFolderBudget() const override { return FInner.OpenFolderBudget(); }
+    bool NamesIgnoreCase() const override { return FInner.NamesIgnoreCase(); }
+    std::unique_ptr<IFindHandle> FindFirstFile(const AnsiString& Path) override { return FInner.FindFirstFile(Path); }
+    bool FileTimeToLocalFileTime(TFileTime Utc, TFileTime& Local) override {
+        return FInner.FileTimeToLocalFileTime(Utc, Local);
+    }
+
+private:
+    void WaitAtGate(const AnsiString& Folder) {
+        if (Folder != FGated && Folder != FGated + PathDelimiter()) return;
+        std::unique_lock Lock(FMutex);
+        FHeld = true;
+        FChanged.notify_all();
+        const unsigned Round = FRound;
+        FChanged.wait(Lock, [this, Round] { return FOpenRound >= Round; });
+    }
+
+    IFileSystem& FInner;
+    const AnsiString FGated;
+    mutable std::mutex FMutex;
+    std::condition_variable FChanged;
+    bool FHeld = false;
+    // The gate is open to the walks that came in a round up to FOpenRound.
+    unsigned FRound = 1;
+    unsigned FOpenRound = 0;
+};
+
+// Opens the gate if it is still closed after a long while, so that code that waits for a
+// held walk fails its test instead of hanging the run.
+class TGateWatchdog {
+public:
+    explicit TGateWatchdog(TGatedFileSystem& Gated)
+        : FThread([this, &Gated] {
+              std::unique_lock Lock(FMutex);
+              if (!FEnded.wait_for(Lock, std::chrono::seconds(10), [this] { return FDone; })) Gated.Open();
+          }) {}
+    ~TGateWatchdog() {
+        {
+            std::lock_guard Lock(FMutex);
+            FDone = true;
+        }
+        FEnded.notify_all();
+        FThread.join();
+    }
+    TGateWatchdog(const TGateWatchdog&) = delete;
+    TGateWatchdog& operator=(const TGateWatchdog&) = delete;
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FEnded;
+    bool FDone = false;
+    std::thread FThread;
+};
+
+} // namespace tv::test

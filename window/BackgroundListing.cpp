@@ -1,0 +1,452 @@
+#include "BackgroundListing.h"
+
+#include "listing/PathLines.h"
+#include "fs/CodePage.h"
+#include "widgets/Application.h"
+#include "search/SearchFile.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <system_error>
+
+namespace tv {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A batch goes to the GUI thread when it is this big, or when it has waited this long, so
+// that a slow walk still shows its lines at once.
+constexpr std::size_t BatchBytes = 64 * 1024;
+constexpr auto BatchAge = std::chrono::milliseconds(20);
+// The walk waits while this much is queued: a walk faster than the editor must not hold
+// the whole listing twice.
+constexpr std::size_t QueueLimit = 4 * 1024 * 1024;
+// How long one hand-over may keep the GUI thread before input and painting get their turn.
+constexpr auto DeliveryBudget = std::chrono::milliseconds(20);
+// Lines handed over between two looks at the clock; a line costs far more than a look.
+constexpr unsigned LinesPerClockRead = 64;
+
+} // namespace
+
+// The thread holds its walk by a shared pointer of its own, so that a stopped walk, which
+// may stand in a read that does not return for long (a hung network mount), needs nothing
+// from the listing object or the window: once stopped, it no longer knows its owner.
+struct TBackgroundListing::TWalk {
+    TWalk(IFileSystem& Fs, TEntryFilter Filter, std::vector<TListingStep> Steps, bool Relative, TBackgroundListing* Owner)
+        : Fs(Fs), Filter(std::move(Filter)), Steps(std::move(Steps)), Relative(Relative), Owner(Owner) {}
+
+    // The thread's body: the walk, then the word that it is over.
+    void Main();
+    // The walk itself: lists the steps into batches for the GUI thread.
+    void List();
+    void Push(TBatch& Batch, const AnsiString& Folder);
+    // Has the owner's hand-over called, unless a call is waiting already. Needs Mutex.
+    void WakeOwner();
+    // GUI thread: the owner lets go of the walk; it ends at its next entry or folder.
+    void RequestStop();
+    bool Ended() const {
+        std::lock_guard Lock(Mutex);
+        return Done;
+    }
+    bool WaitUntilEnded(std::optional<TTimePoint> Until) {
+        std::unique_lock Lock(Mutex);
+        if (!Until) {
+            Finished.wait(Lock, [this] { return Done; });
+            return true;
+        }
+        return Finished.wait_until(Lock, *Until, [this] { return Done; });
+    }
+
+    IFileSystem& Fs;
+    const TEntryFilter Filter;
+    const std::vector<TListingStep> Steps;
+    const bool Relative;
+    std::atomic<bool> StopRequested{false};
+    std::atomic<std::int64_t> ExpectedBytes{0};
+    mutable std::mutex Mutex;
+    std::condition_variable Space;
+    std::condition_variable Finished;
+    // Guarded by Mutex.
+    TBackgroundListing* Owner;
+    bool WakePosted = false;
+    std::deque<TBatch> Queue;
+    std::size_t QueuedBytes = 0;
+    bool Done = false;
+    std::exception_ptr Error;
+    AnsiString Reading;
+    AnsiString LastDirectory;
+};
+
+// Walks that were stopped, with their threads. Nobody waits for one on the GUI thread: each
+// is joined once it has ended, by the next listing that starts or the next listing object
+// that goes, or by JoinStoppedWalks.
+class TBackgroundListing::TStoppedWalks {
+public:
+    void Add(std::thread Thread, std::shared_ptr<TWalk> Walk) {
+        std::lock_guard Lock(FMutex);
+        FWalks.push_back({std::move(Thread), std::move(Walk)});
+    }
+
+    // Joins the walks that have ended; a walk that has ended has nothing left to do but
+    // return, so the join does not wait for a read.
+    void JoinEnded() {
+        std::vector<std::thread> Ended;
+        {
+            std::lock_guard Lock(FMutex);
+            for (auto It = FWalks.begin(); It != FWalks.end();) {
+                if (It->Walk->Ended()) {
+                    Ended.push_back(std::move(It->Thread));
+                    It = FWalks.erase(It);
+                } else {
+                    ++It;
+                }
+            }
+        }
+        for (std::thread& Thread : Ended)
+            if (Thread.joinable()) Thread.join();
+    }
+
+    bool JoinAll(std::optional<TTimePoint> Until) {
+        for (;;) {
+            TStopped Stopped;
+            {
+                std::lock_guard Lock(FMutex);
+                if (FWalks.empty()) return true;
+                Stopped = std::move(FWalks.back());
+                FWalks.pop_back();
+            }
+            if (!Stopped.Walk->WaitUntilEnded(Until)) {
+                Add(std::move(Stopped.Thread), std::move(Stopped.Walk));
+                return false;
+            }
+            if (Stopped.Thread.joinable()) Stopped.Thread.join();
+        }
+    }
+
+private:
+    struct TStopped {
+        std::thread Thread;
+        std::shared_ptr<TWalk> Walk;
+    };
+    std::mutex FMutex;
+    std::vector<TStopped> FWalks;
+};
+
+// Never destroyed: a walk blocked in a read may outlive every other object of the program,
+// and its thread must not be destroyed unjoined.
+TBackgroundListing::TStoppedWalks& TBackgroundListing::StoppedWalks() {
+    static auto* Walks = new TStoppedWalks;
+    return *Walks;
+}
+
+bool TBackgroundListing::JoinStoppedWalks() { return StoppedWalks().JoinAll(std::nullopt); }
+
+bool TBackgroundListing::JoinStoppedWalks(TTimePoint Until) { return StoppedWalks().JoinAll(Until); }
+
+TBackgroundListing::TBackgroundListing(IFileSystem& Fs, TEntryFilter Filter, TLineSink Sink, QObject* Parent)
+    : QObject(Parent), FNow(&Clock::now), FFs(Fs), FFilter(std::move(Filter)), FSink(std::move(Sink)) {
+    StartThread = [](std::function<void()> Walk) { return std::thread(std::move(Walk)); };
+}
+
+TBackgroundListing::~TBackgroundListing() {
+    if (FWalk) Retire();
+    StoppedWalks().JoinEnded();
+}
+
+bool TBackgroundListing::Start(std::vector<TListingStep> Steps, bool Relative, std::function<void()> Then) {
+    if (Running()) return false;
+    StoppedWalks().JoinEnded();
+    auto Walk = std::make_shared<TWalk>(FFs, FFilter, std::move(Steps), Relative, this);
+    // The thread comes first: when none can be had, the listing has not begun.
+    std::thread Worker;
+    try {
+        Worker = StartThread([Walk] { Walk->Main(); });
+    } catch (const std::system_error& E) {
+        throw Exception("一覧を作成するスレッドを開始できません: " + AnsiString(E.what()));
+    }
+    FWalk = std::move(Walk);
+    FWorker = std::move(Worker);
+    FPaused = false;
+    FThen = std::move(Then);
+    FLinesListed = 0;
+    FBytesTaken = 0;
+    FCurrent = TBatch();
+    FNext = 0;
+    emit started();
+    return true;
+}
+
+void TBackgroundListing::TWalk::Main() {
+    std::exception_ptr Failure;
+    try {
+        List();
+    } catch (...) {
+        Failure = std::current_exception();
+    }
+    std::lock_guard Lock(Mutex);
+    Error = Failure;
+    Done = true;
+    WakeOwner();
+    Finished.notify_all();
+}
+
+void TBackgroundListing::TWalk::List() {
+    TBatch Batch;
+    auto LastPush = Clock::now();
+    // The size of the whole listing is guessed from the folders listed so far against all
+    // that the walk found, so that the editor can make room for it once.
+    std::int64_t Listed = 0, ListedBeforeStep = 0;
+    auto Add = [&](std::string_view Line) {
+        Listed += static_cast<std::int64_t>(Line.size()) + 1;
+        Batch.Bytes.append(Line);
+        Batch.Ends.push_back(Batch.Bytes.size());
+        // The clock is read now and then only; a line costs less than reading it.
+        return Batch.Bytes.size() >= BatchBytes || ((Batch.Ends.size() & 63) == 0 && Clock::now() - LastPush >= BatchAge);
+    };
+    auto PushNow = [&](const AnsiString& Folder) {
+        Push(Batch, Folder);
+        LastPush = Clock::now();
+    };
+    TFoundLineFormer Former(Fs, Filter);
+    const char Delimiter = Fs.PathDelimiter();
+    const TCodePage CodePage = Fs.CodePage();
+    // Each folder is listed as soon as the walk has read it. A recursive search lists
+    // the folders in the order the walk found them, each as the walk read it, which is
+    // the order in which the walk reads them: so the lines are the same, and the first
+    // of them come while the walk goes on instead of after it.
+    TSearchDir Walk(nullptr, Fs);
+    // The path of each folder the walk offered, by report number, until it is read.
+    std::vector<AnsiString> Offered;
+    std::int64_t FoldersRead = 0;
+    AnsiString Directory;
+    Walk.SetOnFind([&](TObject*, AnsiString Name, const TSearchFileData&, bool&, bool& Continue) {
+        Offered.push_back(std::move(Name));
+        if (StopRequested) Continue = false;
+    });
+    Walk.SetOnFolderRead([&](std::size_t Report, const TFolderEntries& Entries, bool Readable) {
+        // The walk calls no handler for a folder without subfolders: a stop must end it
+        // here, or it would read every folder still queued.
+        if (StopRequested) Abort();
+        if (Report >= Offered.size()) return;
+        AnsiString Folder = std::move(Offered[Report]);
+        {
+            std::lock_guard Lock(Mutex);
+            Reading = Folder;
+        }
+        // The first few folders say too little to go by.
+        if (++FoldersRead * 64 >= static_cast<std::int64_t>(Offered.size()) && FoldersRead > 1)
+            ExpectedBytes = ListedBeforeStep + (Listed - ListedBeforeStep) * static_cast<std::int64_t>(Offered.size()) / (FoldersRead - 1);
+        if (!Readable || Folder.empty()) return;
+        AnsiString Dir = Folder;
+        if (!IsLastChar(CodePage, Dir, Delimiter)) Dir += Delimiter;
+        AnsiString Name;
+        for (std::size_t I = 0; I < Entries.Count(); ++I) {
+            if (StopRequested) Abort();
+            Name.assign(Dir).append(Entries.Name(I));
+            if (!Former.Accepts(Name, Entries.IsDirectory(I))) continue;
+            if (Add(Former.LineOf(Name, Directory, Relative))) PushNow(Folder);
+        }
+    });
+    for (const TListingStep& Step : Steps) {
+        if (StopRequested) break;
+        const TPathKind Kind = Step.Kind == TListingStep::TKind::Folder ? TPathKind::Folder : LookUpPath(Fs, Step.Path);
+        if (Kind == TPathKind::Folder) {
+            {
+                std::lock_guard Lock(Mutex);
+                LastDirectory = Step.Path;
+                Reading = Step.Path;
+            }
+            ListedBeforeStep = Listed;
+            FoldersRead = 0;
+            Offered.clear();
+            Directory = Step.Path;
+            Walk.SetBaseDir(Step.Path);
+            Walk.Search();
+        } else if (Kind == TPathKind::File && Former.Accepts(Step.Path, false)) {
+            const bool Typed = Step.Kind == TListingStep::TKind::Argument;
+            Add(Typed ? Step.Path : DroppedFileLine(Step.Path, Relative, Fs.PathDelimiter()));
+        }
+        // What one step found is shown before the next one is looked up.
+        PushNow(AnsiString());
+    }
+}
+
+void TBackgroundListing::TWalk::Push(TBatch& Batch, const AnsiString& Folder) {
+    if (Batch.Ends.empty()) return;
+    {
+        std::unique_lock Lock(Mutex);
+        Space.wait(Lock, [this] { return StopRequested || QueuedBytes < QueueLimit; });
+        if (!Folder.empty()) Reading = Folder;
+        if (!StopRequested) {
+            QueuedBytes += Batch.Bytes.size();
+            Queue.push_back(std::move(Batch));
+            WakeOwner();
+        }
+    }
+    Batch = TBatch();
+    Batch.Bytes.reserve(BatchBytes + 4096);
+}
+
+// One wake-up at a time is waiting in the GUI thread's queue; the hand-over takes all that
+// has come since. The owner is reached only under Mutex, which its stop takes too, so a
+// wake-up is posted before the owner can go, and Qt drops it when the owner goes.
+void TBackgroundListing::TWalk::WakeOwner() {
+    if (!Owner || WakePosted) return;
+    WakePosted = true;
+    TBackgroundListing* To = Owner;
+    QMetaObject::invokeMethod(To, [To] { To->Deliver(); }, Qt::QueuedConnection);
+}
+
+void TBackgroundListing::TWalk::RequestStop() {
+    {
+        std::lock_guard Lock(Mutex);
+        StopRequested = true;
+        Owner = nullptr;
+        Queue.clear();
+        QueuedBytes = 0;
+        Reading.clear();
+    }
+    Space.notify_all();
+}
+
+void TBackgroundListing::Deliver() {
+    const std::shared_ptr<TWalk> Walk = FWalk;
+    if (!Walk) return;
+    {
+        std::lock_guard Lock(Walk->Mutex);
+        Walk->WakePosted = false;
+    }
+    if (FPaused) return;
+    // The sink and the hook may stop this listing, or stop it and start the next.
+    const auto Current = [&] { return FWalk == Walk; };
+    try {
+        bool Emptied = false;
+        if (OnHandOver) OnHandOver(true);
+        try {
+            if (Current()) Emptied = HandOver(*Walk, FNow() + DeliveryBudget);
+        } catch (...) {
+            if (OnHandOver) OnHandOver(false);
+            throw;
+        }
+        if (OnHandOver) OnHandOver(false);
+        if (!Current()) return;
+        if (!Emptied) {
+            FDeliverLater.Request(this);
+            return;
+        }
+        std::exception_ptr Error;
+        {
+            std::lock_guard Lock(Walk->Mutex);
+            if (!Walk->Done || !Walk->Queue.empty()) return;
+            Error = Walk->Error;
+        }
+        if (Error) std::rethrow_exception(Error);
+        Finish(true);
+    } catch (...) {
+        // The editor full, or the walk failed: the listing ends where it stands.
+        if (Current()) Finish(false);
+        Application().HandleException();
+    }
+}
+
+// Hands over queued lines until the queue is empty (true) or the deadline has passed
+// (false). The clock is read after every batch and every few lines, however long the lines
+// are. The batch being handed over is held here, so that a sink that stops the listing does
+// not pull it away under its own line.
+bool TBackgroundListing::HandOver(TWalk& Walk, TTimePoint Deadline) {
+    TBatch Batch = std::move(FCurrent);
+    std::size_t Next = FNext;
+    FCurrent = TBatch();
+    FNext = 0;
+    unsigned Handed = 0;
+    for (;;) {
+        while (Next < Batch.Ends.size()) {
+            const std::size_t Begin = Next == 0 ? 0 : Batch.Ends[Next - 1];
+            const std::size_t End = Batch.Ends[Next++];
+            FSink(std::string_view(Batch.Bytes).substr(Begin, End - Begin));
+            if (FWalk.get() != &Walk) {
+                if (!FWalk) ++FLinesListed;
+                return true;
+            }
+            ++FLinesListed;
+            if (++Handed % LinesPerClockRead == 0 && Next < Batch.Ends.size() && FNow() >= Deadline) {
+                FCurrent = std::move(Batch);
+                FNext = Next;
+                return false;
+            }
+        }
+        if (Handed != 0 && FNow() >= Deadline) return false;
+        std::lock_guard Lock(Walk.Mutex);
+        if (Walk.Queue.empty()) return true;
+        Batch = std::move(Walk.Queue.front());
+        Walk.Queue.pop_front();
+        Walk.QueuedBytes -= Batch.Bytes.size();
+        FBytesTaken += static_cast<std::int64_t>(Batch.Bytes.size() + Batch.Ends.size());
+        Next = 0;
+        Walk.Space.notify_one();
+    }
+}
+
+void TBackgroundListing::SetPaused(bool Value) {
+    if (FPaused == Value) return;
+    FPaused = Value;
+    if (!FPaused && Running()) FDeliverLater.Request(this);
+}
+
+void TBackgroundListing::Stop() {
+    if (Running()) Finish(false);
+}
+
+// The walk is let go without a wait: it may stand in a slow read.
+void TBackgroundListing::Retire() {
+    FWalk->RequestStop();
+    StoppedWalks().Add(std::move(FWorker), std::move(FWalk));
+    FWalk = nullptr;
+    FWorker = std::thread();
+}
+
+void TBackgroundListing::Finish(bool Completed) {
+    {
+        std::lock_guard Lock(FWalk->Mutex);
+        if (!FWalk->LastDirectory.empty()) FLastDirectory = FWalk->LastDirectory;
+    }
+    if (Completed) {
+        // The walk has said that it is over: its thread only returns.
+        FWorker.join();
+        FWalk = nullptr;
+    } else {
+        Retire();
+    }
+    FCurrent = TBatch();
+    FNext = 0;
+    FPaused = false;
+    std::function<void()> Then = std::move(FThen);
+    FThen = nullptr;
+    emit finished();
+    if (Completed && Then) Then();
+}
+
+std::int64_t TBackgroundListing::BytesToCome() const {
+    return FWalk ? std::max<std::int64_t>(0, FWalk->ExpectedBytes - FBytesTaken) : 0;
+}
+
+AnsiString TBackgroundListing::Folder() const {
+    if (!FWalk) return AnsiString();
+    std::lock_guard Lock(FWalk->Mutex);
+    return FWalk->Reading;
+}
+
+AnsiString TBackgroundListing::LastDirectory() const {
+    if (FWalk) {
+        std::lock_guard Lock(FWalk->Mutex);
+        if (!FWalk->LastDirectory.empty()) return FWalk->LastDirectory;
+    }
+    return FLastDirectory;
+}
+
+} // namespace tv
