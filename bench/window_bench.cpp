@@ -202,7 +202,7 @@ int PaintAndStop(const std::string& Self, const std::string& Tree, int Runs) {
         Stop.push_back(S);
         Listing += L;
         std::printf("run %d: first paint %.1f ms, stop to idle %.1f ms, %lld lines listed before Stop, "
-                    "window deleted (stopped walk joined) in %.1f ms\n",
+                    "window deleted (its stopped walk left to end on its own) in %.1f ms\n",
                     R + 1, P * 1000, S * 1000, Lines, T * 1000);
     }
     std::printf("first paint: median %.1f ms, max %.1f ms (target at most 300 ms)\n", Median(Paint) * 1000,
