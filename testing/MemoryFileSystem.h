@@ -3,6 +3,7 @@
 
 #include "fs/FileSystem.h"
 
+#include <atomic>
 #include <vector>
 
 namespace tv {
@@ -84,10 +85,11 @@ private:
     AnsiString FWindowsDirectory;
     AnsiString FSystemDirectory;
     int FUtcOffsetMinutes = 0;
-    int FOpenHandles = 0;
-    int FMetadataReads = 0;
-    int FFolderOpens = 0;
-    int FFolderReads = 0;
+    // Counted by every walk at once: a stopped walk may still read while the next one runs.
+    std::atomic<int> FOpenHandles{0};
+    std::atomic<int> FMetadataReads{0};
+    std::atomic<int> FFolderOpens{0};
+    std::atomic<int> FFolderReads{0};
     std::size_t FOpenFolderBudget = 64;
 };
 

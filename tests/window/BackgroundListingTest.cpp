@@ -239,7 +239,7 @@ TEST_F(HeldListingTest, StopKeepsThePrefixListedSoFar) {
         EXPECT_EQ(F.Editor()->Text(), OneLines);
         EXPECT_EQ(F.StatusBar->PanelText(0), "");
         Gated.Open();
-        // The next listing waits for the stopped walk; nothing of that walk arrives.
+        // The next listing runs; nothing of the stopped walk arrives.
         F.ListDroppedPaths({"/three"});
         ASSERT_TRUE(test::WaitForListing(F));
         EXPECT_EQ(F.Editor()->Text(), AnsiString(OneLines) + "/three/f\n");
