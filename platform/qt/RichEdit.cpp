@@ -201,10 +201,13 @@ void TRichEdit::Allocate(std::int64_t Bytes) {
 
 void TRichEdit::Reserve(std::int64_t Bytes) {
     if (Bytes <= FAllocated) return;
-    // A guess that grows a little at a time must not make a growth each time, and an early
-    // guess may be far off: at most a few times the present text is set aside.
-    const std::int64_t Now = std::max<std::int64_t>(TextLength(), MinAllocation);
-    Allocate(std::min({Bytes + Bytes / 4, 8 * Now, FCapacity}));
+    // A growth costs as much as the new buffer is big (Scintilla copies the text and clears
+    // the rest), so the guess is taken once and whole, or not at all. An early guess may
+    // be far off: until it is at most eight times the present text the buffer grows as
+    // the text needs, by doubling.
+    const std::int64_t Whole = std::min(Bytes + Bytes / 4, FCapacity);
+    if (Whole > 8 * std::max<std::int64_t>(TextLength(), MinAllocation)) return;
+    Allocate(Whole);
 }
 
 int TRichEdit::LineCount() const {
