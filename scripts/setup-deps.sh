@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-base-dev libqscintilla2-qt6-dev qt6-svg-dev qt6-translations-l10n
   libicu-dev fonts-ipafont-gothic
-  hyperfine time xvfb desktop-file-utils locales
+  hyperfine time xvfb xclip xdotool desktop-file-utils locales
   lintian groff-base zsh
   clang-14 libclang-rt-14-dev
 )

@@ -130,6 +130,8 @@ private:
 
     std::int64_t DocLength() const;
     AnsiString Range(std::int64_t Start, std::int64_t End) const;
+    std::string_view RangeView(std::int64_t Start, std::int64_t End) const;
+    std::string_view SelBytes();
     bool EndsWithBreak() const;
     bool EndInView() const;
     void Queue(const char* Data, size_t Size);
