@@ -9,11 +9,11 @@
 // turns of the event loop (a 10 ms timer) and between two paints of the editor. Then the
 // medians and the ratio big/small, which stays near 3 when the cost per line is flat.
 #include "BenchUtil.h"
-#include "app/MainWindow.h"
-#include "platform/ScriptedDialogService.h"
-#include "platform/Services.h"
-#include "platform/qt/Application.h"
-#include "platform/qt/ScintillaView.h"
+#include "window/MainWindow.h"
+#include "testing/ScriptedDialogService.h"
+#include "base/Services.h"
+#include "widgets/Application.h"
+#include "widgets/ScintillaView.h"
 
 #include <QSignalSpy>
 #include <QTimer>
