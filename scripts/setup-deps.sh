@@ -9,6 +9,7 @@ packages=(
   hyperfine time xvfb desktop-file-utils locales
   lintian groff-base zsh
   clang-14 libclang-rt-14-dev
+  bfs
 )
 missing=()
 for p in "${packages[@]}"; do
