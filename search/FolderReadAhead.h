@@ -1,7 +1,7 @@
 // Reads the folders that a walk has queued on helper threads, ahead of the walk.
 #pragma once
 
-#include "platform/FileSystem.h"
+#include "fs/FileSystem.h"
 
 #include <atomic>
 #include <cstddef>

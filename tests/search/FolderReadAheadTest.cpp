@@ -3,7 +3,7 @@
 // stop that does not wait for a helper stuck in a read.
 #include "search/SearchFile.h"
 
-#include "platform/MemoryFileSystem.h"
+#include "testing/MemoryFileSystem.h"
 
 #include <gtest/gtest.h>
 
