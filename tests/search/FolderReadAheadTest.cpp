@@ -259,7 +259,10 @@ TEST_F(FolderReadAheadTest, AStopDoesNotWaitForAHelperStuckInARead) {
     // The walk ended while the helper is still in its read; it leaves once the read returns.
     EXPECT_FALSE(result);
     EXPECT_TRUE(Faulty.Hung());
-    EXPECT_EQ(offered.size(), 13u);
+    // It came no further than the folder in the hung read: /r and its twelve, and at most the
+    // folders of the two before it.
+    EXPECT_LE(offered.size(), 17u);
+    for (const std::string& name : offered) EXPECT_NE(name.rfind("/r/s02/", 0), 0u) << name;
     EXPECT_TRUE(Faulty.ReleaseAndWait());
     EXPECT_TRUE(Faulty.WaitUntilAllClosed());
 }
