@@ -22,6 +22,8 @@ struct TCommandLine {
     bool Version = false;
     // Which entries get a line, for the whole session.
     TEntryFilter Filter{};
+    // Threads that read folders, the listing's own included; 0 for one per core available.
+    unsigned Threads = 0;
     AnsiString Screenshot{};
     std::vector<AnsiString> Paths{};
 };

@@ -69,6 +69,7 @@ int PrintListing(const TCommandLine& Options, IFileSystem& Fs, std::FILE* Out) {
     TFoundLineFormer Former(Fs, Options.Filter);
     TSearchFile Search(nullptr, Fs);
     Search.SetRecursive(true);
+    Search.SetReadThreads(Options.Threads);
     Search.SetOnFind([&](TObject*, AnsiString Name, const TSearchFileData& Data, bool&) {
         if (Former.AcceptsAll() || Former.Accepts(Name, Data.IsDirectory())) Emit(Former.LineOf(Name, Search.Directory(), Options.Relative));
     });

@@ -147,6 +147,18 @@ public:
     virtual AnsiString GetSystemDirectory() { return {}; }
 };
 
+// While one stands, failures to open or read a folder met on this thread are not reported:
+// a thread that reads ahead for a walk leaves them to the walk, which meets them again on its
+// own thread, in its order.
+class TQuietFolderErrors {
+public:
+    TQuietFolderErrors();
+    ~TQuietFolderErrors();
+    TQuietFolderErrors(const TQuietFolderErrors&) = delete;
+    TQuietFolderErrors& operator=(const TQuietFolderErrors&) = delete;
+};
+bool FolderErrorsQuiet();
+
 // Whether Name matches Mask: "*" stands for any run of characters, "?" for exactly one
 // whole character of CodePage, "*.*" for every name. IgnoreCase folds ASCII letters only.
 bool MatchesMask(TCodePage CodePage, std::string_view Name, std::string_view Mask, bool IgnoreCase);

@@ -37,9 +37,11 @@ public:
     // no other thread lists: folders opened before it was set are not named in its reports.
     using TFolderErrorEvent = std::function<void(const AnsiString& Folder, int Error)>;
     void SetOnFolderError(TFolderErrorEvent Handler) { FOnFolderError = std::move(Handler); }
-    bool ReportsFolderErrors() const { return static_cast<bool>(FOnFolderError); }
+    // A quiet thread (one that reads ahead) never looks at the handler, which the listing's
+    // own thread may set between walks.
+    bool ReportsFolderErrors() const { return !FolderErrorsQuiet() && FOnFolderError; }
     void ReportFolderError(const AnsiString& Folder, int Error) const {
-        if (FOnFolderError) FOnFolderError(Folder, Error);
+        if (!FolderErrorsQuiet() && FOnFolderError) FOnFolderError(Folder, Error);
     }
 
 private:

@@ -10,6 +10,7 @@ packages=(
   lintian groff-base zsh
   clang-14 libclang-rt-14-dev
   llvm-14 # its symbolizer names the functions that the ThreadSanitizer suppressions match
+  bfs
 )
 # One query for all of them: a query per package takes most of a second, every run.
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null \

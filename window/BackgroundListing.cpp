@@ -82,6 +82,9 @@ void TBackgroundListing::Run(std::vector<TListingStep> Steps, bool Relative) {
         // the order in which the walk reads them: so the lines are the same, and the first
         // of them come while the walk goes on instead of after it.
         TSearchDir Walk(nullptr, FFs);
+        Walk.SetReadThreads(FReadThreads);
+        // A stop also ends a wait for a folder that a helper thread reads.
+        Walk.SetStopFlag(&FStop);
         // The path of each folder the walk offered, by report number, until it is read.
         std::vector<AnsiString> Offered;
         std::int64_t FoldersRead = 0;
