@@ -163,6 +163,11 @@ protected:
         for (const char* Path : {"/one/a", "/one/b", "/one/c", "/two/d", "/two/e", "/three/f"}) Memory.AddFile(Path);
         Memory.SetCurrentDirectory("/");
     }
+    // The window and its walk go before the file systems that the walk reads.
+    ~HeldListingTest() override {
+        Gated.Open();
+        delete Form.data();
+    }
 
     // A drop of /one and /two, held in the middle with /one's lines in the editor.
     TMainWindow& HeldInTheMiddle() {
@@ -280,6 +285,15 @@ TEST_F(HeldListingTest, ClosingAsksFirstThenStopsOrKeepsListing) {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(Form.isNull());
     }
+}
+
+// The fixture ends while the walk still waits at the gate: the window and its walk must go
+// before the file systems that the walk reads.
+TEST_F(HeldListingTest, ATestMayEndWhileTheWalkIsHeld) {
+    // Enough behind the gate that the walk is still reading when the fixture goes.
+    for (int I = 0; I < 20000; ++I) Memory.AddFile("/two/many/" + std::to_string(I));
+    TMainWindow& F = HeldInTheMiddle();
+    EXPECT_EQ(F.Editor()->Text(), OneLines);
 }
 
 } // namespace
