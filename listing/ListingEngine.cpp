@@ -1,6 +1,6 @@
 #include "ListingEngine.h"
 
-#include "platform/CodePage.h"
+#include "fs/CodePage.h"
 #include "search/SearchFile.h"
 
 #include <cerrno>
