@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <climits>
 #include <getopt.h>
 
 namespace tv {
@@ -10,7 +11,7 @@ enum : int { kScreenshot = 256 };
 
 // "+": options end at the first path, whatever POSIXLY_CORRECT says; the leading ":" makes
 // a missing value its own case.
-constexpr const char* kShortOptions = "+:prs0t:n:hV";
+constexpr const char* kShortOptions = "+:prs0t:n:j:hV";
 
 const option kLongOptions[] = {
     {"print", no_argument, nullptr, 'p'},
@@ -19,6 +20,7 @@ const option kLongOptions[] = {
     {"null", no_argument, nullptr, '0'},
     {"type", required_argument, nullptr, 't'},
     {"name", required_argument, nullptr, 'n'},
+    {"threads", required_argument, nullptr, 'j'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"screenshot", required_argument, nullptr, kScreenshot},
@@ -40,6 +42,20 @@ bool TakeType(const char* Value, TEntryFilter& Filter) {
     if (Text == "f") Filter.Type = TEntryFilter::TType::File;
     else if (Text == "d") Filter.Type = TEntryFilter::TType::Folder;
     else return false;
+    return true;
+}
+
+// A positive whole number in decimal digits, no sign.
+bool TakeThreads(const char* Value, unsigned& Threads) {
+    unsigned long long Number = 0;
+    if (*Value == 0) return false;
+    for (const char* C = Value; *C; ++C) {
+        if (*C < '0' || *C > '9') return false;
+        Number = Number * 10 + static_cast<unsigned>(*C - '0');
+        if (Number > UINT_MAX) return false;
+    }
+    if (Number == 0) return false;
+    Threads = static_cast<unsigned>(Number);
     return true;
 }
 
@@ -84,6 +100,12 @@ bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result,
                 return false;
             }
             break;
+        case 'j':
+            if (!TakeThreads(optarg, Result.Threads)) {
+                Error = "invalid thread count '" + AnsiString(optarg) + "' for " + Typed('j') + " (a positive whole number)";
+                return false;
+            }
+            break;
         case ':':
             Error = "option " + Typed(optopt) + " needs a value";
             return false;
@@ -113,6 +135,8 @@ AnsiString UsageText() {
            "                        folders (d)\n"
            "  -n, --name PATTERN    only entries whose own name matches the shell wildcard\n"
            "                        PATTERN (*, ?, [...]); every folder is still searched\n"
+           "  -j, --threads N       read folders on N threads (1: one thread; default: one\n"
+           "                        per core); the list and its order are the same\n"
            "      --screenshot FILE save a picture of the window as PNG and exit\n"
            "  -h, --help            show this help and exit\n"
            "  -V, --version         show the version and exit\n"
@@ -126,5 +150,14 @@ AnsiString UsageText() {
 }
 
 AnsiString VersionText() { return "torvane " TORVANE_VERSION "\n"; }
+
+std::vector<TListingStep> ListingSteps(const TCommandLine& Line) {
+    std::vector<TListingStep> Steps;
+    Steps.reserve(Line.Paths.size());
+    for (const AnsiString& Path : Line.Paths) Steps.push_back({TListingStep::TKind::Argument, Path});
+    return Steps;
+}
+
+TListingOptions ListingOptions(const TCommandLine& Line) { return {.Relative = Line.Relative, .Filter = Line.Filter, .Threads = Line.Threads}; }
 
 } // namespace tv

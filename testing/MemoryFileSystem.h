@@ -63,6 +63,7 @@ public:
     void SetSystemDirectory(const AnsiString& Path) { FSystemDirectory = Path; }
 
     // Finds not yet closed, and entries whose metadata has been read: tests look at them.
+    // Counted from every thread that reads ahead for a walk.
     int OpenHandles() const { return FOpenHandles; }
     int MetadataReads() const { return FMetadataReads; }
     // Folders opened for a walk (by path or relative to another), and reads of them.
@@ -77,6 +78,7 @@ private:
     TNode* Lookup(const AnsiString& Path, bool& TrailingDelimiter, bool& IsRoot);
     TNode* Make(const AnsiString& Path);
     std::shared_ptr<TNode> Share(TNode* Node) const;
+    bool RefusesFolder(const TNode* Node, const AnsiString& Path) const;
     bool SameName(std::string_view A, std::string_view B) const;
 
     TProfile FProfile;
@@ -85,7 +87,6 @@ private:
     AnsiString FWindowsDirectory;
     AnsiString FSystemDirectory;
     int FUtcOffsetMinutes = 0;
-    // Counted by every walk at once: a stopped walk may still read while the next one runs.
     std::atomic<int> FOpenHandles{0};
     std::atomic<int> FMetadataReads{0};
     std::atomic<int> FFolderOpens{0};

@@ -1,9 +1,7 @@
 #include "BackgroundListing.h"
 
-#include "listing/PathLines.h"
-#include "fs/CodePage.h"
-#include "widgets/Application.h"
 #include "search/SearchFile.h"
+#include "widgets/Application.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -37,8 +35,8 @@ constexpr unsigned LinesPerClockRead = 64;
 // may stand in a read that does not return for long (a hung network mount), needs nothing
 // from the listing object or the window: once stopped, it no longer knows its owner.
 struct TBackgroundListing::TWalk {
-    TWalk(IFileSystem& Fs, TEntryFilter Filter, std::vector<TListingStep> Steps, bool Relative, TBackgroundListing* Owner)
-        : Fs(Fs), Filter(std::move(Filter)), Steps(std::move(Steps)), Relative(Relative), Owner(Owner) {}
+    TWalk(IFileSystem& Fs, TListingOptions Options, std::vector<TListingStep> Steps, TBackgroundListing* Owner)
+        : Fs(Fs), Options(std::move(Options)), Steps(std::move(Steps)), Owner(Owner) {}
 
     // The thread's body: the walk, then the word that it is over.
     void Main();
@@ -63,10 +61,9 @@ struct TBackgroundListing::TWalk {
     }
 
     IFileSystem& Fs;
-    const TEntryFilter Filter;
+    const TListingOptions Options;
     const std::vector<TListingStep> Steps;
-    const bool Relative;
-    std::atomic<bool> StopRequested{false};
+    TStopToken StopRequested{false};
     std::atomic<std::int64_t> ExpectedBytes{0};
     mutable std::mutex Mutex;
     std::condition_variable Space;
@@ -149,7 +146,7 @@ bool TBackgroundListing::JoinStoppedWalks() { return StoppedWalks().JoinAll(std:
 bool TBackgroundListing::JoinStoppedWalks(TTimePoint Until) { return StoppedWalks().JoinAll(Until); }
 
 TBackgroundListing::TBackgroundListing(IFileSystem& Fs, TEntryFilter Filter, TLineSink Sink, QObject* Parent)
-    : QObject(Parent), FNow(&Clock::now), FFs(Fs), FFilter(std::move(Filter)), FSink(std::move(Sink)) {
+    : QObject(Parent), FNow(&Clock::now), FFs(Fs), FFilter(std::move(Filter)), FSink(std::move(Sink)), FSearch(Fs) {
     StartThread = [](std::function<void()> Walk) { return std::thread(std::move(Walk)); };
 }
 
@@ -161,7 +158,8 @@ TBackgroundListing::~TBackgroundListing() {
 bool TBackgroundListing::Start(std::vector<TListingStep> Steps, bool Relative, std::function<void()> Then) {
     if (Running()) return false;
     StoppedWalks().JoinEnded();
-    auto Walk = std::make_shared<TWalk>(FFs, FFilter, std::move(Steps), Relative, this);
+    auto Walk = std::make_shared<TWalk>(FFs, TListingOptions{.Relative = Relative, .Filter = FFilter, .Threads = FReadThreads},
+                                        std::move(Steps), this);
     // The thread comes first: when none can be had, the listing has not begun.
     std::thread Worker;
     try {
@@ -195,85 +193,61 @@ void TBackgroundListing::TWalk::Main() {
     Finished.notify_all();
 }
 
-void TBackgroundListing::TWalk::List() {
-    TBatch Batch;
-    auto LastPush = Clock::now();
-    // The size of the whole listing is guessed from the folders listed so far against all
-    // that the walk found, so that the editor can make room for it once.
-    std::int64_t Listed = 0, ListedBeforeStep = 0;
-    auto Add = [&](std::string_view Line) {
-        Listed += static_cast<std::int64_t>(Line.size()) + 1;
-        Batch.Bytes.append(Line);
-        Batch.Ends.push_back(Batch.Bytes.size());
+// Gathers the engine's lines into batches for the GUI thread, and guesses the size of the
+// whole listing from the folders listed so far against all that the walk found, so that the
+// editor can make room for it once.
+class TBackgroundListing::TBatchSink final : public IListingSink {
+public:
+    explicit TBatchSink(TWalk& Walk) : FWalk(Walk) {}
+
+    void Line(std::string_view Text) override {
+        FListed += static_cast<std::int64_t>(Text.size()) + 1;
+        FBatch.Bytes.append(Text);
+        FBatch.Ends.push_back(FBatch.Bytes.size());
         // The clock is read now and then only; a line costs less than reading it.
-        return Batch.Bytes.size() >= BatchBytes || ((Batch.Ends.size() & 63) == 0 && Clock::now() - LastPush >= BatchAge);
-    };
-    auto PushNow = [&](const AnsiString& Folder) {
-        Push(Batch, Folder);
-        LastPush = Clock::now();
-    };
-    TFoundLineFormer Former(Fs, Filter);
-    const char Delimiter = Fs.PathDelimiter();
-    const TCodePage CodePage = Fs.CodePage();
-    // Each folder is listed as soon as the walk has read it. A recursive search lists
-    // the folders in the order the walk found them, each as the walk read it, which is
-    // the order in which the walk reads them: so the lines are the same, and the first
-    // of them come while the walk goes on instead of after it.
-    TSearchDir Walk(nullptr, Fs);
-    // The path of each folder the walk offered, by report number, until it is read.
-    std::vector<AnsiString> Offered;
-    std::int64_t FoldersRead = 0;
-    AnsiString Directory;
-    Walk.SetOnFind([&](TObject*, AnsiString Name, const TSearchFileData&, bool&, bool& Continue) {
-        Offered.push_back(std::move(Name));
-        if (StopRequested) Continue = false;
-    });
-    Walk.SetOnFolderRead([&](std::size_t Report, const TFolderEntries& Entries, bool Readable) {
-        // The walk calls no handler for a folder without subfolders: a stop must end it
-        // here, or it would read every folder still queued.
-        if (StopRequested) Abort();
-        if (Report >= Offered.size()) return;
-        AnsiString Folder = std::move(Offered[Report]);
+        if (FBatch.Bytes.size() >= BatchBytes || ((FBatch.Ends.size() & 63) == 0 && Clock::now() - FLastPush >= BatchAge))
+            PushNow(FFolder);
+    }
+    void SearchStarted(const AnsiString& Folder) override {
         {
-            std::lock_guard Lock(Mutex);
-            Reading = Folder;
+            std::lock_guard Lock(FWalk.Mutex);
+            FWalk.Reading = Folder;
+            FWalk.LastDirectory = Folder;
+        }
+        FListedBeforeStep = FListed;
+    }
+    void FolderListing(const AnsiString& Folder, std::size_t Listed, std::size_t Found) override {
+        FFolder = Folder;
+        {
+            std::lock_guard Lock(FWalk.Mutex);
+            FWalk.Reading = Folder;
         }
         // The first few folders say too little to go by.
-        if (++FoldersRead * 64 >= static_cast<std::int64_t>(Offered.size()) && FoldersRead > 1)
-            ExpectedBytes = ListedBeforeStep + (Listed - ListedBeforeStep) * static_cast<std::int64_t>(Offered.size()) / (FoldersRead - 1);
-        if (!Readable || Folder.empty()) return;
-        AnsiString Dir = Folder;
-        if (!IsLastChar(CodePage, Dir, Delimiter)) Dir += Delimiter;
-        AnsiString Name;
-        for (std::size_t I = 0; I < Entries.Count(); ++I) {
-            if (StopRequested) Abort();
-            Name.assign(Dir).append(Entries.Name(I));
-            if (!Former.Accepts(Name, Entries.IsDirectory(I))) continue;
-            if (Add(Former.LineOf(Name, Directory, Relative))) PushNow(Folder);
-        }
-    });
-    for (const TListingStep& Step : Steps) {
-        if (StopRequested) break;
-        const TPathKind Kind = Step.Kind == TListingStep::TKind::Folder ? TPathKind::Folder : LookUpPath(Fs, Step.Path);
-        if (Kind == TPathKind::Folder) {
-            {
-                std::lock_guard Lock(Mutex);
-                LastDirectory = Step.Path;
-                Reading = Step.Path;
-            }
-            ListedBeforeStep = Listed;
-            FoldersRead = 0;
-            Offered.clear();
-            Directory = Step.Path;
-            Walk.SetBaseDir(Step.Path);
-            Walk.Search();
-        } else if (Kind == TPathKind::File && Former.Accepts(Step.Path, false)) {
-            const bool Typed = Step.Kind == TListingStep::TKind::Argument;
-            Add(Typed ? Step.Path : DroppedFileLine(Step.Path, Relative, Fs.PathDelimiter()));
-        }
-        // What one step found is shown before the next one is looked up.
-        PushNow(AnsiString());
+        const auto Read = static_cast<std::int64_t>(Listed), Known = static_cast<std::int64_t>(Found);
+        if (Read * 64 >= Known && Read > 1)
+            FWalk.ExpectedBytes = FListedBeforeStep + (FListed - FListedBeforeStep) * Known / (Read - 1);
     }
+    // What one step found is shown before the next one is looked up.
+    void StepDone() override { PushNow(AnsiString()); }
+
+private:
+    void PushNow(const AnsiString& Folder) {
+        FWalk.Push(FBatch, Folder);
+        FLastPush = Clock::now();
+    }
+
+    TWalk& FWalk;
+    TBatch FBatch;
+    Clock::time_point FLastPush = Clock::now();
+    AnsiString FFolder;
+    std::int64_t FListed = 0, FListedBeforeStep = 0;
+};
+
+// The walk has an engine of its own: a stopped walk may still be in it when the next starts.
+void TBackgroundListing::TWalk::List() {
+    TListingEngine Engine(Fs);
+    TBatchSink Sink(*this);
+    Engine.Run(Steps, Options, StopRequested, Sink);
 }
 
 void TBackgroundListing::TWalk::Push(TBatch& Batch, const AnsiString& Folder) {
@@ -413,7 +387,7 @@ void TBackgroundListing::Retire() {
 void TBackgroundListing::Finish(bool Completed) {
     {
         std::lock_guard Lock(FWalk->Mutex);
-        if (!FWalk->LastDirectory.empty()) FLastDirectory = FWalk->LastDirectory;
+        if (!FWalk->LastDirectory.empty()) FSearch.Search().SetDirectory(FWalk->LastDirectory);
     }
     if (Completed) {
         // The walk has said that it is over: its thread only returns.
@@ -439,14 +413,6 @@ AnsiString TBackgroundListing::Folder() const {
     if (!FWalk) return AnsiString();
     std::lock_guard Lock(FWalk->Mutex);
     return FWalk->Reading;
-}
-
-AnsiString TBackgroundListing::LastDirectory() const {
-    if (FWalk) {
-        std::lock_guard Lock(FWalk->Mutex);
-        if (!FWalk->LastDirectory.empty()) return FWalk->LastDirectory;
-    }
-    return FLastDirectory;
 }
 
 } // namespace tv

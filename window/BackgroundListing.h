@@ -1,6 +1,7 @@
 // Lists folders on a thread of its own and hands the lines to the window in batches.
 #pragma once
 
+#include "listing/ListingEngine.h"
 #include "listing/PathLines.h"
 #include "fs/FileSystem.h"
 #include "widgets/DeferredCall.h"
@@ -18,18 +19,7 @@
 
 namespace tv {
 
-// One thing to list, in the way the command that named it lists it.
-struct TListingStep {
-    enum class TKind {
-        Argument, // a command-line path: a folder is searched, a file listed as typed
-        Folder,   // the folder browser's choice: searched as it is
-        Dropped,  // a dropped item: a folder is searched, a file listed as a dropped file
-    };
-    TKind Kind = TKind::Folder;
-    AnsiString Path;
-};
-
-// The walk runs on its own thread with a TSearchFile of its own and forms the lines there;
+// The walk runs on its own thread through a listing engine of its own, which forms the lines there;
 // the GUI thread takes them in batches and hands each one to the sink, a few milliseconds
 // at a time, so the window keeps answering. The lines and their order are those of the
 // same steps run synchronously.
@@ -59,6 +49,8 @@ public:
     void Stop();
     // While paused no line is handed over; the walk waits once its queue is full.
     void SetPaused(bool Value);
+    // How many threads read folders (see TSearchDir::SetReadThreads); for the next Start.
+    void SetReadThreads(unsigned Value) { FReadThreads = Value; }
 
     // Lines handed to the sink by the running (or last) listing.
     std::int64_t LinesListed() const { return FLinesListed; }
@@ -71,8 +63,9 @@ public:
     // window may hold back repainting what every line updates until the run is over.
     std::function<void(bool Begins)> OnHandOver;
 
-    // The folder searched last, as its step named it; empty before the first.
-    AnsiString LastDirectory() const;
+    // The window's search component, set as each walk's own; its Directory is the folder
+    // searched last, set when a listing ends. Touch it only while no listing runs.
+    TSearchFile& Search() { return FSearch.Search(); }
 
     using TTimePoint = std::chrono::steady_clock::time_point;
     using TClock = std::function<TTimePoint()>;
@@ -99,6 +92,7 @@ private:
     };
     // One walk and all that it shares with the GUI thread; defined with the walk.
     struct TWalk;
+    class TBatchSink;
     class TStoppedWalks;
     static TStoppedWalks& StoppedWalks();
 
@@ -114,6 +108,7 @@ private:
     TLineSink FSink;
     std::function<void()> FThen;
     bool FPaused = false;
+    unsigned FReadThreads = 0;
     TDeferredCall FDeliverLater{[this] { Deliver(); }};
     std::int64_t FLinesListed = 0;
     // Bytes of the batches taken from the queue, with one break per line.
@@ -124,7 +119,8 @@ private:
     // The running walk and its thread; null when none runs.
     std::shared_ptr<TWalk> FWalk;
     std::thread FWorker;
-    AnsiString FLastDirectory;
+    // Never runs: it holds the search component that the window shows its settings in.
+    TListingEngine FSearch;
 };
 
 } // namespace tv

@@ -3,7 +3,7 @@
 # Whether a word is an option whose value is the next word: a long one, or a group of short
 # options whose last letter takes a value.
 _torvane_takes_value() {
-    [[ $1 == --type || $1 == --name || $1 == --screenshot || $1 =~ ^-[prs0hV]*[tn]$ ]]
+    [[ $1 == --type || $1 == --name || $1 == --threads || $1 == --screenshot || $1 =~ ^-[prs0hV]*[tnj]$ ]]
 }
 
 _torvane() {
@@ -31,9 +31,11 @@ _torvane() {
             return
         elif [[ $prev == --name || $prev =~ ^-[prs0hV]*n$ ]]; then
             return # a pattern of the user's own
+        elif [[ $prev == --threads || $prev =~ ^-[prs0hV]*j$ ]]; then
+            return # a number of the user's own
         elif [[ $prev != --screenshot && $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W '-p --print -r --relative -s --sort -0 --null -t --type
-                -n --name --screenshot -h --help -V --version --' -- "$cur")
+                -n --name -j --threads --screenshot -h --help -V --version --' -- "$cur")
             return
         fi
     fi

@@ -2,6 +2,7 @@
 // and the window's state while a listing runs, is stopped or is closed.
 #include "GatedFileSystem.h"
 #include "ListingWait.h"
+#include "RecordingFileSystem.h"
 #include "tests/cli/PrintedListing.h"
 #include "window/MainWindow.h"
 #include "cli/PrintListing.h"
@@ -110,6 +111,31 @@ TEST_F(BackgroundListingTest, TheTextIsTheListingWithoutAWindowByteForByte) {
             EXPECT_TRUE(F.CopyAllButton->isEnabled());
             delete Form.data();
         }
+    }
+}
+
+// Both take their steps from the same arguments and run the one engine on them: they make
+// the same reads of the file system in the same order, and the window's search component is
+// the one that walked.
+TEST_F(BackgroundListingTest, TheWindowAndPrintRunTheSameEngineOnTheSameSteps) {
+    TMemoryFileSystem Memory(TMemoryFileSystem::TProfile::Posix);
+    for (const char* Path : {"/work/a/x", "/work/a/sub/y", "/work/a/sub/deeper/z", "/work/b/w", "/work/note.txt"})
+        Memory.AddFile(Path);
+    Memory.SetCurrentDirectory("/work");
+    const std::vector<AnsiString> Paths{"a", "note.txt", "/work/b/"};
+    for (const bool Relative : {false, true}) {
+        SCOPED_TRACE(Relative ? "relative" : "absolute");
+        test::TRecordingFileSystem Printed(Memory), Windowed(Memory);
+        const AnsiString Text = PrintedListing(Printed, Paths, Relative);
+        TMainWindow& F = Make(Windowed, Paths, Relative);
+        ASSERT_TRUE(test::WaitForListing(F));
+        EXPECT_EQ(F.Editor()->Text(), Text);
+        EXPECT_EQ(Windowed.Calls(), Printed.Calls());
+        EXPECT_GT(Printed.Calls().size(), 8u);
+        EXPECT_EQ(F.FolderSearch, &F.BackgroundListing->Search());
+        EXPECT_TRUE(F.FolderSearch->ListAsRead());
+        EXPECT_EQ(F.FolderSearch->Directory(), "/work/b/");
+        delete Form.data();
     }
 }
 
