@@ -151,4 +151,13 @@ AnsiString UsageText() {
 
 AnsiString VersionText() { return "torvane " TORVANE_VERSION "\n"; }
 
+std::vector<TListingStep> ListingSteps(const TCommandLine& Line) {
+    std::vector<TListingStep> Steps;
+    Steps.reserve(Line.Paths.size());
+    for (const AnsiString& Path : Line.Paths) Steps.push_back({TListingStep::TKind::Argument, Path});
+    return Steps;
+}
+
+TListingOptions ListingOptions(const TCommandLine& Line) { return {.Relative = Line.Relative, .Filter = Line.Filter, .Threads = Line.Threads}; }
+
 } // namespace tv

@@ -1,6 +1,7 @@
 // The program's command line: its own options, then the paths.
 #pragma once
 
+#include "listing/ListingEngine.h"
 #include "listing/PathLines.h"
 #include "base/SysUtils.h"
 
@@ -32,6 +33,11 @@ struct TCommandLine {
 // False, with Error set, for an unknown option, one missing its value or a value that is not
 // allowed.
 bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result, AnsiString& Error);
+
+// What the command line asks the listing engine for: its paths as steps, in their order,
+// and how the lines are formed.
+std::vector<TListingStep> ListingSteps(const TCommandLine& Line);
+TListingOptions ListingOptions(const TCommandLine& Line);
 
 AnsiString UsageText();
 AnsiString VersionText();

@@ -5,6 +5,7 @@
 #include "base/SysUtils.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -107,6 +108,18 @@ public:
     virtual TFindMetadata Metadata(const char* Name, bool IsDirectory) = 0;
 };
 
+// While one stands, failures to open or read a folder met on this thread are not reported:
+// a thread that reads ahead for a walk leaves them to the walk, which meets them again on its
+// own thread, in its order.
+class TQuietFolderErrors {
+public:
+    TQuietFolderErrors();
+    ~TQuietFolderErrors();
+    TQuietFolderErrors(const TQuietFolderErrors&) = delete;
+    TQuietFolderErrors& operator=(const TQuietFolderErrors&) = delete;
+};
+bool FolderErrorsQuiet();
+
 class IFileSystem {
 public:
     IFileSystem() = default;
@@ -145,19 +158,23 @@ public:
     // The system folders of a Windows installation; empty where there are none.
     virtual AnsiString GetWindowsDirectory() { return {}; }
     virtual AnsiString GetSystemDirectory() { return {}; }
-};
 
-// While one stands, failures to open or read a folder met on this thread are not reported:
-// a thread that reads ahead for a walk leaves them to the walk, which meets them again on its
-// own thread, in its order.
-class TQuietFolderErrors {
-public:
-    TQuietFolderErrors();
-    ~TQuietFolderErrors();
-    TQuietFolderErrors(const TQuietFolderErrors&) = delete;
-    TQuietFolderErrors& operator=(const TQuietFolderErrors&) = delete;
+    // Called with a folder's path and the system's error number when the folder can't be
+    // opened or read for listing. A walk skips such a folder without a word; this lets a
+    // caller that owes the user an explanation give one. Set it before a walk starts, and
+    // only while no other thread walks: folders opened before it was set are not named.
+    using TFolderErrorEvent = std::function<void(const AnsiString& Folder, int Error)>;
+    virtual void SetOnFolderError(TFolderErrorEvent Handler) { FOnFolderError = std::move(Handler); }
+    // A quiet thread (one that reads ahead) never looks at the handler, which the listing's
+    // own thread may set between walks.
+    bool ReportsFolderErrors() const { return !FolderErrorsQuiet() && FOnFolderError; }
+    void ReportFolderError(const AnsiString& Folder, int Error) const {
+        if (ReportsFolderErrors()) FOnFolderError(Folder, Error);
+    }
+
+private:
+    TFolderErrorEvent FOnFolderError;
 };
-bool FolderErrorsQuiet();
 
 // Whether Name matches Mask: "*" stands for any run of characters, "?" for exactly one
 // whole character of CodePage, "*.*" for every name. IgnoreCase folds ASCII letters only.

@@ -1,10 +1,6 @@
 #include "BackgroundListing.h"
 
-#include "listing/PathLines.h"
-#include "fs/CodePage.h"
 #include "widgets/Application.h"
-#include "search/SearchFile.h"
-
 
 namespace tv {
 
@@ -25,7 +21,7 @@ constexpr auto DeliveryBudget = std::chrono::milliseconds(20);
 } // namespace
 
 TBackgroundListing::TBackgroundListing(IFileSystem& Fs, TEntryFilter Filter, TLineSink Sink, QObject* Parent)
-    : QObject(Parent), FFs(Fs), FFilter(std::move(Filter)), FSink(std::move(Sink)) {}
+    : QObject(Parent), FFs(Fs), FFilter(std::move(Filter)), FSink(std::move(Sink)), FEngine(Fs) {}
 
 TBackgroundListing::~TBackgroundListing() { JoinWorker(); }
 
@@ -56,89 +52,59 @@ bool TBackgroundListing::Start(std::vector<TListingStep> Steps, bool Relative, s
     return true;
 }
 
-void TBackgroundListing::Run(std::vector<TListingStep> Steps, bool Relative) {
-    TBatch Batch;
-    auto LastPush = Clock::now();
-    // The size of the whole listing is guessed from the folders listed so far against all
-    // that the walk found, so that the editor can make room for it once.
-    std::int64_t Listed = 0, ListedBeforeStep = 0;
-    auto Add = [&](std::string_view Line) {
-        Listed += static_cast<std::int64_t>(Line.size()) + 1;
-        Batch.Bytes.append(Line);
-        Batch.Ends.push_back(Batch.Bytes.size());
+// Gathers the engine's lines into batches for the GUI thread, and guesses the size of the
+// whole listing from the folders listed so far against all that the walk found, so that the
+// editor can make room for it once.
+class TBackgroundListing::TBatchSink final : public IListingSink {
+public:
+    explicit TBatchSink(TBackgroundListing& Owner) : FOwner(Owner) {}
+
+    void Line(std::string_view Text) override {
+        FListed += static_cast<std::int64_t>(Text.size()) + 1;
+        FBatch.Bytes.append(Text);
+        FBatch.Ends.push_back(FBatch.Bytes.size());
         // The clock is read now and then only; a line costs less than reading it.
-        return Batch.Bytes.size() >= BatchBytes || ((Batch.Ends.size() & 63) == 0 && Clock::now() - LastPush >= BatchAge);
-    };
-    auto PushNow = [&](const AnsiString& Folder) {
-        Push(Batch, Folder);
-        LastPush = Clock::now();
-    };
-    try {
-        TFoundLineFormer Former(FFs, FFilter);
-        const char Delimiter = FFs.PathDelimiter();
-        const TCodePage CodePage = FFs.CodePage();
-        // Each folder is listed as soon as the walk has read it. A recursive search lists
-        // the folders in the order the walk found them, each as the walk read it, which is
-        // the order in which the walk reads them: so the lines are the same, and the first
-        // of them come while the walk goes on instead of after it.
-        TSearchDir Walk(nullptr, FFs);
-        Walk.SetReadThreads(FReadThreads);
-        // A stop also ends a wait for a folder that a helper thread reads.
-        Walk.SetStopFlag(&FStop);
-        // The path of each folder the walk offered, by report number, until it is read.
-        std::vector<AnsiString> Offered;
-        std::int64_t FoldersRead = 0;
-        AnsiString Directory;
-        Walk.SetOnFind([&](TObject*, AnsiString Name, const TSearchFileData&, bool&, bool& Continue) {
-            Offered.push_back(std::move(Name));
-            if (FStop) Continue = false;
-        });
-        Walk.SetOnFolderRead([&](std::size_t Report, const TFolderEntries& Entries, bool Readable) {
-            // The walk calls no handler for a folder without subfolders: a stop must end it
-            // here, or it would read every folder still queued.
-            if (FStop) Abort();
-            if (Report >= Offered.size()) return;
-            AnsiString Folder = std::move(Offered[Report]);
-            {
-                std::lock_guard Lock(FMutex);
-                FFolder = Folder;
-            }
-            // The first few folders say too little to go by.
-            if (++FoldersRead * 64 >= static_cast<std::int64_t>(Offered.size()) && FoldersRead > 1)
-                FExpectedBytes = ListedBeforeStep + (Listed - ListedBeforeStep) * static_cast<std::int64_t>(Offered.size()) / (FoldersRead - 1);
-            if (!Readable || Folder.empty()) return;
-            AnsiString Dir = Folder;
-            if (!IsLastChar(CodePage, Dir, Delimiter)) Dir += Delimiter;
-            AnsiString Name;
-            for (std::size_t I = 0; I < Entries.Count(); ++I) {
-                if (FStop) Abort();
-                Name.assign(Dir).append(Entries.Name(I));
-                if (!Former.Accepts(Name, Entries.IsDirectory(I))) continue;
-                if (Add(Former.LineOf(Name, Directory, Relative))) PushNow(Folder);
-            }
-        });
-        for (const TListingStep& Step : Steps) {
-            if (FStop) break;
-            const TPathKind Kind = Step.Kind == TListingStep::TKind::Folder ? TPathKind::Folder : LookUpPath(FFs, Step.Path);
-            if (Kind == TPathKind::Folder) {
-                {
-                    std::lock_guard Lock(FMutex);
-                    FLastDirectory = Step.Path;
-                    FFolder = Step.Path;
-                }
-                ListedBeforeStep = Listed;
-                FoldersRead = 0;
-                Offered.clear();
-                Directory = Step.Path;
-                Walk.SetBaseDir(Step.Path);
-                Walk.Search();
-            } else if (Kind == TPathKind::File && Former.Accepts(Step.Path, false)) {
-                const bool Typed = Step.Kind == TListingStep::TKind::Argument;
-                Add(Typed ? Step.Path : DroppedFileLine(Step.Path, Relative, FFs.PathDelimiter()));
-            }
-            // What one step found is shown before the next one is looked up.
-            PushNow(AnsiString());
+        if (FBatch.Bytes.size() >= BatchBytes || ((FBatch.Ends.size() & 63) == 0 && Clock::now() - FLastPush >= BatchAge))
+            PushNow(FFolder);
+    }
+    void SearchStarted(const AnsiString& Folder) override {
+        {
+            std::lock_guard Lock(FOwner.FMutex);
+            FOwner.FFolder = Folder;
         }
+        FListedBeforeStep = FListed;
+    }
+    void FolderListing(const AnsiString& Folder, std::size_t Listed, std::size_t Found) override {
+        FFolder = Folder;
+        {
+            std::lock_guard Lock(FOwner.FMutex);
+            FOwner.FFolder = Folder;
+        }
+        // The first few folders say too little to go by.
+        const auto Read = static_cast<std::int64_t>(Listed), Known = static_cast<std::int64_t>(Found);
+        if (Read * 64 >= Known && Read > 1)
+            FOwner.FExpectedBytes = FListedBeforeStep + (FListed - FListedBeforeStep) * Known / (Read - 1);
+    }
+    // What one step found is shown before the next one is looked up.
+    void StepDone() override { PushNow(AnsiString()); }
+
+private:
+    void PushNow(const AnsiString& Folder) {
+        FOwner.Push(FBatch, Folder);
+        FLastPush = Clock::now();
+    }
+
+    TBackgroundListing& FOwner;
+    TBatch FBatch;
+    Clock::time_point FLastPush = Clock::now();
+    AnsiString FFolder;
+    std::int64_t FListed = 0, FListedBeforeStep = 0;
+};
+
+void TBackgroundListing::Run(std::vector<TListingStep> Steps, bool Relative) {
+    try {
+        TBatchSink Sink(*this);
+        FEngine.Run(Steps, {.Relative = Relative, .Filter = FFilter, .Threads = FReadThreads}, FStop, Sink);
     } catch (...) {
         std::lock_guard Lock(FMutex);
         FError = std::current_exception();
@@ -278,11 +244,6 @@ std::int64_t TBackgroundListing::BytesToCome() const { return std::max<std::int6
 AnsiString TBackgroundListing::Folder() const {
     std::lock_guard Lock(FMutex);
     return FFolder;
-}
-
-AnsiString TBackgroundListing::LastDirectory() const {
-    std::lock_guard Lock(FMutex);
-    return FLastDirectory;
 }
 
 } // namespace tv

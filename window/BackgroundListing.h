@@ -1,6 +1,7 @@
 // Lists folders on a thread of its own and hands the lines to the window in batches.
 #pragma once
 
+#include "listing/ListingEngine.h"
 #include "listing/PathLines.h"
 #include "fs/FileSystem.h"
 #include "widgets/DeferredCall.h"
@@ -22,18 +23,7 @@
 
 namespace tv {
 
-// One thing to list, in the way the command that named it lists it.
-struct TListingStep {
-    enum class TKind {
-        Argument, // a command-line path: a folder is searched, a file listed as typed
-        Folder,   // the folder browser's choice: searched as it is
-        Dropped,  // a dropped item: a folder is searched, a file listed as a dropped file
-    };
-    TKind Kind = TKind::Folder;
-    AnsiString Path;
-};
-
-// The walk runs on its own thread with a TSearchFile of its own and forms the lines there;
+// The walk runs on its own thread through the listing engine, which forms the lines there;
 // the GUI thread takes them in batches and hands each one to the sink, a few milliseconds
 // at a time, so the window keeps answering. The lines and their order are those of the
 // same steps run synchronously.
@@ -75,8 +65,9 @@ public:
     // window may hold back repainting what every line updates until the run is over.
     std::function<void(bool Begins)> OnHandOver;
 
-    // The folder searched last, as its step named it; empty before the first.
-    AnsiString LastDirectory() const;
+    // The component that walks for the listing; its Directory is the folder searched last.
+    // Touch it only while no walk runs.
+    TSearchFile& Search() { return FEngine.Search(); }
 
 signals:
     void started();
@@ -89,6 +80,7 @@ private:
     };
 
     // Worker thread.
+    class TBatchSink;
     void Run(std::vector<TListingStep> Steps, bool Relative);
     void Push(TBatch& Batch, const AnsiString& Folder);
     void Wake();
@@ -126,7 +118,8 @@ private:
     bool FDone = false;
     std::exception_ptr FError;
     AnsiString FFolder;
-    AnsiString FLastDirectory;
+    // Used by the worker alone while it runs.
+    TListingEngine FEngine;
 };
 
 } // namespace tv

@@ -110,6 +110,8 @@ public:
     TSaveDialog* SaveDialog = nullptr;
     TFindDialog* FindDialog = nullptr;
     TReplaceDialog* ReplaceDialog = nullptr;
+    // The search component that lists for the window: the one its background listing walks
+    // with. Its Directory is the folder listed last.
     TSearchFile* FolderSearch = nullptr;
     // The listing that runs off the GUI thread, and its stop control (shown while it runs).
     TBackgroundListing* BackgroundListing = nullptr;
@@ -168,7 +170,6 @@ private:
     void ShowCaretPosition();
     // The listing in the background.
     void ListStartPaths();
-    void AddFoundEntry(AnsiString Name, const TSearchFileData& Data, bool& Continue);
     void CreateBackgroundListing();
     void StartListing(std::vector<TListingStep> Steps, std::function<void()> Then = {});
     void ListingStarted();
@@ -205,7 +206,6 @@ private:
     // Lines are relative to the folder searched; the two path-mode items show it.
     bool FRelative = FStart.Relative;
     IFileSystem& FFileSystem;
-    TFoundLineFormer FLineFormer{FFileSystem, FStart.Filter};
     // The text that the close question was last answered for at the end of a session, so
     // that the window closing right after does not ask again.
     std::size_t FSessionEndAnswered = 0;

@@ -52,6 +52,7 @@ public:
     bool FileTimeToLocalFileTime(TFileTime Utc, TFileTime& Local) override {
         return FInner.FileTimeToLocalFileTime(Utc, Local);
     }
+    void SetOnFolderError(TFolderErrorEvent Handler) override { FInner.SetOnFolderError(std::move(Handler)); }
 
 private:
     void WaitAtGate(const AnsiString& Folder) {
