@@ -1,4 +1,4 @@
-// The Scintilla widget behind TRichEdit: insert/delete notifications masked, changes found
+// The Scintilla widget behind TPlainTextEditor: insert/delete notifications masked, changes found
 // after each event it handles, and a plain accessibility object.
 #pragma once
 

@@ -239,7 +239,7 @@ void TMainWindow::CreateClientArea() {
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->setSpacing(0);
 
-    FEditor = new TRichEdit(this, Client);
+    FEditor = new TPlainTextEditor(this, Client);
     FEditor->SetName("Editor");
     // Scintilla takes its font in points: 12 pixels at 96 dots per inch.
     QFont EditorFont(Q("ＭＳ Ｐゴシック"));

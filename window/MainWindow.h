@@ -13,7 +13,7 @@
 #include "widgets/ComCtrls.h"
 #include "widgets/DeferredCall.h"
 #include "widgets/FindDialogs.h"
-#include "widgets/RichEdit.h"
+#include "widgets/PlainTextEditor.h"
 #include "search/SearchFile.h"
 
 #include <QMainWindow>
@@ -82,7 +82,7 @@ public:
     // Refreshes the edit actions' enabled state; run when the application falls idle.
     void UpdateEditActions();
     bool Listing() const { return BackgroundListing && BackgroundListing->Running(); }
-    TRichEdit* Editor() const { return FEditor; }
+    TPlainTextEditor* Editor() const { return FEditor; }
     // What the last sort left behind, empty lines included; the folder command appends it.
     const TSortedStringList& SortedLines() const { return FSortedLines; }
     const AnsiString& AppDir() const { return FAppDir; }
@@ -197,7 +197,7 @@ private:
     QToolButton* MakeActionButton(QAction* Action);
     void AddToolSeparator();
 
-    TRichEdit* FEditor = nullptr;
+    TPlainTextEditor* FEditor = nullptr;
     TSortedStringList FSortedLines;
     int FCaretLine = 0;
     AnsiString FAppDir;

@@ -21,15 +21,15 @@ class TScintillaView;
 
 using TDropFilesEvent = std::function<void(const std::vector<AnsiString>& Paths)>;
 
-class TRichEdit : public TComponent {
+class TPlainTextEditor : public TComponent {
 public:
     // The rich-edit control's large limit; appending beyond it fails.
     static constexpr std::int64_t DefaultCapacity = 0x7FFFFFF0;
     static constexpr const char* InsertErrorMessage = "RichEdit での行の挿入エラー";
 
-    TRichEdit(TComponent* AOwner, QWidget* Parent);
-    ~TRichEdit() override;
-    AnsiString ClassName() const override { return "TRichEdit"; }
+    TPlainTextEditor(TComponent* AOwner, QWidget* Parent);
+    ~TPlainTextEditor() override;
+    AnsiString ClassName() const override { return "TPlainTextEditor"; }
 
     QWidget* Widget() const;
     TScintillaView* View() const;

@@ -1,4 +1,4 @@
-#include "RichEdit.h"
+#include "PlainTextEditor.h"
 
 #include "Application.h"
 #include "ScintillaView.h"
@@ -23,7 +23,7 @@ constexpr std::int64_t MinAllocation = 4 << 20;
 
 } // namespace
 
-TRichEdit::TRichEdit(TComponent* AOwner, QWidget* Parent) : TComponent(AOwner) {
+TPlainTextEditor::TPlainTextEditor(TComponent* AOwner, QWidget* Parent) : TComponent(AOwner) {
     FView = new TScintillaView(Parent);
     // A document without styles: nothing here is ever styled, and it halves the memory.
     const long Doc = FView->Send(Sci::SCI_CREATEDOCUMENT, 0,
@@ -50,7 +50,7 @@ TRichEdit::TRichEdit(TComponent* AOwner, QWidget* Parent) : TComponent(AOwner) {
     };
 }
 
-TRichEdit::~TRichEdit() {
+TPlainTextEditor::~TPlainTextEditor() {
     if (FView) {
         FView->OnBeforeEvent = nullptr;
         FView->OnAfterEvent = nullptr;
@@ -61,13 +61,13 @@ TRichEdit::~TRichEdit() {
 
 // Scintilla only ever widens the scroll width to the longest line it has drawn; when the
 // text is cleared or replaced it starts again from nothing, so no stale bar stays.
-void TRichEdit::ResetScrollWidth() { FView->Send(Sci::SCI_SETSCROLLWIDTH, 1); }
+void TPlainTextEditor::ResetScrollWidth() { FView->Send(Sci::SCI_SETSCROLLWIDTH, 1); }
 
-QWidget* TRichEdit::Widget() const { return FView; }
+QWidget* TPlainTextEditor::Widget() const { return FView; }
 
-TScintillaView* TRichEdit::View() const { return FView; }
+TScintillaView* TPlainTextEditor::View() const { return FView; }
 
-AnsiString TRichEdit::Range(std::int64_t Start, std::int64_t End) const {
+AnsiString TPlainTextEditor::Range(std::int64_t Start, std::int64_t End) const {
     if (End <= Start) return AnsiString();
     // The range pointer is valid until the next change; the bytes are copied at once.
     const auto* Bytes = reinterpret_cast<const char*>(FView->Send(
@@ -75,14 +75,14 @@ AnsiString TRichEdit::Range(std::int64_t Start, std::int64_t End) const {
     return AnsiString(Bytes, static_cast<size_t>(End - Start));
 }
 
-std::int64_t TRichEdit::DocLength() const { return FView->Send(Sci::SCI_GETLENGTH); }
+std::int64_t TPlainTextEditor::DocLength() const { return FView->Send(Sci::SCI_GETLENGTH); }
 
-std::int64_t TRichEdit::TextLength() const {
+std::int64_t TPlainTextEditor::TextLength() const {
     if (!FPending.empty()) return FBaseLength + static_cast<std::int64_t>(FPending.size());
     return DocLength();
 }
 
-bool TRichEdit::EndsWithBreak() const {
+bool TPlainTextEditor::EndsWithBreak() const {
     if (!FPending.empty()) return FPending.back() == '\n' || FPending.back() == '\r';
     const std::int64_t Length = DocLength();
     if (Length == 0) return false;
@@ -90,7 +90,7 @@ bool TRichEdit::EndsWithBreak() const {
     return Last == '\n' || Last == '\r';
 }
 
-void TRichEdit::Queue(const char* Data, size_t Size) {
+void TPlainTextEditor::Queue(const char* Data, size_t Size) {
     if (Size > 0 && !std::memchr(Data, '\r', Size)) {
         // The common case, no CR: every LF is a line end, but one that completes a CR LF
         // split across two appends. A listed line nearly never holds one, and memchr finds
@@ -121,7 +121,7 @@ void TRichEdit::Queue(const char* Data, size_t Size) {
 
 // The break that Append writes: it is known to be one line end, or one that completes a
 // CR LF, so it needs no scan.
-void TRichEdit::QueueLineBreak() {
+void TPlainTextEditor::QueueLineBreak() {
     if (FLineBreak == "\n") {
         if (!FPendingAfterCR) ++FPendingLineEnds;
         FPendingAfterCR = false;
@@ -131,7 +131,7 @@ void TRichEdit::QueueLineBreak() {
     }
 }
 
-void TRichEdit::Append(std::string_view Line) {
+void TPlainTextEditor::Append(std::string_view Line) {
     const std::int64_t Length = TextLength();
     const bool BreakFirst = Length > 0 && !EndsWithBreak();
     const std::int64_t Adding =
@@ -167,13 +167,13 @@ void TRichEdit::Append(std::string_view Line) {
 
 // Whatever is still queued when the command returns to the event loop goes in at once, so
 // the window shows it and the caret is scrolled to the end as after each append.
-void TRichEdit::FlushAndScroll() {
+void TPlainTextEditor::FlushAndScroll() {
     const bool Scroll = FScrollToEnd;
     Flush();
     if (Scroll) ScrollCaret();
 }
 
-void TRichEdit::Flush() {
+void TPlainTextEditor::Flush() {
     if (FPending.empty()) return;
     const TScintillaView::TOwnEdit OwnEdit(*FView);
     const std::int64_t Needed = DocLength() + static_cast<std::int64_t>(FPending.size());
@@ -194,12 +194,12 @@ void TRichEdit::Flush() {
     FPendingLineEnds = 0;
 }
 
-void TRichEdit::Allocate(std::int64_t Bytes) {
+void TPlainTextEditor::Allocate(std::int64_t Bytes) {
     FAllocated = Bytes;
     FView->Send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(FAllocated));
 }
 
-void TRichEdit::Reserve(std::int64_t Bytes) {
+void TPlainTextEditor::Reserve(std::int64_t Bytes) {
     if (Bytes <= FAllocated) return;
     // A guess that grows a little at a time must not make a growth each time, and an early
     // guess may be far off: at most a few times the present text is set aside.
@@ -207,7 +207,7 @@ void TRichEdit::Reserve(std::int64_t Bytes) {
     Allocate(std::min({Bytes + Bytes / 4, 8 * Now, FCapacity}));
 }
 
-int TRichEdit::LineCount() const {
+int TPlainTextEditor::LineCount() const {
     const std::int64_t Length = TextLength();
     if (Length == 0) return 0;
     const std::int64_t Starts =
@@ -215,19 +215,19 @@ int TRichEdit::LineCount() const {
     return static_cast<int>(EndsWithBreak() ? Starts - 1 : Starts);
 }
 
-int TRichEdit::LineFromChar(std::int64_t Position) {
+int TPlainTextEditor::LineFromChar(std::int64_t Position) {
     if (!FPending.empty() && Position >= TextLength()) return static_cast<int>(FBaseLines - 1 + FPendingLineEnds);
     if (!FPending.empty() && Position > FBaseLength) Flush();
     return static_cast<int>(FView->Send(Sci::SCI_LINEFROMPOSITION,
                                         static_cast<unsigned long>(std::max<std::int64_t>(0, Position))));
 }
 
-std::int64_t TRichEdit::LineStart(int Index) {
+std::int64_t TPlainTextEditor::LineStart(int Index) {
     Flush();
     return FView->Send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(Index));
 }
 
-AnsiString TRichEdit::Line(int Index) {
+AnsiString TPlainTextEditor::Line(int Index) {
     Flush();
     if (Index < 0 || Index >= LineCount()) return AnsiString();
     const long Start = FView->Send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(Index));
@@ -236,9 +236,9 @@ AnsiString TRichEdit::Line(int Index) {
     return Range(Start, End);
 }
 
-std::vector<AnsiString> TRichEdit::Lines() { return SplitLines(Text()); }
+std::vector<AnsiString> TPlainTextEditor::Lines() { return SplitLines(Text()); }
 
-std::string_view TRichEdit::Bytes() {
+std::string_view TPlainTextEditor::Bytes() {
     Flush();
     const std::int64_t Length = DocLength();
     if (Length == 0) return {};
@@ -246,7 +246,7 @@ std::string_view TRichEdit::Bytes() {
     return {Data, static_cast<size_t>(Length)};
 }
 
-AnsiString TRichEdit::Text() {
+AnsiString TPlainTextEditor::Text() {
     Flush();
     const std::int64_t Length = DocLength();
     AnsiString Result(static_cast<size_t>(Length), '\0');
@@ -258,7 +258,7 @@ AnsiString TRichEdit::Text() {
     return Result;
 }
 
-void TRichEdit::SetText(const AnsiString& Value) {
+void TPlainTextEditor::SetText(const AnsiString& Value) {
     FPending.clear();
     FPendingLineEnds = 0;
     {
@@ -275,7 +275,7 @@ void TRichEdit::SetText(const AnsiString& Value) {
     Changed();
 }
 
-void TRichEdit::Clear() {
+void TPlainTextEditor::Clear() {
     FPending.clear();
     FPendingLineEnds = 0;
     {
@@ -288,7 +288,7 @@ void TRichEdit::Clear() {
     Changed();
 }
 
-TRichEdit::TSelection TRichEdit::Selection() const {
+TPlainTextEditor::TSelection TPlainTextEditor::Selection() const {
     if (!FPending.empty()) {
         if (FHeldSelection) return *FHeldSelection;
         const std::int64_t End = TextLength();
@@ -297,17 +297,17 @@ TRichEdit::TSelection TRichEdit::Selection() const {
     return {FView->Send(Sci::SCI_GETANCHOR), FView->Send(Sci::SCI_GETCURRENTPOS)};
 }
 
-std::int64_t TRichEdit::SelStart() const {
+std::int64_t TPlainTextEditor::SelStart() const {
     const TSelection S = Selection();
     return std::min(S.Anchor, S.Caret);
 }
 
-std::int64_t TRichEdit::SelLength() const {
+std::int64_t TPlainTextEditor::SelLength() const {
     const TSelection S = Selection();
     return S.Anchor > S.Caret ? S.Anchor - S.Caret : S.Caret - S.Anchor;
 }
 
-void TRichEdit::SetSelection(std::int64_t Anchor, std::int64_t Caret) {
+void TPlainTextEditor::SetSelection(std::int64_t Anchor, std::int64_t Caret) {
     Flush();
     const std::int64_t Length = DocLength();
     Anchor = std::clamp<std::int64_t>(Anchor, 0, Length);
@@ -316,21 +316,21 @@ void TRichEdit::SetSelection(std::int64_t Anchor, std::int64_t Caret) {
     SelectionMoved();
 }
 
-void TRichEdit::SetSelStart(std::int64_t Value) { SetSelection(Value, Value); }
+void TPlainTextEditor::SetSelStart(std::int64_t Value) { SetSelection(Value, Value); }
 
-void TRichEdit::SetSelLength(std::int64_t Value) {
+void TPlainTextEditor::SetSelLength(std::int64_t Value) {
     const std::int64_t Start = SelStart();
     SetSelection(Start, Start + std::max<std::int64_t>(0, Value));
 }
 
-AnsiString TRichEdit::SelText() {
+AnsiString TPlainTextEditor::SelText() {
     Flush();
     const std::int64_t Start = SelStart();
     const std::int64_t Length = SelLength();
     return Range(Start, Start + Length);
 }
 
-void TRichEdit::ReplaceRange(std::int64_t Start, std::int64_t End, const AnsiString& Value) {
+void TPlainTextEditor::ReplaceRange(std::int64_t Start, std::int64_t End, const AnsiString& Value) {
     if (FReadOnly) return;
     {
         const TScintillaView::TOwnEdit OwnEdit(*FView);
@@ -343,7 +343,7 @@ void TRichEdit::ReplaceRange(std::int64_t Start, std::int64_t End, const AnsiStr
     Changed();
 }
 
-void TRichEdit::SetSelText(const AnsiString& Value) {
+void TPlainTextEditor::SetSelText(const AnsiString& Value) {
     Flush();
     const std::int64_t Start = SelStart();
     const std::int64_t Length = SelLength();
@@ -351,7 +351,7 @@ void TRichEdit::SetSelText(const AnsiString& Value) {
     ReplaceRange(Start, Start + Length, Value);
 }
 
-void TRichEdit::SetLine(int Index, const AnsiString& Text) {
+void TPlainTextEditor::SetLine(int Index, const AnsiString& Text) {
     Flush();
     if (Index < 0 || Index >= LineCount()) return;
     const long Start = FView->Send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(Index));
@@ -359,22 +359,22 @@ void TRichEdit::SetLine(int Index, const AnsiString& Text) {
     ReplaceRange(Start, End, Text);
 }
 
-void TRichEdit::SelectAll() {
+void TPlainTextEditor::SelectAll() {
     Flush();
     SetSelection(0, DocLength());
 }
 
-void TRichEdit::ClearSelection() {
+void TPlainTextEditor::ClearSelection() {
     if (SelLength() == 0) return;
     SetSelText(AnsiString());
 }
 
-void TRichEdit::ScrollCaret() {
+void TPlainTextEditor::ScrollCaret() {
     Flush();
     FView->Send(Sci::SCI_SCROLLCARET);
 }
 
-std::int64_t TRichEdit::FindText(const AnsiString& Text, std::int64_t Start, std::int64_t End,
+std::int64_t TPlainTextEditor::FindText(const AnsiString& Text, std::int64_t Start, std::int64_t End,
                                  bool MatchCase, bool WholeWord) {
     Flush();
     const std::int64_t Length = DocLength();
@@ -387,23 +387,23 @@ std::int64_t TRichEdit::FindText(const AnsiString& Text, std::int64_t Start, std
     return FView->SendText(Sci::SCI_SEARCHINTARGET, Text.size(), Text.data());
 }
 
-void TRichEdit::CopyToClipboard() {
+void TPlainTextEditor::CopyToClipboard() {
     if (SelLength() == 0) return;
     DialogService().SetClipboardText(SelText());
 }
 
-void TRichEdit::CutToClipboard() {
+void TPlainTextEditor::CutToClipboard() {
     if (SelLength() == 0) return;
     DialogService().SetClipboardText(SelText());
     SetSelText(AnsiString());
 }
 
-void TRichEdit::PasteFromClipboard() {
+void TPlainTextEditor::PasteFromClipboard() {
     if (!DialogService().ClipboardHasText()) return;
     SetSelText(DialogService().ClipboardText());
 }
 
-void TRichEdit::Undo() {
+void TPlainTextEditor::Undo() {
     Flush();
     if (FReadOnly || !CanUndo()) return;
     {
@@ -414,48 +414,48 @@ void TRichEdit::Undo() {
     Changed();
 }
 
-bool TRichEdit::CanUndo() {
+bool TPlainTextEditor::CanUndo() {
     Flush();
     return FView->Send(Sci::SCI_CANUNDO) != 0;
 }
 
-void TRichEdit::SetLineBreak(const AnsiString& Value) {
+void TPlainTextEditor::SetLineBreak(const AnsiString& Value) {
     FLineBreak = Value;
     FView->Send(Sci::SCI_SETEOLMODE, Value == "\r\n" ? Sci::SC_EOL_CRLF : Sci::SC_EOL_LF);
 }
 
-void TRichEdit::SetReadOnly(bool Value) {
+void TPlainTextEditor::SetReadOnly(bool Value) {
     FReadOnly = Value;
     FView->Send(Sci::SCI_SETREADONLY, Value ? 1 : 0);
 }
 
 // Whether the last line is on screen: appending then keeps the end in view, as a log
 // window follows its tail.
-bool TRichEdit::EndInView() const {
+bool TPlainTextEditor::EndInView() const {
     const long First = FView->Send(Sci::SCI_GETFIRSTVISIBLELINE);
     const long OnScreen = FView->Send(Sci::SCI_LINESONSCREEN);
     const long Lines = FView->Send(Sci::SCI_GETLINECOUNT);
     return First + OnScreen >= Lines - 1;
 }
 
-void TRichEdit::SetFocus() { FView->setFocus(Qt::OtherFocusReason); }
+void TPlainTextEditor::SetFocus() { FView->setFocus(Qt::OtherFocusReason); }
 
-bool TRichEdit::Focused() const { return FView->hasFocus(); }
+bool TPlainTextEditor::Focused() const { return FView->hasFocus(); }
 
-void TRichEdit::Changed() {
+void TPlainTextEditor::Changed() {
     FLastSelection = Selection();
     DoChange();
     DoSelectionChange();
 }
 
-void TRichEdit::SelectionMoved() {
+void TPlainTextEditor::SelectionMoved() {
     const TSelection Now = Selection();
     if (!(Now != FLastSelection)) return;
     FLastSelection = Now;
     DoSelectionChange();
 }
 
-void TRichEdit::AfterUserEvent() {
+void TPlainTextEditor::AfterUserEvent() {
     // While an input method composes, its preedit text is not the user's text yet.
     if (FView->Composing()) return;
     Application().Guard([&] {
@@ -469,11 +469,11 @@ void TRichEdit::AfterUserEvent() {
     });
 }
 
-void TRichEdit::DoChange() {
+void TPlainTextEditor::DoChange() {
     if (OnChange) OnChange(this);
 }
 
-void TRichEdit::DoSelectionChange() {
+void TPlainTextEditor::DoSelectionChange() {
     if (OnSelectionChange) OnSelectionChange(this);
 }
 

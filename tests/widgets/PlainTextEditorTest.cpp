@@ -1,4 +1,4 @@
-#include "widgets/RichEdit.h"
+#include "widgets/PlainTextEditor.h"
 #include "widgets/ScintillaView.h"
 #include "testing/ScriptedService.h"
 
@@ -21,9 +21,9 @@ struct TEvents {
     int Selections = 0;
 };
 
-class RichEditTest : public testing::Test {
+class PlainTextEditorTest : public testing::Test {
 protected:
-    RichEditTest() : Edit(nullptr, &Window) {
+    PlainTextEditorTest() : Edit(nullptr, &Window) {
         Window.setCentralWidget(Edit.Widget());
         Edit.OnChange = [this](TObject*) { ++Events.Changes; };
         Edit.OnSelectionChange = [this](TObject*) { ++Events.Selections; };
@@ -39,11 +39,11 @@ protected:
 
     test::TScriptedServiceScope Scope;
     QMainWindow Window;
-    TRichEdit Edit;
+    TPlainTextEditor Edit;
     TEvents Events;
 };
 
-TEST_F(RichEditTest, AppendFollowsTheLineRules) {
+TEST_F(PlainTextEditorTest, AppendFollowsTheLineRules) {
     struct TCase {
         AnsiString Before;
         AnsiString Line;
@@ -77,7 +77,7 @@ TEST_F(RichEditTest, AppendFollowsTheLineRules) {
     }
 }
 
-TEST_F(RichEditTest, LineCountLeavesOutAnEmptyLastLine) {
+TEST_F(PlainTextEditorTest, LineCountLeavesOutAnEmptyLastLine) {
     const std::pair<AnsiString, int> Cases[] = {
         {"", 0}, {"a", 1}, {"a\nb\n", 2}, {"a\nb", 2}, {"\n\n", 2}, {"a\r\nb\r\n", 2}, {"a\rb", 2},
     };
@@ -93,7 +93,7 @@ TEST_F(RichEditTest, LineCountLeavesOutAnEmptyLastLine) {
 }
 
 // Lines reach Scintilla in chunks, but each handler sees the exact state of its moment.
-TEST_F(RichEditTest, EveryAppendIsReportedWithExactValues) {
+TEST_F(PlainTextEditorTest, EveryAppendIsReportedWithExactValues) {
     const AnsiString Long(700, 'p');
     int Line = 0;
     std::int64_t Length = 0;
@@ -118,7 +118,7 @@ TEST_F(RichEditTest, EveryAppendIsReportedWithExactValues) {
 
 // Making room ahead, with lines queued or not and with a guess far too big or too small,
 // leaves every value that can be read as it was and raises no event.
-TEST_F(RichEditTest, ReservingRoomChangesNothingThatCanBeRead) {
+TEST_F(PlainTextEditorTest, ReservingRoomChangesNothingThatCanBeRead) {
     const AnsiString Line(70, 'r');
     for (const std::int64_t Guess : {std::int64_t{0}, std::int64_t{100}, std::int64_t{1} << 20,
                                      std::int64_t{1} << 40}) {
@@ -142,7 +142,7 @@ TEST_F(RichEditTest, ReservingRoomChangesNothingThatCanBeRead) {
     }
 }
 
-TEST_F(RichEditTest, BytesAreKeptExactly) {
+TEST_F(PlainTextEditorTest, BytesAreKeptExactly) {
     const AnsiString Odd("bad\xff\xfe name\x80", 11);
     const AnsiString WithNul("a\0b", 3);
     Edit.Append(Odd);
@@ -152,7 +152,7 @@ TEST_F(RichEditTest, BytesAreKeptExactly) {
     EXPECT_EQ(Edit.Text(), Odd + "\n" + WithNul + "\n");
 }
 
-TEST_F(RichEditTest, FullEditorRaisesTheInsertErrorAndKeepsEarlierLines) {
+TEST_F(PlainTextEditorTest, FullEditorRaisesTheInsertErrorAndKeepsEarlierLines) {
     Edit.SetCapacity(10);
     Edit.Append("abcd");
     try {
@@ -162,11 +162,11 @@ TEST_F(RichEditTest, FullEditorRaisesTheInsertErrorAndKeepsEarlierLines) {
         EXPECT_EQ(E.Message(), "RichEdit での行の挿入エラー");
     }
     EXPECT_EQ(Edit.Text(), "abcd\n");
-    EXPECT_EQ(TRichEdit::DefaultCapacity, 2147483632);
-    EXPECT_EQ(TRichEdit(nullptr, nullptr).Capacity(), 2147483632);
+    EXPECT_EQ(TPlainTextEditor::DefaultCapacity, 2147483632);
+    EXPECT_EQ(TPlainTextEditor(nullptr, nullptr).Capacity(), 2147483632);
 }
 
-TEST_F(RichEditTest, ModifiedFlagFollowsChangesAndClear) {
+TEST_F(PlainTextEditorTest, ModifiedFlagFollowsChangesAndClear) {
     EXPECT_FALSE(Edit.Modified());
     Edit.Append("a");
     EXPECT_TRUE(Edit.Modified());
@@ -176,7 +176,7 @@ TEST_F(RichEditTest, ModifiedFlagFollowsChangesAndClear) {
     EXPECT_EQ(Events.Changes, 2);
 }
 
-TEST_F(RichEditTest, SelectionAndReplacement) {
+TEST_F(PlainTextEditorTest, SelectionAndReplacement) {
     Edit.SetText("hello world\n");
     Events = {};
     Edit.SetSelStart(6);
@@ -198,7 +198,7 @@ TEST_F(RichEditTest, SelectionAndReplacement) {
     EXPECT_EQ(Edit.FindText("I", 0, Edit.TextLength(), true, false), -1);
 }
 
-TEST_F(RichEditTest, ClipboardGoesThroughTheService) {
+TEST_F(PlainTextEditorTest, ClipboardGoesThroughTheService) {
     Edit.SetText("abc\n");
     Edit.SelectAll();
     Edit.CopyToClipboard();
@@ -213,12 +213,12 @@ TEST_F(RichEditTest, ClipboardGoesThroughTheService) {
     EXPECT_EQ(Edit.Text(), "aXYc\n");
 }
 
-TEST_F(RichEditTest, ScintillaSendsOnlyTheCheapNotifications) {
+TEST_F(PlainTextEditorTest, ScintillaSendsOnlyTheCheapNotifications) {
     EXPECT_EQ(Edit.View()->Send(QsciScintillaBase::SCI_GETMODEVENTMASK),
               QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE);
 }
 
-TEST_F(RichEditTest, AccessibilityIsThePlainWidgetOne) {
+TEST_F(PlainTextEditorTest, AccessibilityIsThePlainWidgetOne) {
     ShowFocused();
     QAccessibleInterface* Interface = QAccessible::queryAccessibleInterface(Edit.Widget());
     ASSERT_NE(Interface, nullptr);
@@ -226,7 +226,7 @@ TEST_F(RichEditTest, AccessibilityIsThePlainWidgetOne) {
     EXPECT_EQ(Interface->role(), QAccessible::EditableText);
 }
 
-TEST_F(RichEditTest, EachTypedKeyIsOneChange) {
+TEST_F(PlainTextEditorTest, EachTypedKeyIsOneChange) {
     ShowFocused();
     QTest::keyClicks(Edit.Widget(), "abc");
     EXPECT_EQ(Edit.Text(), "abc");
@@ -245,7 +245,7 @@ TEST_F(RichEditTest, EachTypedKeyIsOneChange) {
     EXPECT_EQ(Events.Selections, 5);
 }
 
-TEST_F(RichEditTest, UndoOfTypingIsOneChangeAndAListingIsNotUndoable) {
+TEST_F(PlainTextEditorTest, UndoOfTypingIsOneChangeAndAListingIsNotUndoable) {
     ShowFocused();
     QTest::keyClicks(Edit.Widget(), "xy");
     EXPECT_TRUE(Edit.CanUndo());
@@ -258,7 +258,7 @@ TEST_F(RichEditTest, UndoOfTypingIsOneChangeAndAListingIsNotUndoable) {
     EXPECT_FALSE(Edit.CanUndo());
 }
 
-TEST_F(RichEditTest, InputMethodCompositionIsOneChangeWhenCommitted) {
+TEST_F(PlainTextEditorTest, InputMethodCompositionIsOneChangeWhenCommitted) {
     ShowFocused();
     auto Send = [&](const QString& Preedit, const QString& Commit) {
         QInputMethodEvent Event(Preedit, {});
@@ -278,7 +278,7 @@ TEST_F(RichEditTest, InputMethodCompositionIsOneChangeWhenCommitted) {
     EXPECT_EQ(Edit.Text(), "漢");
 }
 
-TEST_F(RichEditTest, WindowShortcutsWinOverTheEditorsOwnKeys) {
+TEST_F(PlainTextEditorTest, WindowShortcutsWinOverTheEditorsOwnKeys) {
     int Deletes = 0;
     auto* Delete = new QAction(&Window);
     Delete->setShortcut(QKeySequence(Qt::Key_Delete));
@@ -292,7 +292,7 @@ TEST_F(RichEditTest, WindowShortcutsWinOverTheEditorsOwnKeys) {
     EXPECT_EQ(Edit.Text(), "abc");
 }
 
-TEST_F(RichEditTest, DroppedFileUrisKeepTheirBytes) {
+TEST_F(PlainTextEditorTest, DroppedFileUrisKeepTheirBytes) {
     const auto Paths = LocalPathsFromUriList("# comment\r\nfile:///tmp/a%20b\r\nfile://localhost/x/%FF\r\n"
                                              "http://example.com/y\r\nfile://elsewhere/z\r\n");
     EXPECT_EQ(Paths, (std::vector<std::string>{"/tmp/a b", "/x/\xff"}));
@@ -300,7 +300,7 @@ TEST_F(RichEditTest, DroppedFileUrisKeepTheirBytes) {
 
 // Lines that keep coming in chunks larger than one hand-over still leave the view at the end,
 // as long as the user did not move away from it.
-TEST_F(RichEditTest, AppendsThatKeepTheUserPlaceFollowTheEndAcrossChunks) {
+TEST_F(PlainTextEditorTest, AppendsThatKeepTheUserPlaceFollowTheEndAcrossChunks) {
     ShowFocused();
     Edit.SetAppendKeepsUserPlace(true);
     const std::string Line(200, 'x');
