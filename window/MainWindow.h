@@ -10,7 +10,7 @@
 #include "base/Classes.h"
 #include "base/Dialogs.h"
 #include "fs/FileSystem.h"
-#include "widgets/ComCtrls.h"
+#include "widgets/StatusBar.h"
 #include "widgets/DeferredCall.h"
 #include "widgets/FindDialogs.h"
 #include "widgets/PlainTextEditor.h"

@@ -1,4 +1,4 @@
-#include "widgets/ComCtrls.h"
+#include "widgets/StatusBar.h"
 #include "widgets/QtText.h"
 
 #include <QFont>

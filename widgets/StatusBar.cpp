@@ -1,4 +1,4 @@
-#include "ComCtrls.h"
+#include "StatusBar.h"
 
 #include "QtText.h"
 
