@@ -59,7 +59,7 @@ public:
     void FindNextForReplace();
     void ReplaceFromDialog();
 
-    // Path menu, the copy button and dropped files (PathCollection.cpp).
+    // Path menu, the copy button and dropped files (ListingCommands.cpp).
     void ListFolder();
     void UseAbsolutePaths();
     void UseRelativePaths();
