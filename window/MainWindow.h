@@ -10,6 +10,7 @@
 #include "base/Classes.h"
 #include "base/Dialogs.h"
 #include "fs/FileSystem.h"
+#include "widgets/ProgressBar.h"
 #include "widgets/StatusBar.h"
 #include "widgets/DeferredCall.h"
 #include "widgets/FindDialogs.h"
