@@ -50,7 +50,6 @@ TMainWindow::TMainWindow(TCommandLine Start, IFileSystem& Fs)
     OpenDialog->SetTitle("開く");
     OpenDialog->SetFilter("テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*");
     OpenDialog->SetDefaultExt("txt");
-    OpenDialog->SetFileName("新規テキスト文書.txt");
     SaveDialog = new TSaveDialog(this);
     SaveDialog->SetName("SaveDialog");
     SaveDialog->SetTitle("保存");

@@ -60,7 +60,7 @@ public:
     void FindNextForReplace();
     void ReplaceFromDialog();
 
-    // Path menu, the copy button and dropped files (ListingCommands.cpp).
+    // Tools menu, the copy button and dropped files (ListingCommands.cpp).
     void ListFolder();
     void UseAbsolutePaths();
     void UseRelativePaths();
@@ -71,7 +71,7 @@ public:
     // Ends a running listing, keeping the lines listed so far (the stop control, Esc).
     void StopListing();
 
-    // Help menu (EditCommands.cpp).
+    // Help menu (HelpCommands.cpp).
     void OpenUsersGuide();
     void OpenInformation();
 
@@ -89,6 +89,8 @@ public:
     const AnsiString& AppDir() const { return FAppDir; }
     int CaretLine() const { return FCaretLine; }
     IFileSystem& FileSystem() const { return FFileSystem; }
+    // The file the document is saved to; the default name until a file is opened.
+    const AnsiString& DocumentName() const { return FDocumentName; }
     static const char* const DefaultDocumentName;
 
     // The window's parts, owned by it.
@@ -199,6 +201,7 @@ private:
     void AddToolSeparator();
 
     TPlainTextEditor* FEditor = nullptr;
+    AnsiString FDocumentName = DefaultDocumentName;
     TSortedStringList FSortedLines;
     int FCaretLine = 0;
     AnsiString FAppDir;
