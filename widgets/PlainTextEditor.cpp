@@ -83,39 +83,15 @@ std::int64_t TPlainTextEditor::TextLength() const {
 }
 
 bool TPlainTextEditor::EndsWithBreak() const {
-    if (!FPending.empty()) return FPending.back() == '\n' || FPending.back() == '\r';
+    if (!FPending.empty()) return IsLineBreak(FPending.back());
     const std::int64_t Length = DocLength();
     if (Length == 0) return false;
     const long Last = FView->Send(Sci::SCI_GETCHARAT, static_cast<unsigned long>(Length - 1));
-    return Last == '\n' || Last == '\r';
+    return IsLineBreak(static_cast<char>(Last));
 }
 
 void TPlainTextEditor::Queue(const char* Data, size_t Size) {
-    if (Size > 0 && !std::memchr(Data, '\r', Size)) {
-        // The common case, no CR: every LF is a line end, but one that completes a CR LF
-        // split across two appends. A listed line nearly never holds one, and memchr finds
-        // that out several bytes at a time.
-        const char* End = Data + Size;
-        for (const char* At = Data; (At = static_cast<const char*>(std::memchr(At, '\n', End - At))); ++At)
-            ++FPendingLineEnds;
-        if (FPendingAfterCR && Data[0] == '\n') --FPendingLineEnds;
-        FPendingAfterCR = false;
-        FPending.append(Data, Size);
-        return;
-    }
-    // Count line ends as Scintilla does: CR LF, a lone CR and a lone LF are one each.
-    for (size_t I = 0; I < Size; ++I) {
-        const char C = Data[I];
-        if (C == '\n') {
-            if (!FPendingAfterCR) ++FPendingLineEnds;
-            FPendingAfterCR = false;
-        } else if (C == '\r') {
-            ++FPendingLineEnds;
-            FPendingAfterCR = true;
-        } else {
-            FPendingAfterCR = false;
-        }
-    }
+    FPendingBreaks.Add(std::string_view(Data, Size));
     FPending.append(Data, Size);
 }
 
@@ -123,8 +99,7 @@ void TPlainTextEditor::Queue(const char* Data, size_t Size) {
 // CR LF, so it needs no scan.
 void TPlainTextEditor::QueueLineBreak() {
     if (FLineBreak == "\n") {
-        if (!FPendingAfterCR) ++FPendingLineEnds;
-        FPendingAfterCR = false;
+        FPendingBreaks.AddLF();
         FPending.push_back('\n');
     } else {
         Queue(FLineBreak.data(), FLineBreak.size());
@@ -140,9 +115,8 @@ void TPlainTextEditor::Append(std::string_view Line) {
     if (FPending.empty()) {
         FBaseLength = Length;
         FBaseLines = FView->Send(Sci::SCI_GETLINECOUNT);
-        FPendingLineEnds = 0;
-        FPendingAfterCR = Length > 0 && FView->Send(Sci::SCI_GETCHARAT,
-                                                    static_cast<unsigned long>(Length - 1)) == '\r';
+        FPendingBreaks.Reset(Length > 0 && FView->Send(Sci::SCI_GETCHARAT,
+                                                       static_cast<unsigned long>(Length - 1)) == '\r');
         // A chunk handed over at once is scrolled to only when the event loop comes round:
         // until then the end is out of view because of our own append, not the user.
         const bool ScrollOwed = FFlushLater.Pending() && FScrollToEnd;
@@ -191,7 +165,7 @@ void TPlainTextEditor::Flush() {
     if (!FHeldSelection) FView->Send(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(Needed));
     FPending.clear();
     if (FPending.capacity() > 2 * ChunkBytes) FPending.shrink_to_fit();
-    FPendingLineEnds = 0;
+    FPendingBreaks.Reset();
 }
 
 void TPlainTextEditor::Allocate(std::int64_t Bytes) {
@@ -211,12 +185,12 @@ int TPlainTextEditor::LineCount() const {
     const std::int64_t Length = TextLength();
     if (Length == 0) return 0;
     const std::int64_t Starts =
-        (FPending.empty() ? FView->Send(Sci::SCI_GETLINECOUNT) : FBaseLines) + FPendingLineEnds;
+        (FPending.empty() ? FView->Send(Sci::SCI_GETLINECOUNT) : FBaseLines) + FPendingBreaks.Ends;
     return static_cast<int>(EndsWithBreak() ? Starts - 1 : Starts);
 }
 
 int TPlainTextEditor::LineFromChar(std::int64_t Position) {
-    if (!FPending.empty() && Position >= TextLength()) return static_cast<int>(FBaseLines - 1 + FPendingLineEnds);
+    if (!FPending.empty() && Position >= TextLength()) return static_cast<int>(FBaseLines - 1 + FPendingBreaks.Ends);
     if (!FPending.empty() && Position > FBaseLength) Flush();
     return static_cast<int>(FView->Send(Sci::SCI_LINEFROMPOSITION,
                                         static_cast<unsigned long>(std::max<std::int64_t>(0, Position))));
@@ -260,7 +234,7 @@ AnsiString TPlainTextEditor::Text() {
 
 void TPlainTextEditor::SetText(const AnsiString& Value) {
     FPending.clear();
-    FPendingLineEnds = 0;
+    FPendingBreaks.Reset();
     {
         const TScintillaView::TOwnEdit OwnEdit(*FView);
         FView->Send(Sci::SCI_SETUNDOCOLLECTION, 0);
@@ -277,7 +251,7 @@ void TPlainTextEditor::SetText(const AnsiString& Value) {
 
 void TPlainTextEditor::Clear() {
     FPending.clear();
-    FPendingLineEnds = 0;
+    FPendingBreaks.Reset();
     {
         const TScintillaView::TOwnEdit OwnEdit(*FView);
         FView->Send(Sci::SCI_CLEARALL);

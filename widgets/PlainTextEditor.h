@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/Classes.h"
+#include "text/TextLines.h"
 #include "widgets/DeferredCall.h"
 
 #include <QPointer>
@@ -147,12 +148,11 @@ private:
     QPointer<TScintillaView> FView;
     // Lines appended but not yet handed to Scintilla.
     AnsiString FPending;
-    std::int64_t FPendingLineEnds = 0;
+    TLineEndCounter FPendingBreaks;
     // Scintilla's length and line count when the queue was started; they stay valid while
     // the queue is not empty, so a queued append asks Scintilla nothing.
     std::int64_t FBaseLength = 0;
     std::int64_t FBaseLines = 1;
-    bool FPendingAfterCR = false;
     TDeferredCall FFlushLater{[this] { FlushAndScroll(); }};
     std::int64_t FAllocated = 0;
     TSelection FLastSelection;
