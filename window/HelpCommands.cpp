@@ -2,14 +2,15 @@
 #include "MainWindow.h"
 
 #include "base/DialogService.h"
+#include "fs/CodePage.h"
 
 #include <cstdlib>
 
 namespace tv {
 
 AnsiString UsersGuidePath(const AnsiString& Folder) {
-    if (Folder.empty() || Folder.back() == '/') return Folder + "Readme.txt";
-    return Folder + "/Readme.txt";
+    if (Folder.empty()) return "Readme.txt";
+    return IncludeTrailingDelimiter(SystemCodePage(), Folder, '/') + "Readme.txt";
 }
 
 void TMainWindow::OpenUsersGuide() {
