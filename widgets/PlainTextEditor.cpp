@@ -45,16 +45,12 @@ TPlainTextEditor::TPlainTextEditor(TComponent* AOwner, QWidget* Parent) : TCompo
     FView->setFrameShape(QFrame::StyledPanel);
     FView->OnBeforeEvent = [this] { Flush(); };
     FView->OnAfterEvent = [this] { AfterUserEvent(); };
-    FView->OnDropFiles = [this](const std::vector<std::string>& Paths) {
-        if (OnDropFiles) Application().Guard([&] { OnDropFiles(Paths); });
-    };
 }
 
 TPlainTextEditor::~TPlainTextEditor() {
     if (FView) {
         FView->OnBeforeEvent = nullptr;
         FView->OnAfterEvent = nullptr;
-        FView->OnDropFiles = nullptr;
         delete FView.data();
     }
 }
@@ -325,14 +321,6 @@ void TPlainTextEditor::SetSelText(const AnsiString& Value) {
     ReplaceRange(Start, Start + Length, Value);
 }
 
-void TPlainTextEditor::SetLine(int Index, const AnsiString& Text) {
-    Flush();
-    if (Index < 0 || Index >= LineCount()) return;
-    const long Start = FView->Send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(Index));
-    const long End = FView->Send(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(Index));
-    ReplaceRange(Start, End, Text);
-}
-
 void TPlainTextEditor::SelectAll() {
     Flush();
     SetSelection(0, DocLength());
@@ -346,19 +334,6 @@ void TPlainTextEditor::ClearSelection() {
 void TPlainTextEditor::ScrollCaret() {
     Flush();
     FView->Send(Sci::SCI_SCROLLCARET);
-}
-
-std::int64_t TPlainTextEditor::FindText(const AnsiString& Text, std::int64_t Start, std::int64_t End,
-                                 bool MatchCase, bool WholeWord) {
-    Flush();
-    const std::int64_t Length = DocLength();
-    Start = std::clamp<std::int64_t>(Start, 0, Length);
-    End = std::clamp<std::int64_t>(End, 0, Length);
-    if (End < Start) return -1;
-    FView->Send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(Start), static_cast<long>(End));
-    FView->Send(Sci::SCI_SETSEARCHFLAGS,
-                (MatchCase ? Sci::SCFIND_MATCHCASE : 0) | (WholeWord ? Sci::SCFIND_WHOLEWORD : 0));
-    return FView->SendText(Sci::SCI_SEARCHINTARGET, Text.size(), Text.data());
 }
 
 void TPlainTextEditor::CopyToClipboard() {

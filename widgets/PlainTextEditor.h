@@ -20,8 +20,6 @@ namespace tv {
 
 class TScintillaView;
 
-using TDropFilesEvent = std::function<void(const std::vector<AnsiString>& Paths)>;
-
 class TPlainTextEditor : public TComponent {
 public:
     // The rich-edit control's large limit; appending beyond it fails.
@@ -42,9 +40,6 @@ public:
     // Every line, first to last, as Line(i) gives them.
     std::vector<AnsiString> Lines();
     AnsiString Line(int Index);
-    // Replaces line Index's text (not its break) as a selection replacement would; the
-    // caret ends at the end of the written line.
-    void SetLine(int Index, const AnsiString& Text);
     int LineFromChar(std::int64_t Position);
     std::int64_t LineStart(int Index);
 
@@ -67,10 +62,6 @@ public:
     // Deletes the selected text; nothing happens without a selection.
     void ClearSelection();
     void ScrollCaret();
-
-    // Start of the first match of Text in [Start, End), or -1.
-    std::int64_t FindText(const AnsiString& Text, std::int64_t Start, std::int64_t End,
-                          bool MatchCase, bool WholeWord);
 
     // Through the dialog service's clipboard.
     void CopyToClipboard();
@@ -105,7 +96,6 @@ public:
     // of the selection or the caret (after a change of the text as well).
     TNotifyEvent OnChange;
     TNotifyEvent OnSelectionChange;
-    TDropFilesEvent OnDropFiles;
 
     // Hands appended lines that are still queued to Scintilla.
     void Flush();

@@ -191,11 +191,6 @@ TEST_F(PlainTextEditorTest, SelectionAndReplacement) {
     Edit.SetSelStart(0);
     Edit.ClearSelection();
     EXPECT_EQ(Edit.Text(), "hello there\n");
-    Edit.SetLine(0, "hi");
-    EXPECT_EQ(Edit.Text(), "hi\n");
-    EXPECT_EQ(Edit.SelStart(), 2);
-    EXPECT_EQ(Edit.FindText("i", 0, Edit.TextLength(), true, false), 1);
-    EXPECT_EQ(Edit.FindText("I", 0, Edit.TextLength(), true, false), -1);
 }
 
 TEST_F(PlainTextEditorTest, ClipboardGoesThroughTheService) {
