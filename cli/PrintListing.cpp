@@ -54,9 +54,8 @@ private:
 int PrintListing(const TCommandLine& Options, IFileSystem& Fs, std::FILE* Out) {
     const char Terminator = Options.Null ? '\0' : '\n';
     bool Diagnosed = false;
-    // Unsorted lines go straight out. For a sort the text is gathered as the editor would
-    // hold it and split into the editor's lines; NUL-ended paths are sorted whole, since
-    // keeping a name with a line break in one piece is what they are for.
+    // Unsorted lines go straight out. For a sort they are gathered and sorted as written:
+    // a CR in a name is part of its line here, though the window's editor would break there.
     AnsiString Gathered;
     auto Emit = [&](std::string_view Line) {
         if (!Options.Sort) {
@@ -87,7 +86,7 @@ int PrintListing(const TCommandLine& Options, IFileSystem& Fs, std::FILE* Out) {
             Diagnose(Missing, MissingReason(Fs, Missing));
             Diagnosed = true;
         });
-    if (Options.Sort) WriteSortedLines(Gathered, Terminator, TCollation::User(), Out);
+    if (Options.Sort) WriteSortedRecords(Gathered, Terminator, TCollation::User(), Out);
     if (std::fflush(Out) != 0 || std::ferror(Out)) {
         std::fprintf(stderr, "torvane: cannot write the list: %s\n", std::strerror(errno));
         return 1;
