@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
 #include <getopt.h>
+#include <limits>
+#include <string>
 
 namespace tv {
 
@@ -10,7 +12,7 @@ enum : int { kScreenshot = 256 };
 
 // "+": options end at the first path, whatever POSIXLY_CORRECT says; the leading ":" makes
 // a missing value its own case.
-constexpr const char* kShortOptions = "+:prs0t:n:hV";
+constexpr const char* kShortOptions = "+:prs0t:n:E:d:lhV";
 
 const option kLongOptions[] = {
     {"print", no_argument, nullptr, 'p'},
@@ -19,6 +21,9 @@ const option kLongOptions[] = {
     {"null", no_argument, nullptr, '0'},
     {"type", required_argument, nullptr, 't'},
     {"name", required_argument, nullptr, 'n'},
+    {"exclude", required_argument, nullptr, 'E'},
+    {"max-depth", required_argument, nullptr, 'd'},
+    {"long", no_argument, nullptr, 'l'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"screenshot", required_argument, nullptr, kScreenshot},
@@ -43,7 +48,40 @@ bool TakeType(const char* Value, TEntryFilter& Filter) {
     return true;
 }
 
+// The user's own pattern, or why it is refused.
+bool TakePattern(const char* Value, const AnsiString& Option, std::vector<AnsiString>& Patterns, AnsiString& Error) {
+    switch (CheckPattern(Value)) {
+    case TPatternFault::Empty: Error = "empty pattern for " + Option; return false;
+    case TPatternFault::UnmatchedBracket:
+        Error = "invalid pattern '" + AnsiString(Value) + "' for " + Option + " (a '[' without its ']')";
+        return false;
+    case TPatternFault::None: break;
+    }
+    Patterns.push_back(Value);
+    return true;
+}
+
+// A whole number from 1 to the largest int, written in decimal digits alone.
+bool TakeDepth(const char* Value, int& Depth) {
+    const AnsiString Text = Value;
+    if (Text.empty() || Text.size() > 10 || Text.find_first_not_of("0123456789") != AnsiString::npos) return false;
+    const long long Number = std::stoll(Text);
+    if (Number < 1 || Number > std::numeric_limits<int>::max()) return false;
+    Depth = static_cast<int>(Number);
+    return true;
+}
+
 } // namespace
+
+TListingOptions ListingOptionsOf(const TCommandLine& Line) {
+    TListingOptions Options;
+    Options.Relative = Line.Relative;
+    Options.Filter = Line.Filter;
+    Options.Excludes = Line.Excludes;
+    Options.MaxDepth = Line.MaxDepth;
+    Options.Long = Line.Long;
+    return Options;
+}
 
 bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result, AnsiString& Error) {
     Result = TCommandLine();
@@ -57,6 +95,7 @@ bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result,
     Argv.push_back(nullptr);
     const int Argc = static_cast<int>(Words.size());
 
+    std::vector<AnsiString> Names;
     optind = 0; // a fresh scan, also when called again
     opterr = 0;
     for (;;) {
@@ -76,7 +115,21 @@ bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result,
         case '0': Result.Null = true; break;
         case 'h': Result.Help = true; break;
         case 'V': Result.Version = true; break;
-        case 'n': Result.Filter.NamePattern = AnsiString(optarg); break;
+        case 'n':
+            // An empty name stays what it always was: a pattern that matches no name.
+            if (*optarg == 0) Names.emplace_back();
+            else if (!TakePattern(optarg, Typed('n'), Names, Error)) return false;
+            break;
+        case 'E':
+            if (!TakePattern(optarg, Typed('E'), Result.Excludes, Error)) return false;
+            break;
+        case 'd':
+            if (!TakeDepth(optarg, Result.MaxDepth)) {
+                Error = "invalid depth '" + AnsiString(optarg) + "' for " + Typed('d') + " (a whole number from 1)";
+                return false;
+            }
+            break;
+        case 'l': Result.Long = true; break;
         case kScreenshot: Result.Screenshot = optarg; break;
         case 't':
             if (!TakeType(optarg, Result.Filter)) {
@@ -97,11 +150,17 @@ bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result,
         }
     }
     Result.Paths.assign(Args.begin() + (optind > 1 ? optind - 1 : 0), Args.end());
+    if (!Names.empty()) Result.Filter.SetNames(std::move(Names));
+    if (Result.Print && Result.Paths.empty() && !Result.Help && !Result.Version) {
+        Error = "no PATH to list for --print";
+        return false;
+    }
     return true;
 }
 
 AnsiString UsageText() {
     return "Usage: torvane [OPTION]... [--] [PATH]...\n"
+           "  or:  torvane --print [OPTION]... [--] PATH...\n"
            "Lists the full path of every file and folder below each folder PATH, and each\n"
            "file PATH as it is typed, in an editable window.\n"
            "\n"
@@ -112,13 +171,24 @@ AnsiString UsageText() {
            "  -t, --type f|d        only files (f: anything that is not a folder) or only\n"
            "                        folders (d)\n"
            "  -n, --name PATTERN    only entries whose own name matches the shell wildcard\n"
-           "                        PATTERN (*, ?, [...]); every folder is still searched\n"
+           "                        PATTERN (*, ?, [...]); every folder is still searched;\n"
+           "                        given more than once, a name matching any of them\n"
+           "  -E, --exclude PATTERN leave out every entry whose own name matches PATTERN,\n"
+           "                        and do not read such a folder at all; may be given more\n"
+           "                        than once; a folder PATH itself is always searched\n"
+           "  -d, --max-depth N     only entries at most N levels below each folder PATH\n"
+           "                        (1: its own entries); folders at depth N are not read\n"
+           "  -l, --long            add a tab, the size in bytes (empty for a folder), a tab\n"
+           "                        and the local time of last modification\n"
+           "                        (YYYY-MM-DD HH:MM:SS) to each path; links are described\n"
+           "                        as themselves\n"
            "      --screenshot FILE save a picture of the window as PNG and exit\n"
            "  -h, --help            show this help and exit\n"
            "  -V, --version         show the version and exit\n"
            "\n"
-           "Options count only before the first PATH; \"--\" ends them. When no display can\n"
-           "be opened, the list is written to standard output as with --print.\n"
+           "Options count only before the first PATH; \"--\" ends them. ? and [...] match\n"
+           "whole UTF-8 characters in every locale. When no display can be opened, the list\n"
+           "is written to standard output as with --print.\n"
            "\n"
            "Exit status: 0 when all went well; 1 when a PATH does not exist, a folder could\n"
            "not be read or the list could not be written (each said on standard error);\n"

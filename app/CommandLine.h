@@ -1,6 +1,7 @@
 // The program's command line: its own options, then the paths.
 #pragma once
 
+#include "ListingOptions.h"
 #include "PathLines.h"
 #include "platform/SysUtils.h"
 
@@ -22,14 +23,21 @@ struct TCommandLine {
     bool Version = false;
     // Which entries get a line, for the whole session.
     TEntryFilter Filter{};
+    // As the listing options of the same names.
+    std::vector<AnsiString> Excludes{};
+    int MaxDepth = 0;
+    bool Long = false;
     AnsiString Screenshot{};
     std::vector<AnsiString> Paths{};
 };
 
 // Options count only before the first path; "--" ends them; short options combine ("-prs").
 // False, with Error set, for an unknown option, one missing its value or a value that is not
-// allowed.
+// allowed, and for --print without a path.
 bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result, AnsiString& Error);
+
+// The options that every listing of the session starts with.
+TListingOptions ListingOptionsOf(const TCommandLine& Line);
 
 AnsiString UsageText();
 AnsiString VersionText();

@@ -1,5 +1,6 @@
 #include "PrintListing.h"
 
+#include "ListingRules.h"
 #include "PathLines.h"
 #include "SortedStringList.h"
 #include "platform/PosixFileSystem.h"
@@ -67,21 +68,47 @@ int PrintListing(const TCommandLine& Options, IFileSystem& Fs, std::FILE* Out) {
             Gathered += Terminator;
         }
     };
-    TFoundLineFormer Former(Fs, Options.Filter);
+    const TListingOptions Listing = ListingOptionsOf(Options);
+    TFoundLineFormer Former(Fs, Listing.Filter);
+    TFolderPruning Pruning(Listing, Fs);
+    AnsiString LongLine;
+    auto EmitEntry = [&](std::string_view Line, const std::optional<TFindMetadata>& Metadata, bool IsDirectory) {
+        if (!Listing.Long) return Emit(Line);
+        LongLine.assign(Line);
+        AppendLongFields(LongLine, Fs, Metadata, IsDirectory);
+        Emit(LongLine);
+    };
     TSearchFile Search(nullptr, Fs);
     Search.SetRecursive(true);
     Search.SetOnFind([&](TObject*, AnsiString Name, const TSearchFileData& Data, bool&) {
-        if (Former.AcceptsAll() || Former.Accepts(Name, Data.IsDirectory())) Emit(Former.LineOf(Name, Search.Directory(), Options.Relative));
+        if (!Former.AcceptsAll() && !Former.Accepts(Name, Data.IsDirectory())) return;
+        if (Pruning.Excluded(Name)) return;
+        const std::string_view Line = Former.LineOf(Name, Search.Directory(), Listing.Relative);
+        if (!Listing.Long) return Emit(Line);
+        TFindMetadata Metadata;
+        Metadata.Size = static_cast<std::uint64_t>(Data.Size());
+        Metadata.LastWriteTime = Data.LastWriteStamp();
+        EmitEntry(Line, Metadata, Data.IsDirectory());
     });
+    // The walk offers the searched folder first, then each subfolder before it reads it.
+    bool Base = true;
+    if (Pruning.Active())
+        Search.SetOnFindDir([&](TObject*, const AnsiString& Name, const TSearchFileData&, bool& Skip, bool& IgnoreSubDir) {
+            if (Base) Pruning.Start(Name);
+            else if (!Pruning.Enters(Name)) Skip = IgnoreSubDir = true;
+            Base = false;
+        });
     ForEachArgument(
         Fs, Options.Paths,
         [&](const AnsiString& Folder) {
             TFolderErrorReport Report(Fs, Diagnosed);
+            Base = true;
             Search.SetDirectory(Folder);
             Search.Search();
         },
         [&](const AnsiString& File) {
-            if (Former.Accepts(File, false)) Emit(File);
+            if (!Former.Accepts(File, false) || Pruning.Excluded(File)) return;
+            EmitEntry(File, Listing.Long ? LookUpEntry(Fs, File) : std::nullopt, false);
         },
         [&](const AnsiString& Missing) {
             Diagnose(Missing, MissingReason(Fs, Missing));

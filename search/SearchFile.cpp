@@ -123,6 +123,7 @@ TSearchFileData& TSearchFileData::operator=(const TSearchFileData& Other) {
     FCreationTime = Other.FCreationTime;
     FLastWriteTimeValid = Other.FLastWriteTimeValid;
     FLastWriteTime = Other.FLastWriteTime;
+    FLastWriteStamp = Other.FLastWriteStamp;
     FLastAccessTimeValid = Other.FLastAccessTimeValid;
     FLastAccessTime = Other.FLastAccessTime;
     FIsDirectory = Other.FIsDirectory;
@@ -146,6 +147,7 @@ void TSearchFileData::LoadMetadata() const {
     FSize = static_cast<std::int64_t>(m.Size);
     FCreationTimeValid = ConvertFileTime(*FFs, m.CreationTime, FCreationTime);
     FLastWriteTimeValid = ConvertFileTime(*FFs, m.LastWriteTime, FLastWriteTime);
+    FLastWriteStamp = m.LastWriteTime;
     FLastAccessTimeValid = ConvertFileTime(*FFs, m.LastAccessTime, FLastAccessTime);
     FIsReadOnly = (m.Attributes & faReadOnly) != 0;
     FIsHidden = (m.Attributes & faHidden) != 0;
@@ -260,7 +262,11 @@ void TSearchDir::Walk(const AnsiString& Base, bool& Continue) {
         FEntries.Clear();
         std::unique_ptr<IFolder> open = OpenQueued(folder, parents);
         const bool readable = open && open->Read(FEntries);
-        if (FOnFolderRead) FOnFolderRead(folder.Report, FEntries, readable);
+        if (FOnFolderRead) {
+            FBeingRead = readable ? open.get() : nullptr;
+            const TOnExit done([this] { FBeingRead = nullptr; });
+            FOnFolderRead(folder.Report, FEntries, readable);
+        }
         if (!readable) continue;
         ++reads;
         if (ReportSubfolders(folder, *open, reads, Continue)) parents.Keep(reads, std::move(open));

@@ -34,6 +34,9 @@ public:
     bool LastWriteTimeValid() const { return Meta().FLastWriteTimeValid; }
     TDateTime LastWriteTime() const { return Meta().FLastWriteTime; }
     bool LastAccessTimeValid() const { return Meta().FLastAccessTimeValid; }
+    // The time of last modification as the file system keeps it (UTC, full resolution); 0
+    // when it is not known, as for an entry that vanished before it was looked at.
+    TFileTime LastWriteStamp() const { return Meta().FLastWriteStamp; }
     TDateTime LastAccessTime() const { return Meta().FLastAccessTime; }
     bool IsDirectory() const { return Names().FIsDirectory; }
     bool IsReadOnly() const { return Meta().FIsReadOnly; }
@@ -70,6 +73,7 @@ private:
     mutable TDateTime FCreationTime = 0;
     mutable bool FLastWriteTimeValid = false;
     mutable TDateTime FLastWriteTime = 0;
+    mutable TFileTime FLastWriteStamp = 0;
     mutable bool FLastAccessTimeValid = false;
     mutable TDateTime FLastAccessTime = 0;
     mutable bool FIsDirectory = false;
@@ -160,6 +164,9 @@ public:
     // folders afterwards without reading them again.
     using TFolderReadEvent = std::function<void(std::size_t Report, const TFolderEntries& Entries, bool Readable)>;
     void SetOnFolderRead(TFolderReadEvent Value) { FOnFolderRead = std::move(Value); }
+    // Inside OnFolderRead: the folder just read, open, so that its entries' metadata can be
+    // read relative to it; null when it could not be read.
+    IFolder* FolderBeingRead() const { return FBeingRead; }
 
     // True when the walk ran to its end; false when it did not start or was stopped.
     bool Search();
@@ -189,6 +196,7 @@ private:
     TFolderEntries FEntries;
     std::size_t FReports = 0;
     TFolderReadEvent FOnFolderRead;
+    IFolder* FBeingRead = nullptr;
     AnsiString FBaseDir;
     TEventSlot<TSearchDirEvent> FOnFind;
     bool FSearching = false;
