@@ -1,5 +1,6 @@
 #include "BackgroundListing.h"
 
+#include "ListingRules.h"
 #include "PathLines.h"
 #include "platform/CodePage.h"
 #include "platform/qt/Application.h"
@@ -30,6 +31,13 @@ TBackgroundListing::TBackgroundListing(IFileSystem& Fs, TEntryFilter Filter, TLi
 TBackgroundListing::~TBackgroundListing() { JoinWorker(); }
 
 bool TBackgroundListing::Start(std::vector<TListingStep> Steps, bool Relative, std::function<void()> Then) {
+    TListingOptions Options;
+    Options.Relative = Relative;
+    Options.Filter = FFilter;
+    return Start(std::move(Steps), std::move(Options), std::move(Then));
+}
+
+bool TBackgroundListing::Start(std::vector<TListingStep> Steps, TListingOptions Options, std::function<void()> Then) {
     if (FRunning) return false;
     // A stopped walk may still be finishing its last entry.
     JoinWorker();
@@ -50,13 +58,18 @@ bool TBackgroundListing::Start(std::vector<TListingStep> Steps, bool Relative, s
         FDone = false;
         FError = nullptr;
         FFolder.clear();
+        FUnreadable = 0;
+        FFirstUnreadable.clear();
     }
     emit started();
-    FWorker = std::thread([this, Steps = std::move(Steps), Relative]() mutable { Run(std::move(Steps), Relative); });
+    FWorker = std::thread([this, Steps = std::move(Steps), Options = std::move(Options)]() mutable {
+        Run(std::move(Steps), Options);
+    });
     return true;
 }
 
-void TBackgroundListing::Run(std::vector<TListingStep> Steps, bool Relative) {
+void TBackgroundListing::Run(std::vector<TListingStep> Steps, const TListingOptions& Options) {
+    const bool Relative = Options.Relative;
     TBatch Batch;
     auto LastPush = Clock::now();
     // The size of the whole listing is guessed from the folders listed so far against all
@@ -74,7 +87,9 @@ void TBackgroundListing::Run(std::vector<TListingStep> Steps, bool Relative) {
         LastPush = Clock::now();
     };
     try {
-        TFoundLineFormer Former(FFs, FFilter);
+        TFoundLineFormer Former(FFs, Options.Filter);
+        TFolderPruning Pruning(Options, FFs);
+        AnsiString LongLine;
         const char Delimiter = FFs.PathDelimiter();
         const TCodePage CodePage = FFs.CodePage();
         // Each folder is listed as soon as the walk has read it. A recursive search lists
@@ -86,7 +101,10 @@ void TBackgroundListing::Run(std::vector<TListingStep> Steps, bool Relative) {
         std::vector<AnsiString> Offered;
         std::int64_t FoldersRead = 0;
         AnsiString Directory;
-        Walk.SetOnFind([&](TObject*, AnsiString Name, const TSearchFileData&, bool&, bool& Continue) {
+        Walk.SetOnFind([&](TObject*, AnsiString Name, const TSearchFileData&, bool& IgnoreSubDir, bool& Continue) {
+            // The searched folder comes first; a pruned subfolder is never opened.
+            if (Offered.empty()) Pruning.Start(Name);
+            else if (Pruning.Active() && !Pruning.Enters(Name)) IgnoreSubDir = true;
             Offered.push_back(std::move(Name));
             if (FStop) Continue = false;
         });
@@ -103,6 +121,7 @@ void TBackgroundListing::Run(std::vector<TListingStep> Steps, bool Relative) {
             // The first few folders say too little to go by.
             if (++FoldersRead * 64 >= static_cast<std::int64_t>(Offered.size()) && FoldersRead > 1)
                 FExpectedBytes = ListedBeforeStep + (Listed - ListedBeforeStep) * static_cast<std::int64_t>(Offered.size()) / (FoldersRead - 1);
+            if (!Readable) CountUnreadable(Folder);
             if (!Readable || Folder.empty()) return;
             AnsiString Dir = Folder;
             if (!IsLastChar(CodePage, Dir, Delimiter)) Dir += Delimiter;
@@ -110,8 +129,15 @@ void TBackgroundListing::Run(std::vector<TListingStep> Steps, bool Relative) {
             for (std::size_t I = 0; I < Entries.Count(); ++I) {
                 if (FStop) Abort();
                 Name.assign(Dir).append(Entries.Name(I));
-                if (!Former.Accepts(Name, Entries.IsDirectory(I))) continue;
-                if (Add(Former.LineOf(Name, Directory, Relative))) PushNow(Folder);
+                const bool IsDirectory = Entries.IsDirectory(I);
+                if (!Former.Accepts(Name, IsDirectory) || Pruning.Excluded(Name)) continue;
+                std::string_view Line = Former.LineOf(Name, Directory, Relative);
+                if (Options.Long) {
+                    LongLine.assign(Line);
+                    AppendLongFields(LongLine, FFs, Walk.FolderBeingRead()->Metadata(Entries.Name(I).data(), IsDirectory), IsDirectory);
+                    Line = LongLine;
+                }
+                if (Add(Line)) PushNow(Folder);
             }
         });
         for (const TListingStep& Step : Steps) {
@@ -129,9 +155,11 @@ void TBackgroundListing::Run(std::vector<TListingStep> Steps, bool Relative) {
                 Directory = Step.Path;
                 Walk.SetBaseDir(Step.Path);
                 Walk.Search();
-            } else if (Kind == TPathKind::File && Former.Accepts(Step.Path, false)) {
+            } else if (Kind == TPathKind::File && Former.Accepts(Step.Path, false) && !Pruning.Excluded(Step.Path)) {
                 const bool Typed = Step.Kind == TListingStep::TKind::Argument;
-                Add(Typed ? Step.Path : DroppedFileLine(Step.Path, Relative, FFs.PathDelimiter()));
+                AnsiString Line = Typed ? Step.Path : DroppedFileLine(Step.Path, Relative, FFs.PathDelimiter());
+                if (Options.Long) AppendLongFields(Line, FFs, LookUpEntry(FFs, Step.Path), false);
+                Add(Line);
             }
             // What one step found is shown before the next one is looked up.
             PushNow(AnsiString());
@@ -275,6 +303,21 @@ std::int64_t TBackgroundListing::BytesToCome() const { return std::max<std::int6
 AnsiString TBackgroundListing::Folder() const {
     std::lock_guard Lock(FMutex);
     return FFolder;
+}
+
+void TBackgroundListing::CountUnreadable(const AnsiString& Folder) {
+    std::lock_guard Lock(FMutex);
+    if (FUnreadable++ == 0) FFirstUnreadable = Folder;
+}
+
+int TBackgroundListing::UnreadableFolders() const {
+    std::lock_guard Lock(FMutex);
+    return FUnreadable;
+}
+
+AnsiString TBackgroundListing::FirstUnreadableFolder() const {
+    std::lock_guard Lock(FMutex);
+    return FFirstUnreadable;
 }
 
 AnsiString TBackgroundListing::LastDirectory() const {

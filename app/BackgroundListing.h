@@ -1,6 +1,7 @@
 // Lists folders on a thread of its own and hands the lines to the window in batches.
 #pragma once
 
+#include "ListingOptions.h"
 #include "PathLines.h"
 #include "platform/FileSystem.h"
 #include "platform/qt/DeferredCall.h"
@@ -54,6 +55,9 @@ public:
     // right after the finished signal, when the listing ran to its end. False when one is
     // running.
     bool Start(std::vector<TListingStep> Steps, bool Relative, std::function<void()> Then = {});
+    // The same with the whole set of listing options; the filter given at construction is
+    // not used.
+    bool Start(std::vector<TListingStep> Steps, TListingOptions Options, std::function<void()> Then = {});
     bool Running() const { return FRunning; }
     // Ends the listing now: the lines handed over stay, the rest are dropped, Then does not
     // run. The finished signal comes before Stop returns; the walk itself ends at its next
@@ -75,6 +79,10 @@ public:
 
     // The folder searched last, as its step named it; empty before the first.
     AnsiString LastDirectory() const;
+    // How many folders the running (or last) listing could not read so far, and the first
+    // of them as the walk reached it.
+    int UnreadableFolders() const;
+    AnsiString FirstUnreadableFolder() const;
 
 signals:
     void started();
@@ -87,7 +95,8 @@ private:
     };
 
     // Worker thread.
-    void Run(std::vector<TListingStep> Steps, bool Relative);
+    void Run(std::vector<TListingStep> Steps, const TListingOptions& Options);
+    void CountUnreadable(const AnsiString& Folder);
     void Push(TBatch& Batch, const AnsiString& Folder);
     void Wake();
     // GUI thread.
@@ -124,6 +133,8 @@ private:
     std::exception_ptr FError;
     AnsiString FFolder;
     AnsiString FLastDirectory;
+    int FUnreadable = 0;
+    AnsiString FFirstUnreadable;
 };
 
 } // namespace tv

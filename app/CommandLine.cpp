@@ -1,8 +1,8 @@
 #include "CommandLine.h"
 
+#include "ListingRules.h"
+
 #include <getopt.h>
-#include <limits>
-#include <string>
 
 namespace tv {
 
@@ -63,11 +63,9 @@ bool TakePattern(const char* Value, const AnsiString& Option, std::vector<AnsiSt
 
 // A whole number from 1 to the largest int, written in decimal digits alone.
 bool TakeDepth(const char* Value, int& Depth) {
-    const AnsiString Text = Value;
-    if (Text.empty() || Text.size() > 10 || Text.find_first_not_of("0123456789") != AnsiString::npos) return false;
-    const long long Number = std::stoll(Text);
-    if (Number < 1 || Number > std::numeric_limits<int>::max()) return false;
-    Depth = static_cast<int>(Number);
+    const std::optional<int> Number = ParseDepth(Value);
+    if (!Number || *Number < 1) return false;
+    Depth = *Number;
     return true;
 }
 

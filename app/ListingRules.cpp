@@ -1,6 +1,7 @@
 #include "ListingRules.h"
 
 #include <cstdio>
+#include <limits>
 
 namespace tv {
 
@@ -27,6 +28,16 @@ bool TFolderPruning::Excluded(std::string_view Path) const {
     for (const AnsiString& Pattern : FExcludes)
         if (NameMatches(Pattern, Name.c_str())) return true;
     return false;
+}
+
+std::optional<int> ParseDepth(std::string_view Text) {
+    if (Text.empty() || Text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    long long Number = 0;
+    for (const char Digit : Text) {
+        Number = Number * 10 + (Digit - '0');
+        if (Number > std::numeric_limits<int>::max()) return std::nullopt;
+    }
+    return static_cast<int>(Number);
 }
 
 std::optional<TFindMetadata> LookUpEntry(IFileSystem& Fs, const AnsiString& Path) {

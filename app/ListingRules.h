@@ -31,6 +31,9 @@ private:
     AnsiString FBase;
 };
 
+// A depth written as decimal digits alone, up to the largest int; nothing otherwise.
+std::optional<int> ParseDepth(std::string_view Text);
+
 // The entry's own description, a link not followed; nothing when it can't be looked at.
 std::optional<TFindMetadata> LookUpEntry(IFileSystem& Fs, const AnsiString& Path);
 

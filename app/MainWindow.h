@@ -65,6 +65,10 @@ public:
     void UseRelativePaths();
     bool RelativePaths() const { return FRelative; }
     void SortLines();
+    // Asks what the listings started from now on leave out (FilterCommand.cpp).
+    void EditFilter();
+    // What the next listing runs with, the path mode apart.
+    const TListingOptions& ListingOptions() const { return FListing; }
     void CopyAll();
     void ListDroppedPaths(const std::vector<AnsiString>& Paths);
     // Ends a running listing, keeping the lines listed so far (the stop control, Esc).
@@ -138,6 +142,7 @@ public:
     QAction* AbsolutePathsAction = nullptr;
     QAction* RelativePathsAction = nullptr;
     QAction* SortAction = nullptr;
+    QAction* FilterAction = nullptr;
     QMenu* HelpMenu = nullptr;
     QAction* UsersGuideAction = nullptr;
     QAction* InformationAction = nullptr;
@@ -175,6 +180,10 @@ private:
     void ListingFinished();
     void SetListingCommandsEnabled(bool Enabled);
     void ShowListingProgress();
+    // What the status bar says when a listing ends: what the filter left out and which
+    // folders could not be read. It stays until the next command.
+    AnsiString ListingSummary() const;
+    void ForgetListingSummary();
     // Document files.
     void InstallSessionEndQuery();
     bool ChangesMayBeDropped();
@@ -206,6 +215,8 @@ private:
     bool FRelative = FStart.Relative;
     IFileSystem& FFileSystem;
     TFoundLineFormer FLineFormer{FFileSystem, FStart.Filter};
+    TListingOptions FListing = ListingOptionsOf(FStart);
+    AnsiString FListingSummary;
     // The text that the close question was last answered for at the end of a session, so
     // that the window closing right after does not ask again.
     std::size_t FSessionEndAnswered = 0;

@@ -119,10 +119,13 @@ void TMainWindow::StartListing(std::vector<TListingStep> Steps, std::function<vo
         if (Then) Then();
         return;
     }
-    BackgroundListing->Start(std::move(Steps), FRelative, std::move(Then));
+    TListingOptions Options = FListing;
+    Options.Relative = FRelative;
+    BackgroundListing->Start(std::move(Steps), std::move(Options), std::move(Then));
 }
 
 void TMainWindow::ListingStarted() {
+    FListingSummary.clear();
     SetListingCommandsEnabled(false);
     ShowListingProgress();
     FListingProgressTimer->start();
@@ -130,7 +133,8 @@ void TMainWindow::ListingStarted() {
 
 void TMainWindow::ListingFinished() {
     FListingProgressTimer->stop();
-    StatusBar->SetPanelText(0, AnsiString());
+    FListingSummary = ListingSummary();
+    StatusBar->SetPanelText(0, FListingSummary);
     const AnsiString Last = BackgroundListing->LastDirectory();
     if (!Last.empty()) FolderSearch->SetDirectory(Last);
     SetListingCommandsEnabled(true);
@@ -140,7 +144,7 @@ void TMainWindow::ListingFinished() {
 // selecting, copying, finding and saving go on.
 void TMainWindow::SetListingCommandsEnabled(bool Enabled) {
     for (QAction* Item : {NewAction, OpenAction, UndoAction, DeleteAction, ReplaceAction, ListFolderAction,
-                          AbsolutePathsAction, RelativePathsAction, SortAction})
+                          AbsolutePathsAction, RelativePathsAction, SortAction, FilterAction})
         Item->setEnabled(Enabled);
     for (QToolButton* Button : {NewButton, OpenButton, UndoButton, ListFolderButton, SortButton})
         Button->setEnabled(Enabled);

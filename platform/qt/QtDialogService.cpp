@@ -1,5 +1,6 @@
 #include "QtDialogService.h"
 
+#include "FilterDialog.h"
 #include "QtText.h"
 
 #include <QApplication>
@@ -244,6 +245,10 @@ AnsiString TQtDialogService::ClipboardText() {
         return AnsiString(Bytes.constData(), static_cast<size_t>(Bytes.size()));
     }
     return FromQString(Data->text());
+}
+
+bool TQtDialogService::ExecuteFilterDialog(TFilterDialogRequest& Request) {
+    return tv::ExecuteFilterDialog(DialogOwner(), Request);
 }
 
 } // namespace tv
