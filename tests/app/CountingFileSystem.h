@@ -2,7 +2,7 @@
 // between the reading of their folder and the look at their metadata.
 #pragma once
 
-#include "platform/FileSystem.h"
+#include "ForwardingFileSystem.h"
 
 #include <mutex>
 #include <set>
@@ -10,9 +10,9 @@
 
 namespace tv::test {
 
-class TCountingFileSystem : public IFileSystem {
+class TCountingFileSystem : public TForwardingFileSystem {
 public:
-    explicit TCountingFileSystem(IFileSystem& Inner) : FInner(Inner) {}
+    explicit TCountingFileSystem(IFileSystem& Inner) : TForwardingFileSystem(Inner) {}
 
     // Every folder opened for reading, as a path, in order.
     std::vector<AnsiString> Opened() const {
@@ -22,12 +22,6 @@ public:
     // Entries with this own name are listed but gone when looked at.
     void Vanish(const AnsiString& Name) { FVanished.insert(Name); }
 
-    char PathDelimiter() const override { return FInner.PathDelimiter(); }
-    TCodePage CodePage() const override { return FInner.CodePage(); }
-    AnsiString GetFullPathName(const AnsiString& Path) override { return FInner.GetFullPathName(Path); }
-    std::optional<std::uint32_t> GetFileAttributes(const AnsiString& Path) override {
-        return FInner.GetFileAttributes(Path);
-    }
     std::unique_ptr<IFindHandle> FindFirstFile(const AnsiString& Folder, const AnsiString& Mask) override {
         Record(Folder);
         return FInner.FindFirstFile(Folder, Mask);
@@ -40,11 +34,6 @@ public:
         Record(Path);
         std::unique_ptr<IFolder> Inner = FInner.OpenFolder(Path, FollowLink);
         return Inner ? std::make_unique<TFolder>(*this, std::move(Inner), Path) : nullptr;
-    }
-    std::size_t OpenFolderBudget() const override { return FInner.OpenFolderBudget(); }
-    bool NamesIgnoreCase() const override { return FInner.NamesIgnoreCase(); }
-    bool FileTimeToLocalFileTime(TFileTime Utc, TFileTime& Local) override {
-        return FInner.FileTimeToLocalFileTime(Utc, Local);
     }
 
 private:
@@ -82,7 +71,6 @@ private:
         return FVanished.count(Last == AnsiString::npos ? Path : Path.substr(Last + 1)) > 0;
     }
 
-    IFileSystem& FInner;
     std::set<AnsiString> FVanished;
     mutable std::mutex FMutex;
     std::vector<AnsiString> FOpened;

@@ -2,16 +2,16 @@
 // test can act while a background listing is known to be in the middle.
 #pragma once
 
-#include "platform/FileSystem.h"
+#include "ForwardingFileSystem.h"
 
 #include <condition_variable>
 #include <mutex>
 
 namespace tv::test {
 
-class TGatedFileSystem : public IFileSystem {
+class TGatedFileSystem : public TForwardingFileSystem {
 public:
-    TGatedFileSystem(IFileSystem& Inner, AnsiString Gated) : FInner(Inner), FGated(std::move(Gated)) {}
+    TGatedFileSystem(IFileSystem& Inner, AnsiString Gated) : TForwardingFileSystem(Inner), FGated(std::move(Gated)) {}
     ~TGatedFileSystem() override { Open(); }
 
     // Blocks the calling (test) thread until a walk waits at the gate.
@@ -31,12 +31,7 @@ public:
         FChanged.notify_all();
     }
 
-    char PathDelimiter() const override { return FInner.PathDelimiter(); }
-    TCodePage CodePage() const override { return FInner.CodePage(); }
-    AnsiString GetFullPathName(const AnsiString& Path) override { return FInner.GetFullPathName(Path); }
-    std::optional<std::uint32_t> GetFileAttributes(const AnsiString& Path) override {
-        return FInner.GetFileAttributes(Path);
-    }
+    using TForwardingFileSystem::FindFirstFile;
     // Reading the gated folder waits for the gate.
     std::unique_ptr<IFindHandle> FindFirstFile(const AnsiString& Folder, const AnsiString& Mask) override {
         WaitAtGate(Folder);
@@ -45,12 +40,6 @@ public:
     std::unique_ptr<IFolder> OpenFolder(const AnsiString& Path, bool FollowLink) override {
         WaitAtGate(Path);
         return FInner.OpenFolder(Path, FollowLink);
-    }
-    std::size_t OpenFolderBudget() const override { return FInner.OpenFolderBudget(); }
-    bool NamesIgnoreCase() const override { return FInner.NamesIgnoreCase(); }
-    std::unique_ptr<IFindHandle> FindFirstFile(const AnsiString& Path) override { return FInner.FindFirstFile(Path); }
-    bool FileTimeToLocalFileTime(TFileTime Utc, TFileTime& Local) override {
-        return FInner.FileTimeToLocalFileTime(Utc, Local);
     }
 
 private:
@@ -62,7 +51,6 @@ private:
         FChanged.wait(Lock, [this] { return FOpen; });
     }
 
-    IFileSystem& FInner;
     const AnsiString FGated;
     std::mutex FMutex;
     std::condition_variable FChanged;
