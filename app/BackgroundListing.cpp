@@ -1,11 +1,6 @@
 #include "BackgroundListing.h"
 
-#include "ListingRules.h"
-#include "PathLines.h"
-#include "platform/CodePage.h"
 #include "platform/qt/Application.h"
-#include "search/SearchFile.h"
-
 
 namespace tv {
 
@@ -26,15 +21,12 @@ constexpr auto DeliveryBudget = std::chrono::milliseconds(20);
 } // namespace
 
 TBackgroundListing::TBackgroundListing(IFileSystem& Fs, TEntryFilter Filter, TLineSink Sink, QObject* Parent)
-    : QObject(Parent), FFs(Fs), FFilter(std::move(Filter)), FSink(std::move(Sink)) {}
+    : QObject(Parent), FFs(Fs), FFilter(std::move(Filter)), FSink(std::move(Sink)), FEngine(Fs) {}
 
 TBackgroundListing::~TBackgroundListing() { JoinWorker(); }
 
 bool TBackgroundListing::Start(std::vector<TListingStep> Steps, bool Relative, std::function<void()> Then) {
-    TListingOptions Options;
-    Options.Relative = Relative;
-    Options.Filter = FFilter;
-    return Start(std::move(Steps), std::move(Options), std::move(Then));
+    return Start(std::move(Steps), TListingOptions{.Relative = Relative, .Filter = FFilter}, std::move(Then));
 }
 
 bool TBackgroundListing::Start(std::vector<TListingStep> Steps, TListingOptions Options, std::function<void()> Then) {
@@ -68,102 +60,66 @@ bool TBackgroundListing::Start(std::vector<TListingStep> Steps, TListingOptions 
     return true;
 }
 
-void TBackgroundListing::Run(std::vector<TListingStep> Steps, const TListingOptions& Options) {
-    const bool Relative = Options.Relative;
-    TBatch Batch;
-    auto LastPush = Clock::now();
-    // The size of the whole listing is guessed from the folders listed so far against all
-    // that the walk found, so that the editor can make room for it once.
-    std::int64_t Listed = 0, ListedBeforeStep = 0;
-    auto Add = [&](std::string_view Line) {
-        Listed += static_cast<std::int64_t>(Line.size()) + 1;
-        Batch.Bytes.append(Line);
-        Batch.Ends.push_back(Batch.Bytes.size());
+// Gathers the engine's lines into batches for the GUI thread, and guesses the size of the
+// whole listing from the folders listed so far against all that the walk found, so that the
+// editor can make room for it once.
+// It also counts the folders that could not be read, for the status bar; a missing step was
+// looked up by the user's own hand and needs no such word.
+class TBackgroundListing::TBatchSink final : public IListingSink, public IFolderErrorSink {
+public:
+    explicit TBatchSink(TBackgroundListing& Owner) : FOwner(Owner) {}
+
+    void Line(std::string_view Text) override {
+        FListed += static_cast<std::int64_t>(Text.size()) + 1;
+        FBatch.Bytes.append(Text);
+        FBatch.Ends.push_back(FBatch.Bytes.size());
         // The clock is read now and then only; a line costs less than reading it.
-        return Batch.Bytes.size() >= BatchBytes || ((Batch.Ends.size() & 63) == 0 && Clock::now() - LastPush >= BatchAge);
-    };
-    auto PushNow = [&](const AnsiString& Folder) {
-        Push(Batch, Folder);
-        LastPush = Clock::now();
-    };
-    try {
-        TFoundLineFormer Former(FFs, Options.Filter);
-        TFolderPruning Pruning(Options, FFs);
-        AnsiString LongLine;
-        const char Delimiter = FFs.PathDelimiter();
-        const TCodePage CodePage = FFs.CodePage();
-        // Each folder is listed as soon as the walk has read it. A recursive search lists
-        // the folders in the order the walk found them, each as the walk read it, which is
-        // the order in which the walk reads them: so the lines are the same, and the first
-        // of them come while the walk goes on instead of after it.
-        TSearchDir Walk(nullptr, FFs);
-        // The path of each folder the walk offered, by report number, until it is read.
-        std::vector<AnsiString> Offered;
-        std::int64_t FoldersRead = 0;
-        AnsiString Directory;
-        Walk.SetOnFind([&](TObject*, AnsiString Name, const TSearchFileData&, bool& IgnoreSubDir, bool& Continue) {
-            // The searched folder comes first; a pruned subfolder is never opened.
-            if (Offered.empty()) Pruning.Start(Name);
-            else if (Pruning.Active() && !Pruning.Enters(Name)) IgnoreSubDir = true;
-            Offered.push_back(std::move(Name));
-            if (FStop) Continue = false;
-        });
-        Walk.SetOnFolderRead([&](std::size_t Report, const TFolderEntries& Entries, bool Readable) {
-            // The walk calls no handler for a folder without subfolders: a stop must end it
-            // here, or it would read every folder still queued.
-            if (FStop) Abort();
-            if (Report >= Offered.size()) return;
-            AnsiString Folder = std::move(Offered[Report]);
-            {
-                std::lock_guard Lock(FMutex);
-                FFolder = Folder;
-            }
-            // The first few folders say too little to go by.
-            if (++FoldersRead * 64 >= static_cast<std::int64_t>(Offered.size()) && FoldersRead > 1)
-                FExpectedBytes = ListedBeforeStep + (Listed - ListedBeforeStep) * static_cast<std::int64_t>(Offered.size()) / (FoldersRead - 1);
-            if (!Readable) CountUnreadable(Folder);
-            if (!Readable || Folder.empty()) return;
-            AnsiString Dir = Folder;
-            if (!IsLastChar(CodePage, Dir, Delimiter)) Dir += Delimiter;
-            AnsiString Name;
-            for (std::size_t I = 0; I < Entries.Count(); ++I) {
-                if (FStop) Abort();
-                Name.assign(Dir).append(Entries.Name(I));
-                const bool IsDirectory = Entries.IsDirectory(I);
-                if (!Former.Accepts(Name, IsDirectory) || Pruning.Excluded(Name)) continue;
-                std::string_view Line = Former.LineOf(Name, Directory, Relative);
-                if (Options.Long) {
-                    LongLine.assign(Line);
-                    AppendLongFields(LongLine, FFs, Walk.FolderBeingRead()->Metadata(Entries.Name(I).data(), IsDirectory), IsDirectory);
-                    Line = LongLine;
-                }
-                if (Add(Line)) PushNow(Folder);
-            }
-        });
-        for (const TListingStep& Step : Steps) {
-            if (FStop) break;
-            const TPathKind Kind = Step.Kind == TListingStep::TKind::Folder ? TPathKind::Folder : LookUpPath(FFs, Step.Path);
-            if (Kind == TPathKind::Folder) {
-                {
-                    std::lock_guard Lock(FMutex);
-                    FLastDirectory = Step.Path;
-                    FFolder = Step.Path;
-                }
-                ListedBeforeStep = Listed;
-                FoldersRead = 0;
-                Offered.clear();
-                Directory = Step.Path;
-                Walk.SetBaseDir(Step.Path);
-                Walk.Search();
-            } else if (Kind == TPathKind::File && Former.Accepts(Step.Path, false) && !Pruning.Excluded(Step.Path)) {
-                const bool Typed = Step.Kind == TListingStep::TKind::Argument;
-                AnsiString Line = Typed ? Step.Path : DroppedFileLine(Step.Path, Relative, FFs.PathDelimiter());
-                if (Options.Long) AppendLongFields(Line, FFs, LookUpEntry(FFs, Step.Path), false);
-                Add(Line);
-            }
-            // What one step found is shown before the next one is looked up.
-            PushNow(AnsiString());
+        if (FBatch.Bytes.size() >= BatchBytes || ((FBatch.Ends.size() & 63) == 0 && Clock::now() - FLastPush >= BatchAge))
+            PushNow(FFolder);
+    }
+    void SearchStarted(const AnsiString& Folder) override {
+        {
+            std::lock_guard Lock(FOwner.FMutex);
+            FOwner.FFolder = Folder;
         }
+        FListedBeforeStep = FListed;
+    }
+    void FolderListing(const AnsiString& Folder, std::size_t Listed, std::size_t Found) override {
+        FFolder = Folder;
+        {
+            std::lock_guard Lock(FOwner.FMutex);
+            FOwner.FFolder = Folder;
+        }
+        // The first few folders say too little to go by.
+        const auto Read = static_cast<std::int64_t>(Listed), Known = static_cast<std::int64_t>(Found);
+        if (Read * 64 >= Known && Read > 1)
+            FOwner.FExpectedBytes = FListedBeforeStep + (FListed - FListedBeforeStep) * Known / (Read - 1);
+    }
+    // What one step found is shown before the next one is looked up.
+    void StepDone() override { PushNow(AnsiString()); }
+    void Missing(const AnsiString&, int) override {}
+    void Unreadable(const AnsiString& Path, int) override {
+        std::lock_guard Lock(FOwner.FMutex);
+        if (FOwner.FUnreadable++ == 0) FOwner.FFirstUnreadable = Path;
+    }
+
+private:
+    void PushNow(const AnsiString& Folder) {
+        FOwner.Push(FBatch, Folder);
+        FLastPush = Clock::now();
+    }
+
+    TBackgroundListing& FOwner;
+    TBatch FBatch;
+    Clock::time_point FLastPush = Clock::now();
+    AnsiString FFolder;
+    std::int64_t FListed = 0, FListedBeforeStep = 0;
+};
+
+void TBackgroundListing::Run(std::vector<TListingStep> Steps, const TListingOptions& Options) {
+    try {
+        TBatchSink Sink(*this);
+        FEngine.Run(Steps, Options, FStop, Sink, &Sink);
     } catch (...) {
         std::lock_guard Lock(FMutex);
         FError = std::current_exception();
@@ -300,16 +256,6 @@ void TBackgroundListing::Finish(bool Completed) {
 
 std::int64_t TBackgroundListing::BytesToCome() const { return std::max<std::int64_t>(0, FExpectedBytes - FBytesTaken); }
 
-AnsiString TBackgroundListing::Folder() const {
-    std::lock_guard Lock(FMutex);
-    return FFolder;
-}
-
-void TBackgroundListing::CountUnreadable(const AnsiString& Folder) {
-    std::lock_guard Lock(FMutex);
-    if (FUnreadable++ == 0) FFirstUnreadable = Folder;
-}
-
 int TBackgroundListing::UnreadableFolders() const {
     std::lock_guard Lock(FMutex);
     return FUnreadable;
@@ -320,9 +266,9 @@ AnsiString TBackgroundListing::FirstUnreadableFolder() const {
     return FFirstUnreadable;
 }
 
-AnsiString TBackgroundListing::LastDirectory() const {
+AnsiString TBackgroundListing::Folder() const {
     std::lock_guard Lock(FMutex);
-    return FLastDirectory;
+    return FFolder;
 }
 
 } // namespace tv

@@ -1,8 +1,8 @@
 // Lists folders on a thread of its own and hands the lines to the window in batches.
 #pragma once
 
-#include "ListingOptions.h"
-#include "PathLines.h"
+#include "listing/ListingEngine.h"
+#include "listing/PathLines.h"
 #include "platform/FileSystem.h"
 #include "platform/qt/DeferredCall.h"
 
@@ -23,18 +23,7 @@
 
 namespace tv {
 
-// One thing to list, in the way the command that named it lists it.
-struct TListingStep {
-    enum class TKind {
-        Argument, // a command-line path: a folder is searched, a file listed as typed
-        Folder,   // the folder browser's choice: searched as it is
-        Dropped,  // a dropped item: a folder is searched, a file listed as a dropped file
-    };
-    TKind Kind = TKind::Folder;
-    AnsiString Path;
-};
-
-// The walk runs on its own thread with a TSearchFile of its own and forms the lines there;
+// The walk runs on its own thread through the listing engine, which forms the lines there;
 // the GUI thread takes them in batches and hands each one to the sink, a few milliseconds
 // at a time, so the window keeps answering. The lines and their order are those of the
 // same steps run synchronously.
@@ -71,18 +60,19 @@ public:
     // About how many bytes of lines, with one break each, are still to come: a guess from
     // the folders listed so far; 0 when nothing is known.
     std::int64_t BytesToCome() const;
+    // How many folders the running (or last) listing could not read so far, and the first
+    // of them as the walk reached it.
+    int UnreadableFolders() const;
+    AnsiString FirstUnreadableFolder() const;
     // The folder that the walk reads now.
     AnsiString Folder() const;
     // Called with true before a run of lines is handed over and with false after it: a
     // window may hold back repainting what every line updates until the run is over.
     std::function<void(bool Begins)> OnHandOver;
 
-    // The folder searched last, as its step named it; empty before the first.
-    AnsiString LastDirectory() const;
-    // How many folders the running (or last) listing could not read so far, and the first
-    // of them as the walk reached it.
-    int UnreadableFolders() const;
-    AnsiString FirstUnreadableFolder() const;
+    // The component that walks for the listing; its Directory is the folder searched last.
+    // Touch it only while no walk runs.
+    TSearchFile& Search() { return FEngine.Search(); }
 
 signals:
     void started();
@@ -95,8 +85,8 @@ private:
     };
 
     // Worker thread.
+    class TBatchSink;
     void Run(std::vector<TListingStep> Steps, const TListingOptions& Options);
-    void CountUnreadable(const AnsiString& Folder);
     void Push(TBatch& Batch, const AnsiString& Folder);
     void Wake();
     // GUI thread.
@@ -132,9 +122,10 @@ private:
     bool FDone = false;
     std::exception_ptr FError;
     AnsiString FFolder;
-    AnsiString FLastDirectory;
     int FUnreadable = 0;
     AnsiString FFirstUnreadable;
+    // Used by the worker alone while it runs.
+    TListingEngine FEngine;
 };
 
 } // namespace tv

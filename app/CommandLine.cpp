@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "ListingRules.h"
+#include "listing/ListingRules.h"
 
 #include <getopt.h>
 
@@ -70,16 +70,6 @@ bool TakeDepth(const char* Value, int& Depth) {
 }
 
 } // namespace
-
-TListingOptions ListingOptionsOf(const TCommandLine& Line) {
-    TListingOptions Options;
-    Options.Relative = Line.Relative;
-    Options.Filter = Line.Filter;
-    Options.Excludes = Line.Excludes;
-    Options.MaxDepth = Line.MaxDepth;
-    Options.Long = Line.Long;
-    return Options;
-}
 
 bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result, AnsiString& Error) {
     Result = TCommandLine();
@@ -194,5 +184,17 @@ AnsiString UsageText() {
 }
 
 AnsiString VersionText() { return "torvane " TORVANE_VERSION "\n"; }
+
+std::vector<TListingStep> ListingSteps(const TCommandLine& Line) {
+    std::vector<TListingStep> Steps;
+    Steps.reserve(Line.Paths.size());
+    for (const AnsiString& Path : Line.Paths) Steps.push_back({TListingStep::TKind::Argument, Path});
+    return Steps;
+}
+
+TListingOptions ListingOptions(const TCommandLine& Line) {
+    return {.Relative = Line.Relative, .Filter = Line.Filter, .Excludes = Line.Excludes, .MaxDepth = Line.MaxDepth,
+            .Long = Line.Long};
+}
 
 } // namespace tv

@@ -1,8 +1,8 @@
 // The program's command line: its own options, then the paths.
 #pragma once
 
-#include "ListingOptions.h"
-#include "PathLines.h"
+#include "listing/ListingEngine.h"
+#include "listing/PathLines.h"
 #include "platform/SysUtils.h"
 
 #include <vector>
@@ -36,8 +36,10 @@ struct TCommandLine {
 // allowed, and for --print without a path.
 bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result, AnsiString& Error);
 
-// The options that every listing of the session starts with.
-TListingOptions ListingOptionsOf(const TCommandLine& Line);
+// What the command line asks the listing engine for: its paths as steps, in their order,
+// and how the lines are formed.
+std::vector<TListingStep> ListingSteps(const TCommandLine& Line);
+TListingOptions ListingOptions(const TCommandLine& Line);
 
 AnsiString UsageText();
 AnsiString VersionText();

@@ -1,7 +1,7 @@
 // The filter command, and what the status bar says about a listing that left things out.
 #include "MainWindow.h"
 
-#include "ListingRules.h"
+#include "listing/ListingRules.h"
 #include "platform/DialogService.h"
 
 namespace tv {

@@ -56,12 +56,6 @@ TMainWindow::TMainWindow(TCommandLine Start, IFileSystem& Fs)
     SaveDialog->SetTitle("保存");
     SaveDialog->SetFilter("テキストファイル (*.txt)|*.txt");
     SaveDialog->SetDefaultExt("txt");
-    FolderSearch = new TSearchFile(this, FFileSystem);
-    FolderSearch->SetName("FolderSearch");
-    FolderSearch->SetRecursive(true);
-    FolderSearch->SetOnFind([this](TObject*, AnsiString Name, const TSearchFileData& Data, bool& Continue) {
-        AddFoundEntry(std::move(Name), Data, Continue);
-    });
 
     CreateActions();
     CreateMenus();
@@ -91,6 +85,7 @@ TMainWindow::~TMainWindow() {
     // The walk ends before the editor it feeds goes.
     delete BackgroundListing;
     BackgroundListing = nullptr;
+    FolderSearch = nullptr;
     // The owned components go before the widgets. The editor's takes its widget with it,
     // whose last events still pass the window's event filter: the filter must not reach
     // for the editor meanwhile.

@@ -3,7 +3,7 @@
 
 #include "BackgroundListing.h"
 #include "CommandLine.h"
-#include "PathLines.h"
+#include "listing/PathLines.h"
 #include "Pictures.h"
 #include "ProgramFile.h"
 #include "SortedStringList.h"
@@ -114,6 +114,8 @@ public:
     TSaveDialog* SaveDialog = nullptr;
     TFindDialog* FindDialog = nullptr;
     TReplaceDialog* ReplaceDialog = nullptr;
+    // The search component that lists for the window: the one its background listing walks
+    // with. Its Directory is the folder listed last.
     TSearchFile* FolderSearch = nullptr;
     // The listing that runs off the GUI thread, and its stop control (shown while it runs).
     TBackgroundListing* BackgroundListing = nullptr;
@@ -173,7 +175,6 @@ private:
     void ShowCaretPosition();
     // The listing in the background.
     void ListStartPaths();
-    void AddFoundEntry(AnsiString Name, const TSearchFileData& Data, bool& Continue);
     void CreateBackgroundListing();
     void StartListing(std::vector<TListingStep> Steps, std::function<void()> Then = {});
     void ListingStarted();
@@ -214,8 +215,7 @@ private:
     // Lines are relative to the folder searched; the two path-mode items show it.
     bool FRelative = FStart.Relative;
     IFileSystem& FFileSystem;
-    TFoundLineFormer FLineFormer{FFileSystem, FStart.Filter};
-    TListingOptions FListing = ListingOptionsOf(FStart);
+    TListingOptions FListing = tv::ListingOptions(FStart);
     AnsiString FListingSummary;
     // The text that the close question was last answered for at the end of a session, so
     // that the window closing right after does not ask again.

@@ -1,7 +1,7 @@
 // Start-up arguments, found entries, and the path collection commands.
 #include "MainWindow.h"
 
-#include "PathLines.h"
+#include "listing/PathLines.h"
 #include "platform/DialogService.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/QtText.h"
@@ -17,16 +17,10 @@ namespace tv {
 
 // The arguments are listed in the background: the window opens at once.
 void TMainWindow::ListStartPaths() {
-    std::vector<TListingStep> Steps;
-    for (const AnsiString& Path : FStart.Paths) Steps.push_back({TListingStep::TKind::Argument, Path});
+    std::vector<TListingStep> Steps = ListingSteps(FStart);
     std::function<void()> Then;
     if (FStart.Sort) Then = [this] { SortLines(); };
     StartListing(std::move(Steps), std::move(Then));
-}
-
-void TMainWindow::AddFoundEntry(AnsiString Name, const TSearchFileData& Data, bool&) {
-    if (!FLineFormer.Accepts(Name, Data.IsDirectory())) return;
-    FEditor->Append(FLineFormer.Line(Name, FolderSearch->Directory(), FRelative));
 }
 
 void TMainWindow::FitStatusPanels() { StatusBar->SetPanelWidth(0, StatusBar->width() - 142); }
@@ -93,6 +87,7 @@ void TMainWindow::StopListing() { BackgroundListing->Stop(); }
 
 void TMainWindow::CreateBackgroundListing() {
     BackgroundListing = new TBackgroundListing(FFileSystem, FStart.Filter, [this](std::string_view Line) { FEditor->Append(Line); }, this);
+    FolderSearch = &BackgroundListing->Search();
     // The status and progress bars take every line's values at once but repaint once per
     // run of lines: a repaint request per line costs more than the line.
     BackgroundListing->OnHandOver = [this](bool Begins) {
@@ -135,8 +130,6 @@ void TMainWindow::ListingFinished() {
     FListingProgressTimer->stop();
     FListingSummary = ListingSummary();
     StatusBar->SetPanelText(0, FListingSummary);
-    const AnsiString Last = BackgroundListing->LastDirectory();
-    if (!Last.empty()) FolderSearch->SetDirectory(Last);
     SetListingCommandsEnabled(true);
 }
 

@@ -5,6 +5,7 @@
 #include "SysUtils.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -145,6 +146,20 @@ public:
     // The system folders of a Windows installation; empty where there are none.
     virtual AnsiString GetWindowsDirectory() { return {}; }
     virtual AnsiString GetSystemDirectory() { return {}; }
+
+    // Called with a folder's path and the system's error number when the folder can't be
+    // opened or read for listing. A walk skips such a folder without a word; this lets a
+    // caller that owes the user an explanation give one. Set it before a walk starts, and
+    // only while no other thread walks: folders opened before it was set are not named.
+    using TFolderErrorEvent = std::function<void(const AnsiString& Folder, int Error)>;
+    virtual void SetOnFolderError(TFolderErrorEvent Handler) { FOnFolderError = std::move(Handler); }
+    bool ReportsFolderErrors() const { return static_cast<bool>(FOnFolderError); }
+    void ReportFolderError(const AnsiString& Folder, int Error) const {
+        if (FOnFolderError) FOnFolderError(Folder, Error);
+    }
+
+private:
+    TFolderErrorEvent FOnFolderError;
 };
 
 // Whether Name matches Mask: "*" stands for any run of characters, "?" for exactly one

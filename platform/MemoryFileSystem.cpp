@@ -3,6 +3,8 @@
 #include "CodePage.h"
 #include "PathUtils.h"
 
+#include <cerrno>
+
 namespace tv {
 
 struct TMemoryFileSystem::TNode {
@@ -66,8 +68,9 @@ private:
 // looked up by name in the tree as it stands then.
 class TMemoryFolder final : public IFolder {
 public:
-    TMemoryFolder(TMemoryFileSystem& Fs, std::shared_ptr<TMemoryFileSystem::TNode> Node)
-        : FFs(Fs), FNode(std::move(Node)) {
+    // Path is kept only to name the folder when it can't be read.
+    TMemoryFolder(TMemoryFileSystem& Fs, std::shared_ptr<TMemoryFileSystem::TNode> Node, AnsiString Path)
+        : FFs(Fs), FNode(std::move(Node)), FPath(std::move(Path)) {
         ++FFs.FOpenHandles;
         ++FFs.FFolderOpens;
     }
@@ -82,8 +85,11 @@ public:
 
     std::unique_ptr<IFolder> OpenSubfolder(const char* Name) override {
         const auto child = Child(Name);
-        if (!child || !(child->Info.Attributes & faDirectory) || child->Unreadable) return nullptr;
-        return std::make_unique<TMemoryFolder>(FFs, child);
+        AnsiString path = FPath;
+        if (!IsLastChar(FFs.CodePage(), path, FFs.PathDelimiter())) path += FFs.PathDelimiter();
+        path += Name;
+        if (FFs.RefusesFolder(child.get(), path)) return nullptr;
+        return std::make_unique<TMemoryFolder>(FFs, child, std::move(path));
     }
 
     TFindMetadata Metadata(const char* Name, bool IsDirectory) override {
@@ -106,6 +112,7 @@ private:
 
     TMemoryFileSystem& FFs;
     std::shared_ptr<TMemoryFileSystem::TNode> FNode;
+    AnsiString FPath;
 };
 
 TMemoryFileSystem::TMemoryFileSystem(TProfile Profile) : FProfile(Profile) {
@@ -278,7 +285,7 @@ std::optional<std::uint32_t> TMemoryFileSystem::GetFileAttributes(const AnsiStri
 std::unique_ptr<IFindHandle> TMemoryFileSystem::FindFirstFile(const AnsiString& Folder, const AnsiString& Mask) {
     bool trailing = false, isRoot = false;
     TNode* node = Lookup(Folder, trailing, isRoot);
-    if (!node || !(node->Info.Attributes & faDirectory) || node->Unreadable) return nullptr;
+    if (RefusesFolder(node, Folder)) return nullptr;
     std::vector<TMemoryFindHandle::TNodePtr> entries;
     const bool ignoreCase = FProfile == TProfile::Windows;
     auto offer = [&](const TMemoryFindHandle::TNodePtr& entry) {
@@ -302,8 +309,15 @@ std::unique_ptr<IFolder> TMemoryFileSystem::OpenFolder(const AnsiString& Path, b
     // The tree holds no symbolic links, so there is nothing to follow or refuse.
     bool trailing = false, isRoot = false;
     TNode* node = Lookup(Path, trailing, isRoot);
-    if (!node || !(node->Info.Attributes & faDirectory) || node->Unreadable) return nullptr;
-    return std::make_unique<TMemoryFolder>(*this, Share(node));
+    if (RefusesFolder(node, Path)) return nullptr;
+    return std::make_unique<TMemoryFolder>(*this, Share(node), Path);
+}
+
+// Says why, as the system would, when Node is no folder that can be listed.
+bool TMemoryFileSystem::RefusesFolder(const TNode* Node, const AnsiString& Path) const {
+    const int error = !Node ? ENOENT : !(Node->Info.Attributes & faDirectory) ? ENOTDIR : Node->Unreadable ? EACCES : 0;
+    if (error != 0) ReportFolderError(Path, error);
+    return error != 0;
 }
 
 std::shared_ptr<TMemoryFileSystem::TNode> TMemoryFileSystem::Share(TNode* Node) const {

@@ -76,6 +76,7 @@ private:
     TNode* Lookup(const AnsiString& Path, bool& TrailingDelimiter, bool& IsRoot);
     TNode* Make(const AnsiString& Path);
     std::shared_ptr<TNode> Share(TNode* Node) const;
+    bool RefusesFolder(const TNode* Node, const AnsiString& Path) const;
     bool SameName(std::string_view A, std::string_view B) const;
 
     TProfile FProfile;

@@ -4,7 +4,6 @@
 #include "FileSystem.h"
 
 #include <atomic>
-#include <functional>
 
 namespace tv {
 
@@ -31,20 +30,8 @@ public:
     std::uint64_t MetadataReads() const { return FMetadataReads.load(std::memory_order_relaxed); }
     void CountMetadataRead() { FMetadataReads.fetch_add(1, std::memory_order_relaxed); }
 
-    // Called with a folder's path and the system's error number when the folder can't be
-    // opened for listing. The search skips such a folder without a word; this lets a caller
-    // that owes the user an explanation give one. Set it before a search starts, and only while
-    // no other thread lists: folders opened before it was set are not named in its reports.
-    using TFolderErrorEvent = std::function<void(const AnsiString& Folder, int Error)>;
-    void SetOnFolderError(TFolderErrorEvent Handler) { FOnFolderError = std::move(Handler); }
-    bool ReportsFolderErrors() const { return static_cast<bool>(FOnFolderError); }
-    void ReportFolderError(const AnsiString& Folder, int Error) const {
-        if (FOnFolderError) FOnFolderError(Folder, Error);
-    }
-
 private:
     TCodePage FCodePage;
-    TFolderErrorEvent FOnFolderError;
     std::atomic<std::uint64_t> FMetadataReads{0};
 };
 

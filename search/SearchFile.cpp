@@ -337,6 +337,9 @@ public:
         FDirOfReport.push_back(DirIndex);
         if (DirIndex != SIZE_MAX && DirIndex >= FFolders.size()) FFolders.resize(DirIndex + 1);
     }
+    std::size_t DirOfReport(std::size_t Report) const {
+        return Report < FDirOfReport.size() ? FDirOfReport[Report] : SIZE_MAX;
+    }
 
     void Read(std::size_t Report, const TFolderEntries& Entries, bool Readable) {
         if (Report >= FDirOfReport.size() || FDirOfReport[Report] == SIZE_MAX) return;
@@ -386,7 +389,10 @@ TSearchFile::TSearchFile(TComponent* Owner, IFileSystem& Fs)
         SearchDirOnFind(Sender, std::move(Name), Data, IgnoreSubDir, Continue);
     });
     FSearchDir->SetOnFolderRead([this](std::size_t Report, const TFolderEntries& Entries, bool Readable) {
-        FKept->Read(Report, Entries, Readable);
+        if (FListingAsRead)
+            ListAsWalked(Report, Entries, Readable);
+        else
+            FKept->Read(Report, Entries, Readable);
     });
 }
 
@@ -417,20 +423,61 @@ bool TSearchFile::Search() {
     FDirList.clear();
     FKept->Start(FKeptListingLimit);
     const TOnExit release([this] { FKept->Release(); });
+    const AnsiString mask = FSearchName.empty() ? AnsiString("*.*") : FSearchName;
+    bool Continue = true;
+    FMask = &mask;
+    FContinue = &Continue;
+    FNextToList = 0;
+    FListingAsRead = FRecursive && FListAsRead;
+    FStoppedInWalk = false;
+    const TOnExit done([this] {
+        FListingAsRead = false;
+        FMask = nullptr;
+        FContinue = nullptr;
+    });
     try {
-        bool Continue = true;
         if (FRecursive) {
             FSearchDir->SetBaseDir(FDirectory);
             FSearchDir->Search();
+            if (FStoppedInWalk) return false;
         } else {
             FDirList.push_back(FFileSystem.GetFullPathName(FDirectory));
         }
-        const AnsiString mask = FSearchName.empty() ? AnsiString("*.*") : FSearchName;
-        for (std::size_t i = 0; i < FDirList.size(); ++i) SearchInDir(FDirList[i], mask, Continue, i);
+        // What the walk did not read (all of it, unless listed as read) is read now.
+        ListFolders(FDirList.size(), mask, Continue);
     } catch (const EAbort&) {
         result = false;
     }
     return result;
+}
+
+// Lists the folders from the next one up to End, reading each.
+void TSearchFile::ListFolders(std::size_t End, const AnsiString& Mask, bool& Continue) {
+    for (; FNextToList < End; ++FNextToList) {
+        if (FOnListFolder) FOnListFolder(FDirList[FNextToList], FNextToList + 1, FDirList.size());
+        SearchInDir(FDirList[FNextToList], Mask, Continue, FNextToList);
+    }
+}
+
+// The walk has just read the folder it offered as Report: its entries are listed now, from
+// what the walk read, before the walk goes on. A folder that the walk does not enter comes
+// between those it reads, and is read in its turn.
+void TSearchFile::ListAsWalked(std::size_t Report, const TFolderEntries& Entries, bool Readable) {
+    const std::size_t dirIndex = FKept->DirOfReport(Report);
+    if (dirIndex == SIZE_MAX) return;
+    try {
+        ListFolders(dirIndex, *FMask, *FContinue);
+        FNextToList = dirIndex + 1;
+        const AnsiString& folder = FDirList[dirIndex];
+        if (FOnListFolder) FOnListFolder(folder, dirIndex + 1, FDirList.size());
+        if (!Readable) return;
+        AnsiString dir = folder;
+        if (!IsLastChar(FFileSystem.CodePage(), dir, FFileSystem.PathDelimiter())) dir += FFileSystem.PathDelimiter();
+        ListEntries(dir, {Entries, 0, Entries.Count(), nullptr, folder, Report == 0}, *FMask, *FContinue);
+    } catch (const EAbort&) {
+        FStoppedInWalk = true;
+        throw;
+    }
 }
 
 void TSearchFile::SearchInDir(AnsiString Dir, const AnsiString& Mask, bool& Continue, std::size_t DirIndex) {

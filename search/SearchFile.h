@@ -233,6 +233,21 @@ public:
     std::size_t KeptListingLimit() const { return FKeptListingLimit; }
     void SetKeptListingLimit(std::size_t Bytes) { FKeptListingLimit = Bytes; }
 
+    // Whether a recursive search lists each folder as soon as its walk has read it, rather
+    // than walking the whole tree first. The folders are listed in the same order either way,
+    // since the walk reads them in the order it finds them, and the first entries come at
+    // once. But OnFindDir is then called for a folder's subfolders after that folder's
+    // entries, not all before the first OnFind, and a change that a handler makes to a folder
+    // the walk has not read yet is seen; so it is asked for, never assumed.
+    bool ListAsRead() const { return FListAsRead; }
+    void SetListAsRead(bool Value) { FListAsRead = Value; }
+
+    // Called before the entries of each listed folder are reported, with the folder's path
+    // and how many folders the search has listed (this one included) of those it knows so
+    // far. A handler may end the search here by raising the silent stop.
+    using TListFolderEvent = std::function<void(const AnsiString& Folder, std::size_t Listed, std::size_t Found)>;
+    void SetOnListFolder(TListFolderEvent Value) { FOnListFolder = std::move(Value); }
+
     // True when the search ran to its end; false when it did not start (already running,
     // no OnFind handler) or a handler stopped it.
     bool Search();
@@ -245,6 +260,8 @@ private:
     void SearchDirOnFind(TObject* Sender, AnsiString Name, const TSearchFileData& Data, bool& IgnoreSubDir,
                          bool& Continue);
     class TKeptListings;
+    void ListFolders(std::size_t End, const AnsiString& Mask, bool& Continue);
+    void ListAsWalked(std::size_t Report, const TFolderEntries& Entries, bool Readable);
     void SearchInDir(AnsiString Dir, const AnsiString& Mask, bool& Continue, std::size_t DirIndex = SIZE_MAX);
     // Entries First to First + Count - 1 of one folder, and how to reach that folder for
     // their metadata: Open when it is open already, else opened at Folder.
@@ -266,6 +283,16 @@ private:
     AnsiString FDirectory;
     bool FRecursive = false;
     bool FSearching = false;
+    bool FListAsRead = false;
+    // The running search lists its folders from inside the walk, with this mask and flag.
+    bool FListingAsRead = false;
+    const AnsiString* FMask = nullptr;
+    bool* FContinue = nullptr;
+    // The first folder of the folder list not listed yet.
+    std::size_t FNextToList = 0;
+    // A handler stopped the search from inside the walk, which takes the stop for its own.
+    bool FStoppedInWalk = false;
+    TListFolderEvent FOnListFolder;
     AnsiString FSearchName;
     TEventSlot<TFindFileEvent> FOnFind;
     TEventSlot<TFindDirEvent> FOnFindDir;

@@ -3,6 +3,7 @@
 #include "GatedFileSystem.h"
 #include "ListingWait.h"
 #include "PrintedListing.h"
+#include "RecordingFileSystem.h"
 #include "app/MainWindow.h"
 #include "app/PrintListing.h"
 #include "platform/MemoryFileSystem.h"
@@ -108,6 +109,31 @@ TEST_F(BackgroundListingTest, TheTextIsTheListingWithoutAWindowByteForByte) {
     }
 }
 
+// Both take their steps from the same arguments and run the one engine on them: they make
+// the same reads of the file system in the same order, and the window's search component is
+// the one that walked.
+TEST_F(BackgroundListingTest, TheWindowAndPrintRunTheSameEngineOnTheSameSteps) {
+    TMemoryFileSystem Memory(TMemoryFileSystem::TProfile::Posix);
+    for (const char* Path : {"/work/a/x", "/work/a/sub/y", "/work/a/sub/deeper/z", "/work/b/w", "/work/note.txt"})
+        Memory.AddFile(Path);
+    Memory.SetCurrentDirectory("/work");
+    const std::vector<AnsiString> Paths{"a", "note.txt", "/work/b/"};
+    for (const bool Relative : {false, true}) {
+        SCOPED_TRACE(Relative ? "relative" : "absolute");
+        test::TRecordingFileSystem Printed(Memory), Windowed(Memory);
+        const AnsiString Text = PrintedListing(Printed, Paths, Relative);
+        TMainWindow& F = Make(Windowed, Paths, Relative);
+        ASSERT_TRUE(test::WaitForListing(F));
+        EXPECT_EQ(F.Editor()->Text(), Text);
+        EXPECT_EQ(Windowed.Calls(), Printed.Calls());
+        EXPECT_GT(Printed.Calls().size(), 8u);
+        EXPECT_EQ(F.FolderSearch, &F.BackgroundListing->Search());
+        EXPECT_TRUE(F.FolderSearch->ListAsRead());
+        EXPECT_EQ(F.FolderSearch->Directory(), "/work/b/");
+        delete Form.data();
+    }
+}
+
 // Each line's handlers leave the values that one append alone would: the caret line in the
 // status text, the progress bar and the copy button, at every count of digits.
 TEST_F(BackgroundListingTest, EveryLineLeavesItsOwnStatusAndProgress) {
@@ -136,6 +162,11 @@ protected:
     HeldListingTest() : Memory(TMemoryFileSystem::TProfile::Posix), Gated(Memory, "/two") {
         for (const char* Path : {"/one/a", "/one/b", "/one/c", "/two/d", "/two/e", "/three/f"}) Memory.AddFile(Path);
         Memory.SetCurrentDirectory("/");
+    }
+    // The window and its walk go before the file systems that the walk reads.
+    ~HeldListingTest() override {
+        Gated.Open();
+        delete Form.data();
     }
 
     // A drop of /one and /two, held in the middle with /one's lines in the editor.
@@ -254,6 +285,15 @@ TEST_F(HeldListingTest, ClosingAsksFirstThenStopsOrKeepsListing) {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(Form.isNull());
     }
+}
+
+// The fixture ends while the walk still waits at the gate: the window and its walk must go
+// before the file systems that the walk reads.
+TEST_F(HeldListingTest, ATestMayEndWhileTheWalkIsHeld) {
+    // Enough behind the gate that the walk is still reading when the fixture goes.
+    for (int I = 0; I < 20000; ++I) Memory.AddFile("/two/many/" + std::to_string(I));
+    TMainWindow& F = HeldInTheMiddle();
+    EXPECT_EQ(F.Editor()->Text(), OneLines);
 }
 
 } // namespace

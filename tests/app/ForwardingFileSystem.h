@@ -27,6 +27,7 @@ public:
     bool FileTimeToLocalFileTime(TFileTime Utc, TFileTime& Local) override {
         return FInner.FileTimeToLocalFileTime(Utc, Local);
     }
+    void SetOnFolderError(TFolderErrorEvent Handler) override { FInner.SetOnFolderError(std::move(Handler)); }
 
 protected:
     IFileSystem& FInner;

@@ -1,7 +1,7 @@
 // --exclude, --max-depth, several --name patterns and --long: parsing, refusals, pruning
 // where the walk offers a folder, and the size and time fields.
 #include "app/CommandLine.h"
-#include "app/ListingRules.h"
+#include "listing/ListingRules.h"
 #include "CountingFileSystem.h"
 #include "PrintedListing.h"
 #include "platform/MemoryFileSystem.h"
@@ -24,7 +24,7 @@ TEST(ListingOptionsCommandLine, RepeatedPatternsDepthAndLong) {
     EXPECT_EQ(Line.Excludes, (std::vector<AnsiString>{".git", "node_modules"}));
     EXPECT_EQ(Line.Filter.Names(), (std::vector<AnsiString>{"*.jpg", "*.png"}));
     EXPECT_EQ(Line.MaxDepth, 3);
-    const TListingOptions Options = ListingOptionsOf(Line);
+    const TListingOptions Options = ListingOptions(Line);
     EXPECT_EQ(Options.Excludes, Line.Excludes);
     EXPECT_EQ(Options.MaxDepth, 3);
     EXPECT_TRUE(Options.Long);

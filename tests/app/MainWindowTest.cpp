@@ -184,8 +184,8 @@ TEST_F(MainWindowTest, TrailingDelimiterAndRootAreListed) {
     EXPECT_EQ(Text(), "/data/a.txt\n/data/Sub\n/data/Sub/b.txt\n");
     Form->Editor()->Clear();
     Form->UseRelativePaths();
-    Form->FolderSearch->SetDirectory("/");
-    Form->FolderSearch->Search();
+    Scope.Service.FolderAnswers = {"/"};
+    Listed([&] { Form->ListFolder(); });
     EXPECT_EQ(Text(), "data\ndata/a.txt\ndata/Sub\ndata/Sub/b.txt\n");
 }
 

@@ -1,4 +1,4 @@
-#include "app/PathLines.h"
+#include "listing/PathLines.h"
 #include "platform/MemoryFileSystem.h"
 
 #include <gtest/gtest.h>

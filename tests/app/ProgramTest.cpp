@@ -100,6 +100,17 @@ protected:
         faults::MakeDeep(Root.Path(), {"-r"}, "z");
     }
 
+    // guarded/ holds a folder nobody may read and one with a file; returns a copy of the
+    // program that the unprivileged user may run (the build folder may be closed to it).
+    std::string GuardedTree() {
+        faults::MakeDeep(Root.Path(), {"guarded", "locked"}, "secret");
+        faults::MakeDeep(Root.Path(), {"guarded", "open"}, "x");
+        EXPECT_EQ(::chmod((Root / "guarded/locked").c_str(), 0), 0);
+        const std::string Program = Root / "torvane";
+        faults::Run({"cp", TORVANE_PROGRAM, Program});
+        return Program;
+    }
+
     faults::ScratchDir Root;
 };
 
@@ -150,12 +161,7 @@ TEST_F(ProgramTest, CommandLinesGiveTheirBytesDiagnosticsAndStatus) {
 }
 
 TEST_F(ProgramTest, AFolderThatCanNotBeReadIsSaidOnceAndTheRestIsListed) {
-    faults::MakeDeep(Root.Path(), {"guarded", "locked"}, "secret");
-    faults::MakeDeep(Root.Path(), {"guarded", "open"}, "x");
-    ASSERT_EQ(::chmod((Root / "guarded/locked").c_str(), 0), 0);
-    // The build folder may be closed to the unprivileged user; the scratch folder is not.
-    const std::string Program = Root / "torvane";
-    faults::Run({"cp", TORVANE_PROGRAM, Program});
+    const std::string Program = GuardedTree();
     const std::string Report = faults::Unprivileged([&] {
         std::string Text;
         for (const char* Mode : {"-ps", "-prs"}) {
@@ -167,6 +173,18 @@ TEST_F(ProgramTest, AFolderThatCanNotBeReadIsSaidOnceAndTheRestIsListed) {
     const std::string Said = At("torvane: @/guarded/locked: Permission denied\nstatus 1\n", Root.Path());
     EXPECT_EQ(Report, At("@/guarded/locked\n@/guarded/open\n@/guarded/open/x\n", Root.Path()) + Said +
                           "locked\nopen\nopen/x\n" + Said);
+}
+
+// As find does: the folder as typed, and one below it as the walk reached it from there.
+TEST_F(ProgramTest, AFolderThatCanNotBeReadIsSaidAsTyped) {
+    const std::string Program = GuardedTree();
+    const std::string Said = faults::Unprivileged([&] {
+        const TOutcome Outcome = RunProgram({"-p", "guarded/locked/", "./guarded"}, kEnv, Root.Path(), nullptr, Program);
+        return Outcome.Err + "status " + std::to_string(Outcome.Status) + "\n";
+    });
+    EXPECT_EQ(Said, "torvane: guarded/locked/: Permission denied\n"
+                    "torvane: ./guarded/locked: Permission denied\n"
+                    "status 1\n");
 }
 
 TEST_F(ProgramTest, AListThatCanNotBeWrittenIsSaid) {

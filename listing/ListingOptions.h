@@ -1,7 +1,7 @@
-// What one listing lists and how its lines look, fixed when it starts.
+// How a listing forms its lines: the same for the window and the terminal.
 #pragma once
 
-#include "PathLines.h"
+#include "listing/PathLines.h"
 #include "platform/SysUtils.h"
 
 #include <vector>
@@ -9,8 +9,9 @@
 namespace tv {
 
 struct TListingOptions {
-    // Paths relative to the folder searched.
+    // Lines relative to the folder that was searched, as in relative mode.
     bool Relative = false;
+    // Which entries get a line.
     TEntryFilter Filter{};
     // An entry whose own name matches one of these gets no line, and such a folder is not
     // read at all. A folder named as a step is searched all the same.

@@ -2,7 +2,7 @@
 // line is formed: pruning by name and depth, and the size and time fields.
 #pragma once
 
-#include "ListingOptions.h"
+#include "listing/ListingOptions.h"
 #include "platform/FileSystem.h"
 
 #include <optional>

@@ -1,0 +1,160 @@
+// The listing engine on an in-memory file system: its steps, its sinks and its stop.
+#include "listing/ListingEngine.h"
+
+#include "platform/MemoryFileSystem.h"
+#include "search/SearchFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tv {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Writes down everything the engine says, in order.
+class TRecorder final : public IListingSink, public IFolderErrorSink {
+public:
+    void Line(std::string_view Text) override {
+        Log.push_back(std::string(Text));
+        if (OnLine) OnLine(Text);
+    }
+    void SearchStarted(const AnsiString& Folder) override { Log.push_back("search " + Folder); }
+    void FolderListing(const AnsiString& Folder, std::size_t Listed, std::size_t Found) override {
+        Log.push_back("folder " + Folder + " " + std::to_string(Listed) + "/" + std::to_string(Found));
+    }
+    void StepDone() override { Log.push_back("done"); }
+    void Missing(const AnsiString& Path, int Error) override { Errors.push_back("missing " + Path + " " + std::to_string(Error)); }
+    void Unreadable(const AnsiString& Path, int Error) override {
+        Errors.push_back("unreadable " + Path + " " + std::to_string(Error));
+    }
+
+    Strings Log;
+    Strings Errors;
+    std::function<void(std::string_view)> OnLine;
+};
+
+class ListingEngineTest : public testing::Test {
+protected:
+    ListingEngineTest() : Fs(TMemoryFileSystem::TProfile::Posix), Engine(Fs) {
+        for (const char* Path : {"/home/x/dir/a.txt", "/home/x/dir/sub/b.txt", "/home/x/dir/locked/c", "/home/x/nbl/d",
+                                 "/home/x/notes.txt", "/home/x/dir/sub/deeper/e"})
+            Fs.AddFile(Path);
+        Fs.SetCurrentDirectory("/home/x");
+    }
+
+    bool Run(std::vector<TListingStep> Steps, TListingOptions Options = {}, bool WithErrors = true) {
+        return Engine.Run(Steps, Options, Stop, Sink, WithErrors ? &Sink : nullptr);
+    }
+
+    TMemoryFileSystem Fs;
+    TListingEngine Engine;
+    TStopToken Stop{false};
+    TRecorder Sink;
+};
+
+using TKind = TListingStep::TKind;
+
+TEST_F(ListingEngineTest, EachKindOfStepInItsOrder) {
+    EXPECT_TRUE(Run({{TKind::Argument, "dir/sub"},
+                     {TKind::Argument, "notes.txt"},
+                     {TKind::Argument, "gone"},
+                     {TKind::Dropped, "/home/x/notes.txt"},
+                     {TKind::Folder, "/home/x/nbl"}},
+                    {.Relative = true}));
+    EXPECT_EQ(Sink.Log, (Strings{"search dir/sub", "folder /home/x/dir/sub 1/1", "b.txt", "deeper",
+                                 "folder /home/x/dir/sub/deeper 2/2", "deeper/e", "done",
+                                 // A file named on the command line is listed as typed, a dropped one by its name.
+                                 "notes.txt", "done", "done", "notes.txt", "done",
+                                 "search /home/x/nbl", "folder /home/x/nbl 1/1", "d", "done"}));
+    EXPECT_EQ(Sink.Errors, Strings{"missing gone " + std::to_string(ENOENT)});
+    EXPECT_EQ(Engine.Search().Directory(), "/home/x/nbl");
+}
+
+TEST_F(ListingEngineTest, TheFilterAppliesToFoundEntriesAndToFiles) {
+    TListingOptions Options;
+    Options.Filter.Type = TEntryFilter::TType::File;
+    Options.Filter.NamePattern = "[ab]*";
+    Run({{TKind::Argument, "dir"}, {TKind::Argument, "notes.txt"}, {TKind::Dropped, "/home/x/dir/a.txt"}}, Options);
+    Strings Lines;
+    for (const std::string& Entry : Sink.Log)
+        if (Entry[0] == '/') Lines.push_back(Entry);
+    EXPECT_EQ(Lines, (Strings{"/home/x/dir/a.txt", "/home/x/dir/sub/b.txt", "/home/x/dir/a.txt"}));
+}
+
+// A folder that can't be read is said under the path the user typed, and one below it as
+// the walk reached it from there; each once.
+TEST_F(ListingEngineTest, UnreadableFoldersAreSaidAsTyped) {
+    const std::string Denied = " " + std::to_string(EACCES);
+    struct TCase {
+        std::string Typed;
+        const char* Unreadable;
+        std::string Said;
+    };
+    const TCase Cases[] = {
+        {"nbl", "/home/x/nbl", "nbl"},
+        {"nbl/", "/home/x/nbl", "nbl/"},
+        {"./nbl", "/home/x/nbl", "./nbl"},
+        {"dir", "/home/x/dir/locked", "dir/locked"},
+        {"dir/", "/home/x/dir/locked", "dir/locked"},
+        {"./dir/../dir", "/home/x/dir/sub/deeper", "./dir/../dir/sub/deeper"},
+        {"/home/x/dir", "/home/x/dir/locked", "/home/x/dir/locked"},
+        {"../x/dir", "/home/x/dir/locked", "../x/dir/locked"},
+        {"/", "/home/x/dir/locked", "/home/x/dir/locked"},
+        {".", "/home/x/dir/locked", "./dir/locked"},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Typed);
+        Fs.SetUnreadable(Case.Unreadable);
+        Sink.Errors.clear();
+        Run({{TKind::Argument, Case.Typed}});
+        EXPECT_EQ(Sink.Errors, Strings{"unreadable " + Case.Said + Denied});
+        Fs.SetUnreadable(Case.Unreadable, false);
+    }
+    // Without an error sink nobody hears of it, and the listing goes on.
+    Fs.SetUnreadable("/home/x/dir/locked");
+    Sink.Errors.clear();
+    Sink.Log.clear();
+    EXPECT_TRUE(Run({{TKind::Argument, "dir"}}, {}, false));
+    EXPECT_TRUE(Sink.Errors.empty());
+    EXPECT_EQ(Sink.Log, (Strings{"search dir", "folder /home/x/dir 1/1", "/home/x/dir/a.txt", "/home/x/dir/sub",
+                                 "/home/x/dir/locked", "folder /home/x/dir/sub 2/3", "/home/x/dir/sub/b.txt",
+                                 "/home/x/dir/sub/deeper", "folder /home/x/dir/locked 3/4",
+                                 "folder /home/x/dir/sub/deeper 4/4", "/home/x/dir/sub/deeper/e", "done"}));
+}
+
+TEST_F(ListingEngineTest, AStopEndsTheRunAtTheNextEntryOrFolder) {
+    struct TCase {
+        const char* Name;
+        std::string StopAt;
+        std::string LastLogged;
+    };
+    const TCase Cases[] = {
+        {"at an entry", "/home/x/dir/a.txt", "/home/x/dir/a.txt"},
+        // The folder's entries are all listed; the next folder is not.
+        {"at a folder's last entry", "/home/x/dir/locked", "/home/x/dir/locked"},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Stop = false;
+        Sink.Log.clear();
+        Sink.OnLine = [&](std::string_view Line) {
+            if (Line == Case.StopAt) Stop = true;
+        };
+        EXPECT_FALSE(Run({{TKind::Argument, "dir"}, {TKind::Argument, "notes.txt"}}));
+        ASSERT_FALSE(Sink.Log.empty());
+        EXPECT_EQ(Sink.Log.back(), "done");
+        EXPECT_EQ(Sink.Log[Sink.Log.size() - 2], Case.LastLogged);
+    }
+    // A run that starts stopped lists nothing.
+    Sink.Log.clear();
+    EXPECT_FALSE(Run({{TKind::Argument, "dir"}}));
+    EXPECT_TRUE(Sink.Log.empty());
+}
+
+} // namespace
+} // namespace tv
