@@ -2,10 +2,10 @@
 // and 1,000,000 path lines: each handler is timed from its call to its return, median of five,
 // beside the time to load the same text into the editor.
 #include "BenchUtil.h"
-#include "app/MainWindow.h"
-#include "platform/ScriptedDialogService.h"
-#include "platform/Services.h"
-#include "platform/qt/Application.h"
+#include "window/MainWindow.h"
+#include "testing/ScriptedDialogService.h"
+#include "base/Services.h"
+#include "widgets/Application.h"
 
 #include <QApplication>
 

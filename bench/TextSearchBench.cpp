@@ -1,7 +1,7 @@
 // Replace All and Find Next over a listing of path lines, at three sizes to show that both
 // stay linear in the text size. Prints the median of five runs for each.
 #include "BenchUtil.h"
-#include "platform/TextSearch.h"
+#include "text/TextSearch.h"
 
 #include <cstdio>
 #include <string>

@@ -6,11 +6,11 @@
 // --stock also times a plain QsciScintilla holding the same text (its insert/delete
 // notifications and its accessibility object left as they come), for comparison.
 #include "BenchUtil.h"
-#include "platform/ScriptedDialogService.h"
-#include "platform/Services.h"
-#include "platform/qt/Application.h"
-#include "platform/qt/RichEdit.h"
-#include "platform/qt/ScintillaView.h"
+#include "testing/ScriptedDialogService.h"
+#include "base/Services.h"
+#include "widgets/Application.h"
+#include "widgets/RichEdit.h"
+#include "widgets/ScintillaView.h"
 
 #include <QMainWindow>
 #include <QtTest/QTest>

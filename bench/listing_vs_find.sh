@@ -21,7 +21,7 @@ bin="$root/build/release/bench"
 [ -d "$tree" ] || { echo "no tree at $tree: run $bin/search_bench --runs 1 --tree $tree once first" >&2; exit 1; }
 [ -x "$bin/list_paths" ] && [ -x "$bin/bfs_walker" ] || { echo "build first: scripts/build.sh release" >&2; exit 1; }
 commands=("$bin/list_paths $tree" "find $tree -mindepth 1" "$bin/bfs_walker $tree")
-[ "$print" = 1 ] && commands+=("$root/build/release/app/torvane --print $tree")
+[ "$print" = 1 ] && commands+=("$root/build/release/cli/torvane --print $tree")
 options=(-N --runs "$runs")
 if [ "$cold" = 1 ]; then
   options+=(--prepare "sh -c 'sync; echo 3 > /proc/sys/vm/drop_caches'")

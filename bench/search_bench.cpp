@@ -4,7 +4,7 @@
 //
 // The tree (22 folders and 8 files in each folder, four levels, 334,650 entries, with
 // spaces, dots, hidden and non-ASCII names) is made once and kept for later runs.
-#include "platform/FileDescriptor.h"
+#include "fs/FileDescriptor.h"
 #include "search/SearchFile.h"
 
 #include <algorithm>

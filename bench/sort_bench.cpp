@@ -6,10 +6,10 @@
 // Locales default to C.UTF-8 and en_US.UTF-8; a locale that the system lacks is made with
 // localedef into /tmp/torvane-locales and given to sort through LOCPATH.
 #include "BenchUtil.h"
-#include "app/MainWindow.h"
-#include "platform/ScriptedDialogService.h"
-#include "platform/Services.h"
-#include "platform/qt/Application.h"
+#include "window/MainWindow.h"
+#include "testing/ScriptedDialogService.h"
+#include "base/Services.h"
+#include "widgets/Application.h"
 
 #include <clocale>
 #include <cstring>

@@ -11,11 +11,11 @@
 // the window's creation to its first paint, and from Stop in the middle of the listing
 // to an idle window (the stop handled and the events it caused processed).
 #include "BenchUtil.h"
-#include "app/MainWindow.h"
-#include "platform/ScriptedDialogService.h"
-#include "platform/Services.h"
-#include "platform/qt/Application.h"
-#include "platform/qt/ScintillaView.h"
+#include "window/MainWindow.h"
+#include "testing/ScriptedDialogService.h"
+#include "base/Services.h"
+#include "widgets/Application.h"
+#include "widgets/ScintillaView.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "ShineSpdBtn.h"
 
-#include "platform/FormText.h"
+#include "controls/FormText.h"
 
 #include <algorithm>
 #include <memory>

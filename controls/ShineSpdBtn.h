@@ -4,8 +4,8 @@
 #pragma once
 
 #include "controls/SpeedButton.h"
-#include "platform/Controls.h"
-#include "platform/Graphics.h"
+#include "controls/Controls.h"
+#include "controls/Graphics.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "SpeedButton.h"
 
-#include "platform/FormText.h"
+#include "controls/FormText.h"
 
 namespace tv {
 

@@ -2,7 +2,7 @@
 // other speed buttons on the same parent.
 #pragma once
 
-#include "platform/Controls.h"
+#include "controls/Controls.h"
 
 namespace tv {
 

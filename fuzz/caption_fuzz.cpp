@@ -1,7 +1,7 @@
 // Caption text through the canvas: "&" prefixes and line splitting, measured and drawn.
 #include "FuzzCheck.h"
-#include "platform/Graphics.h"
-#include "platform/Services.h"
+#include "controls/Graphics.h"
+#include "base/Services.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

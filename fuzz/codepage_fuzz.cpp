@@ -1,7 +1,7 @@
 // The code-page character rules and the file-name mask over any bytes, in UTF-8 and CP932.
 #include "FuzzCheck.h"
-#include "platform/CodePage.h"
-#include "platform/FileSystem.h"
+#include "fs/CodePage.h"
+#include "fs/FileSystem.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,7 +1,7 @@
 // The form-text reader over any bytes: it loads, or it raises one clear error.
 #include "FuzzCheck.h"
 #include "controls/ShineSpdBtn.h"
-#include "platform/FormText.h"
+#include "controls/FormText.h"
 
 #include <memory>
 #include <string>

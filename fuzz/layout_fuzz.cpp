@@ -1,7 +1,7 @@
 // Glyph and caption layout of the shine button over every property value, and a paint with it.
 #include "FuzzCheck.h"
 #include "controls/ShineSpdBtn.h"
-#include "platform/Services.h"
+#include "base/Services.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,6 +1,6 @@
 // Find and Replace All over random lines, find texts and replacements.
 #include "FuzzCheck.h"
-#include "platform/TextSearch.h"
+#include "text/TextSearch.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,7 +1,7 @@
 #include "ListingEngine.h"
 
 #include "listing/ListingRules.h"
-#include "platform/CodePage.h"
+#include "fs/CodePage.h"
 #include "search/SearchFile.h"
 
 #include <cerrno>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "listing/ListingOptions.h"
-#include "platform/FileSystem.h"
+#include "fs/FileSystem.h"
 
 #include <atomic>
 #include <cstddef>

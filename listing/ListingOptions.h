@@ -2,7 +2,7 @@
 #pragma once
 
 #include "listing/PathLines.h"
-#include "platform/SysUtils.h"
+#include "base/SysUtils.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "listing/ListingOptions.h"
-#include "platform/FileSystem.h"
+#include "fs/FileSystem.h"
 
 #include <optional>
 #include <string_view>

@@ -1,8 +1,8 @@
 // How a found or dropped entry becomes a line of the list, shared by the window and --print.
 #pragma once
 
-#include "platform/FileSystem.h"
-#include "platform/SysUtils.h"
+#include "fs/FileSystem.h"
+#include "base/SysUtils.h"
 
 #include <functional>
 #include <optional>

@@ -4,8 +4,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup-deps.sh"
 "$root/scripts/build.sh" release >/dev/null
-if [ -x "$root/build/release/app/torvane" ]; then
-  exec "$root/build/release/app/torvane" "$@"
+if [ -x "$root/build/release/cli/torvane" ]; then
+  exec "$root/build/release/cli/torvane" "$@"
 fi
 echo "torvane: the window is not built yet; nothing to run." >&2
 exit 1

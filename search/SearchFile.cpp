@@ -1,6 +1,6 @@
 #include "SearchFile.h"
 
-#include "platform/CodePage.h"
+#include "fs/CodePage.h"
 
 #include <algorithm>
 #include <climits>

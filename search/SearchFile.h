@@ -1,9 +1,9 @@
 // The file search component and the directory walker it uses.
 #pragma once
 
-#include "platform/Classes.h"
-#include "platform/DateTime.h"
-#include "platform/FileSystem.h"
+#include "base/Classes.h"
+#include "base/DateTime.h"
+#include "fs/FileSystem.h"
 
 #include <cstddef>
 #include <cstdint>

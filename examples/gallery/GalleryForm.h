@@ -2,7 +2,7 @@
 // loaded from that file by the gallery window.
 #pragma once
 
-#include "platform/Controls.h"
+#include "controls/Controls.h"
 
 namespace tv {
 

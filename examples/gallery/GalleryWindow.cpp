@@ -1,8 +1,8 @@
 #include "GalleryWindow.h"
 
 #include "controls/ShineSpdBtn.h"
-#include "platform/FormText.h"
-#include "platform/qt/QtText.h"
+#include "controls/FormText.h"
+#include "widgets/QtText.h"
 
 #include <QFile>
 #include <QLabel>

@@ -2,8 +2,8 @@
 // what the last click did.
 #pragma once
 
-#include "platform/Controls.h"
-#include "platform/qt/QtControls.h"
+#include "controls/Controls.h"
+#include "controls/qt/QtControls.h"
 
 #include <QWidget>
 

@@ -7,9 +7,9 @@
 #include "GalleryWindow.h"
 
 #include "controls/ShineSpdBtn.h"
-#include "platform/FormText.h"
-#include "platform/qt/Application.h"
-#include "platform/qt/QtText.h"
+#include "controls/FormText.h"
+#include "widgets/Application.h"
+#include "widgets/QtText.h"
 
 #include <QFile>
 #include <QPixmap>

@@ -1,6 +1,6 @@
 #include "Support.h"
 
-#include "platform/FormText.h"
+#include "controls/FormText.h"
 
 #include <functional>
 #include <memory>

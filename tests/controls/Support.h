@@ -3,10 +3,10 @@
 #pragma once
 
 #include "controls/ShineSpdBtn.h"
-#include "platform/Controls.h"
-#include "platform/Graphics.h"
-#include "platform/Services.h"
-#include "support/Pictures.h"
+#include "controls/Controls.h"
+#include "controls/Graphics.h"
+#include "base/Services.h"
+#include "testing/Pictures.h"
 
 #include <gtest/gtest.h>
 

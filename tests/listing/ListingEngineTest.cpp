@@ -1,7 +1,7 @@
 // The listing engine on an in-memory file system: its steps, its sinks and its stop.
 #include "listing/ListingEngine.h"
 
-#include "platform/MemoryFileSystem.h"
+#include "testing/MemoryFileSystem.h"
 #include "search/SearchFile.h"
 
 #include <gtest/gtest.h>

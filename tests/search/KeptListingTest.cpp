@@ -2,7 +2,7 @@
 // limit, and gives the same events whatever the limit.
 #include "search/SearchFile.h"
 
-#include "platform/MemoryFileSystem.h"
+#include "testing/MemoryFileSystem.h"
 
 #include <gtest/gtest.h>
 

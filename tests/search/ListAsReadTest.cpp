@@ -3,7 +3,7 @@
 // the walk at once.
 #include "search/SearchFile.h"
 
-#include "platform/MemoryFileSystem.h"
+#include "testing/MemoryFileSystem.h"
 
 #include <gtest/gtest.h>
 

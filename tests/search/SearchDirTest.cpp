@@ -1,7 +1,7 @@
 // The directory walker on the in-memory Windows profile.
 #include "search/SearchFile.h"
 
-#include "platform/MemoryFileSystem.h"
+#include "testing/MemoryFileSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The file search component on the real file system, in a temporary folder.
 #include "search/SearchFile.h"
 
-#include "platform/FileDescriptor.h"
-#include "platform/PosixFileSystem.h"
-#include "support/TempFolder.h"
+#include "fs/FileDescriptor.h"
+#include "fs/PosixFileSystem.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

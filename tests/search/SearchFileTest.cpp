@@ -1,7 +1,7 @@
 // The file search component on the in-memory Windows profile, replaying its documented cases.
 #include "search/SearchFile.h"
 
-#include "platform/MemoryFileSystem.h"
+#include "testing/MemoryFileSystem.h"
 
 #include <gtest/gtest.h>
 

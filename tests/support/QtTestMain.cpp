@@ -1,7 +1,7 @@
 // main() for tests of real widgets: offscreen, with the scripted dialog service installed.
-#include "platform/ScriptedDialogService.h"
-#include "platform/Services.h"
-#include "platform/qt/Application.h"
+#include "testing/ScriptedDialogService.h"
+#include "base/Services.h"
+#include "widgets/Application.h"
 
 #include <gtest/gtest.h>
 

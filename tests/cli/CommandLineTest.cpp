@@ -1,0 +1,95 @@
+#include "cli/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace tv {
+namespace {
+
+TEST(CommandLine, OptionsCountOnlyBeforeTheFirstPath) {
+    TCommandLine Line;
+    AnsiString Error;
+    ASSERT_TRUE(ParseCommandLine({"--print", "--sort", "dir", "--relative", "-x"}, Line, Error));
+    EXPECT_TRUE(Line.Print);
+    EXPECT_TRUE(Line.Sort);
+    EXPECT_FALSE(Line.Relative);
+    EXPECT_EQ(Line.Paths, (std::vector<AnsiString>{"dir", "--relative", "-x"}));
+}
+
+TEST(CommandLine, DoubleDashEndsTheOptions) {
+    TCommandLine Line;
+    AnsiString Error;
+    ASSERT_TRUE(ParseCommandLine({"--relative", "--", "--print", "-"}, Line, Error));
+    EXPECT_TRUE(Line.Relative);
+    EXPECT_FALSE(Line.Print);
+    EXPECT_EQ(Line.Paths, (std::vector<AnsiString>{"--print", "-"}));
+    ASSERT_TRUE(ParseCommandLine({"-", "a"}, Line, Error));
+    EXPECT_EQ(Line.Paths, (std::vector<AnsiString>{"-", "a"}));
+}
+
+TEST(CommandLine, ShortOptionsCombineAndTakeValues) {
+    TCommandLine Line;
+    AnsiString Error;
+    ASSERT_TRUE(ParseCommandLine({"-prs0", "-tf", "-n", "*.txt", "dir"}, Line, Error));
+    EXPECT_TRUE(Line.Print && Line.Relative && Line.Sort && Line.Null);
+    EXPECT_EQ(Line.Filter.Type, TEntryFilter::TType::File);
+    EXPECT_EQ(Line.Filter.NamePattern, AnsiString("*.txt"));
+    EXPECT_EQ(Line.Paths, (std::vector<AnsiString>{"dir"}));
+    ASSERT_TRUE(ParseCommandLine({"-pt", "d", "--name=[ab]*", "--null", "--", "-r"}, Line, Error));
+    EXPECT_EQ(Line.Filter.Type, TEntryFilter::TType::Folder);
+    EXPECT_EQ(Line.Filter.NamePattern, AnsiString("[ab]*"));
+    EXPECT_TRUE(Line.Null);
+    EXPECT_FALSE(Line.Relative);
+    EXPECT_EQ(Line.Paths, (std::vector<AnsiString>{"-r"}));
+    // An empty pattern is a pattern: it matches no name.
+    ASSERT_TRUE(ParseCommandLine({"--name", ""}, Line, Error));
+    EXPECT_EQ(Line.Filter.NamePattern, AnsiString());
+    ASSERT_TRUE(ParseCommandLine({"-V"}, Line, Error));
+    EXPECT_TRUE(Line.Version);
+    EXPECT_FALSE(Line.Filter.NamePattern.has_value());
+}
+
+TEST(CommandLine, WrongCommandLinesSayWhatIsWrong) {
+    const std::pair<std::vector<AnsiString>, AnsiString> Cases[] = {
+        {{"--bogus", "d"}, "unknown option --bogus"},
+        {{"--bogus=1"}, "unknown option --bogus"},
+        {{"-pxs"}, "unknown option -x"},
+        {{"-p", "-x"}, "unknown option -x"},
+        {{"--print=yes"}, "option --print takes no value"},
+        {{"--type", "x"}, "invalid type 'x' for --type (f: files, d: folders)"},
+        {{"-tq"}, "invalid type 'q' for -t (f: files, d: folders)"},
+        {{"--type=file"}, "invalid type 'file' for --type (f: files, d: folders)"},
+        {{"-p", "--type"}, "option --type needs a value"},
+        {{"-pn"}, "option -n needs a value"},
+        {{"--screenshot"}, "option --screenshot needs a value"},
+    };
+    for (const auto& [Args, Expected] : Cases) {
+        TCommandLine Line;
+        AnsiString Error;
+        EXPECT_FALSE(ParseCommandLine(Args, Line, Error)) << Expected;
+        EXPECT_EQ(Error, Expected);
+    }
+}
+
+TEST(CommandLine, ScreenshotTakesAFileName) {
+    TCommandLine Line;
+    AnsiString Error;
+    ASSERT_TRUE(ParseCommandLine({"--screenshot", "shot.png", "d"}, Line, Error));
+    EXPECT_EQ(Line.Screenshot, "shot.png");
+    ASSERT_TRUE(ParseCommandLine({"--screenshot=s.png"}, Line, Error));
+    EXPECT_EQ(Line.Screenshot, "s.png");
+}
+
+TEST(CommandLine, HelpAndVersion) {
+    TCommandLine Line;
+    AnsiString Error;
+    ASSERT_TRUE(ParseCommandLine({"--help", "--version"}, Line, Error));
+    EXPECT_TRUE(Line.Help);
+    EXPECT_TRUE(Line.Version);
+    for (const char* Option : {"-p, --print", "-r, --relative", "-s, --sort", "-0, --null", "-t, --type f|d",
+                               "-n, --name PATTERN", "--screenshot FILE", "-h, --help", "-V, --version"})
+        EXPECT_NE(UsageText().find(Option), AnsiString::npos) << Option;
+    EXPECT_EQ(VersionText().rfind("torvane ", 0), 0u);
+}
+
+} // namespace
+} // namespace tv

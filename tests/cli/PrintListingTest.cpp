@@ -1,0 +1,117 @@
+#include "cli/PrintListing.h"
+#include "testing/MemoryFileSystem.h"
+#include "PrintedListing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace tv {
+namespace {
+
+// The bytes of a literal that may hold NUL bytes, without its terminator.
+template <size_t N>
+AnsiString Bytes(const char (&Text)[N]) {
+    return AnsiString(Text, N - 1);
+}
+
+class PrintListingTest : public testing::Test {
+protected:
+    PrintListingTest() : Fs(TMemoryFileSystem::TProfile::Posix) {
+        Fs.AddFile("/data/b.txt");
+        Fs.AddFile("/data/Sub/c.txt");
+        Fs.AddFile("/data/A.txt");
+        Fs.AddFile(AnsiString("/data/bad\xff\xfe.txt"));
+        Fs.AddFile("/list.txt");
+        Fs.SetCurrentDirectory("/");
+        setenv("LC_ALL", "C.UTF-8", 1);
+    }
+
+    AnsiString Run(std::vector<AnsiString> Args, bool Relative = false, bool Sort = false, int* Status = nullptr) {
+        TCommandLine Options;
+        Options.Relative = Relative;
+        Options.Sort = Sort;
+        Options.Paths = std::move(Args);
+        return RunWith(Options, Status);
+    }
+
+    AnsiString RunWith(TCommandLine Options, int* Status = nullptr) {
+        return test::PrintedListing(std::move(Options), Fs, Status);
+    }
+
+    TMemoryFileSystem Fs;
+};
+
+TEST_F(PrintListingTest, ListsFoldersThenFilesAsTyped) {
+    int Status = -1;
+    EXPECT_EQ(Run({"/data", "list.txt"}, false, false, &Status),
+              AnsiString("/data/b.txt\n/data/Sub\n/data/A.txt\n/data/bad\xff\xfe.txt\n/data/Sub/c.txt\nlist.txt\n"));
+    EXPECT_EQ(Status, 0);
+}
+
+TEST_F(PrintListingTest, RelativeAndSortedAsTheWindowWouldHoldThem) {
+    EXPECT_EQ(Run({"/data/"}, true, false), AnsiString("b.txt\nSub\nA.txt\nbad\xff\xfe.txt\nSub/c.txt\n"));
+    EXPECT_EQ(Run({"/data", "/list.txt"}, true, true),
+              AnsiString("/list.txt\nA.txt\nb.txt\nbad\xff\xfe.txt\nSub\nSub/c.txt\n"));
+}
+
+TEST_F(PrintListingTest, ANameWithALineBreakIsSortedAsTwoLines) {
+    Fs.AddFile("/odd/z\nA");
+    EXPECT_EQ(Run({"/odd"}, true, false), "z\nA\n");
+    EXPECT_EQ(Run({"/odd"}, true, true), "A\nz\n");
+}
+
+TEST_F(PrintListingTest, NullEndsEveryPathAndKeepsALineBreakInsideOne) {
+    Fs.AddFile("/odd/z\nA");
+    Fs.AddFile("/odd/b");
+    TCommandLine Options;
+    Options.Null = Options.Relative = true;
+    Options.Paths = {"/odd"};
+    const AnsiString Listed = RunWith(Options);
+    EXPECT_TRUE(Listed == Bytes("z\nA\0b\0") || Listed == Bytes("b\0z\nA\0")) << Listed;
+    // Sorted whole, in the order the lines would have: "b" before "z...".
+    Options.Sort = true;
+    EXPECT_EQ(RunWith(Options), Bytes("b\0z\nA\0"));
+    Options.Paths = {"/data", "/list.txt"};
+    EXPECT_EQ(RunWith(Options), Bytes("/list.txt\0A.txt\0b.txt\0bad\xff\xfe.txt\0Sub\0Sub/c.txt\0"));
+}
+
+TEST_F(PrintListingTest, TheFilterAppliesToFoundEntriesAndToFilesAsTyped) {
+    TCommandLine Options;
+    Options.Sort = true;
+    Options.Paths = {"/data", "list.txt", "/data/A.txt"};
+    Options.Filter.Type = TEntryFilter::TType::Folder;
+    EXPECT_EQ(RunWith(Options), "/data/Sub\n");
+    Options.Filter.Type = TEntryFilter::TType::File;
+    Options.Filter.NamePattern = "[Ab]*";
+    EXPECT_EQ(RunWith(Options), "/data/A.txt\n/data/A.txt\n/data/b.txt\n/data/bad\xff\xfe.txt\n");
+    Options.Filter.NamePattern = "l*";
+    EXPECT_EQ(RunWith(Options), "list.txt\n");
+}
+
+TEST_F(PrintListingTest, AMissingPathIsSaidAndTheListingGoesOn) {
+    TCommandLine Options;
+    Options.Paths = {"missing", "list.txt", "/no/where"};
+    int Status = -1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunWith(Options, &Status), "list.txt\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "torvane: missing: No such file or directory\ntorvane: /no/where: No such file or directory\n");
+    EXPECT_EQ(Status, 1);
+    Options.Paths = {"list.txt"};
+    RunWith(Options, &Status);
+    EXPECT_EQ(Status, 0);
+}
+
+TEST_F(PrintListingTest, AFailedWriteIsReported) {
+    TCommandLine Options;
+    Options.Paths = {"/data"};
+    std::FILE* Full = std::fopen("/dev/full", "w");
+    ASSERT_NE(Full, nullptr);
+    EXPECT_EQ(PrintListing(Options, Fs, Full), 1);
+    std::fclose(Full);
+}
+
+} // namespace
+} // namespace tv

@@ -1,0 +1,144 @@
+#include "fs/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+using tv::TCodePage;
+
+namespace {
+
+struct LengthCase {
+    TCodePage cp;
+    std::string text;
+    std::size_t pos;
+    std::size_t expected;
+};
+
+TEST(CodePage, CharLength) {
+    const LengthCase cases[] = {
+        {TCodePage::Utf8, "a", 0, 1},
+        {TCodePage::Utf8, "\xC3\xA9", 0, 2},                 // é
+        {TCodePage::Utf8, "\xE6\x97\xA5", 0, 3},             // 日
+        {TCodePage::Utf8, "\xF0\x9F\x98\x80", 0, 4},         // emoji
+        {TCodePage::Utf8, "\xE6\x97", 0, 1},                 // cut short
+        {TCodePage::Utf8, "\xC0\xAF", 0, 1},                 // overlong "/"
+        {TCodePage::Utf8, "\xED\xA0\x80", 0, 1},             // surrogate
+        {TCodePage::Utf8, "\xF4\x90\x80\x80", 0, 1},         // above U+10FFFF
+        {TCodePage::Utf8, "\x80", 0, 1},                     // stray continuation
+        {TCodePage::Utf8, "\xFF", 0, 1},
+        {TCodePage::Utf8, "ab", 2, 0},
+        {TCodePage::Cp932, "\x95\x5C", 0, 2},                // 表
+        {TCodePage::Cp932, "\x95\x5C", 1, 1},                // read alone, the trail is "\"
+        {TCodePage::Cp932, "\xE0\x40", 0, 2},
+        {TCodePage::Cp932, "\xB1", 0, 1},                    // half-width katakana
+        {TCodePage::Cp932, "\x81", 0, 1},                    // lead byte at the end
+        {TCodePage::Cp932, "\xA0", 0, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tv::CharLength(c.cp, c.text, c.pos), c.expected) << c.text << " @" << c.pos;
+}
+
+struct DecodeCase {
+    std::string text;
+    std::size_t pos;
+    tv::TUtf8Char expected;
+};
+
+TEST(CodePage, DecodeUtf8) {
+    const DecodeCase cases[] = {
+        {"a", 0, {'a', 1, true}},
+        {"\xC3\xA9", 0, {0xE9, 2, true}},
+        {"x\xE6\x97\xA5", 1, {0x65E5, 3, true}},
+        {"\xF0\x9F\x98\x80", 0, {0x1F600, 4, true}},
+        {"\xF4\x8F\xBF\xBF", 0, {0x10FFFF, 4, true}},
+        {"\xE6\x97", 0, {0, 1, false}},         // cut short
+        {"\xE6\x97x", 0, {0, 1, false}},        // broken off
+        {"\xC1\x81", 0, {0, 1, false}},         // overlong "A"
+        {"\xE0\x80\xAF", 0, {0, 1, false}},    // overlong "/"
+        {"\xED\xA0\x80", 0, {0, 1, false}},    // surrogate
+        {"\xF4\x90\x80\x80", 0, {0, 1, false}}, // above U+10FFFF
+        {"\x80", 0, {0, 1, false}},
+        {"\xFF", 0, {0, 1, false}},
+        {"ab", 2, {0, 0, false}},
+    };
+    for (const auto& c : cases) {
+        const tv::TUtf8Char got = tv::DecodeUtf8(c.text, c.pos);
+        EXPECT_EQ(got.Length, c.expected.Length) << c.text;
+        EXPECT_EQ(got.Valid, c.expected.Valid) << c.text;
+        if (c.expected.Valid) {
+            EXPECT_EQ(static_cast<std::uint32_t>(got.Code), static_cast<std::uint32_t>(c.expected.Code)) << c.text;
+        }
+    }
+}
+
+TEST(CodePage, FoldAsciiTouchesOnlyLowerCaseLetters) {
+    for (int b = 0; b < 256; ++b) {
+        const auto c = static_cast<unsigned char>(b);
+        const unsigned char expected = b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 32) : c;
+        EXPECT_EQ(tv::FoldAscii(c), expected) << b;
+    }
+}
+
+struct LastCase {
+    TCodePage cp;
+    std::string text;
+    char ch;
+    bool expected;
+};
+
+TEST(CodePage, IsLastChar) {
+    const LastCase cases[] = {
+        {TCodePage::Cp932, "C:\\", '\\', true},
+        {TCodePage::Cp932, "C:\\\x95\x5C", '\\', false},       // 表 ends in 0x5C
+        {TCodePage::Cp932, "C:\\\x95\x5C\\", '\\', true},
+        {TCodePage::Cp932, "\x95\x5C\x95\x5C", '\\', false},
+        {TCodePage::Cp932, "\xB1\x5C", '\\', true},              // 0xB1 is single-byte
+        {TCodePage::Cp932, "\x5C\x95\x5C", '\\', false},
+        {TCodePage::Cp932, "", '\\', false},
+        {TCodePage::Utf8, "/home/", '/', true},
+        {TCodePage::Utf8, "/home", '/', false},
+        {TCodePage::Utf8, "/", '/', true},
+        {TCodePage::Utf8, "\xE6\x97\xA5/", '/', true},
+        {TCodePage::Utf8, "\xFF/", '/', true},
+        {TCodePage::Utf8, "", '/', false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tv::IsLastChar(c.cp, c.text, c.ch), c.expected) << c.text;
+}
+
+TEST(CodePage, LastCharStartMatchesForwardScan) {
+    // The tail shortcut for UTF-8 must agree with splitting from the start.
+    const std::string samples[] = {
+        "abc", "\xE6\x97\xA5", "a\xE6\x97\xA5", "\xE6\x97", "a\x80\x80\x80\x80\x80",
+        "\xF0\x9F\x98\x80", "x\xF0\x9F\x98", "\xC3\xA9\xC3", "\xE6\x97\xA5\xA5", "\xC3",
+        "\x80", "ab\xF0\x9F\x98\x80\x80",
+    };
+    for (const std::string& s : samples) {
+        std::size_t i = 0, last = 0;
+        while (i < s.size()) {
+            last = i;
+            i += tv::CharLength(TCodePage::Utf8, s, i);
+        }
+        EXPECT_EQ(tv::LastCharStart(TCodePage::Utf8, s), last) << s;
+    }
+}
+
+TEST(CodePage, ByteType) {
+    const std::string s = "a\x95\x5C\x5C";
+    EXPECT_EQ(tv::ByteType(TCodePage::Cp932, s, 0), tv::TMbcsByteType::mbSingleByte);
+    EXPECT_EQ(tv::ByteType(TCodePage::Cp932, s, 1), tv::TMbcsByteType::mbLeadByte);
+    EXPECT_EQ(tv::ByteType(TCodePage::Cp932, s, 2), tv::TMbcsByteType::mbTrailByte);
+    EXPECT_EQ(tv::ByteType(TCodePage::Cp932, s, 3), tv::TMbcsByteType::mbSingleByte);
+    EXPECT_EQ(tv::ByteType(TCodePage::Utf8, "\xE6\x97\xA5", 2), tv::TMbcsByteType::mbTrailByte);
+}
+
+TEST(CodePage, IncludeTrailingDelimiter) {
+    EXPECT_EQ(tv::IncludeTrailingDelimiter(TCodePage::Cp932, "C:\\\x95\x5C", '\\'), "C:\\\x95\x5C\\");
+    EXPECT_EQ(tv::IncludeTrailingDelimiter(TCodePage::Cp932, "C:\\", '\\'), "C:\\");
+    EXPECT_EQ(tv::IncludeTrailingDelimiter(TCodePage::Utf8, "/", '/'), "/");
+    EXPECT_EQ(tv::IncludeTrailingDelimiter(TCodePage::Utf8, "/tmp", '/'), "/tmp/");
+}
+
+} // namespace

@@ -1,0 +1,2 @@
+#pragma once
+#include "testing/Double.h"

@@ -1,0 +1,86 @@
+#include "Application.h"
+
+#include "QtText.h"
+#include "base/DialogService.h"
+
+#include <QFont>
+
+namespace tv {
+
+TQtApplication::TQtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TQtApplication::notify(QObject* Receiver, QEvent* Event) {
+    try {
+        return QApplication::notify(Receiver, Event);
+    } catch (...) {
+        Application().HandleException();
+        return false;
+    }
+}
+
+TApplication& Application() {
+    static TApplication Instance;
+    return Instance;
+}
+
+void TApplication::SetTitle(const AnsiString& Value) {
+    FTitle = Value;
+    if (QCoreApplication::instance()) QApplication::setApplicationDisplayName(ToQString(Value));
+}
+
+AnsiString ErrorBoxText(const AnsiString& Message) {
+    // Compared as unsigned bytes: a letter, a digit or any multibyte character gets the stop.
+    if (!Message.empty() && static_cast<unsigned char>(Message.back()) > '.')
+        return Message + ".";
+    return Message;
+}
+
+void TApplication::HandleException() noexcept {
+    try {
+        throw;
+    } catch (const EAbort&) {
+    } catch (const Exception& E) {
+        ShowException(E.Message());
+    } catch (...) {
+        // Anything that is not one of our exception objects carries no message of ours.
+        ShowException(AnsiString());
+    }
+}
+
+void TApplication::ShowException(const AnsiString& Message) noexcept {
+    try {
+        TMessageRequest Request;
+        Request.Caption = FTitle;
+        Request.Text = ErrorBoxText(Message);
+        Request.Type = TMsgDlgType::mtError;
+        Request.Buttons = mbOK;
+        Request.DefaultResult = mrOk;
+        Request.EscapeResult = mrOk;
+        DialogService().MessageBox(Request);
+    } catch (...) {
+        // Nothing is left to show the failure of the error box itself with.
+    }
+}
+
+void TApplication::ShowMessage(const AnsiString& Text) {
+    TMessageRequest Request;
+    Request.Caption = FTitle;
+    Request.Text = Text;
+    Request.Type = TMsgDlgType::mtCustom;
+    Request.ScreenCentred = true;
+    DialogService().MessageBox(Request);
+}
+
+int TApplication::Run() { return QApplication::exec(); }
+
+void InstallFontSubstitutes() {
+    static bool Done = false;
+    if (Done) return;
+    Done = true;
+    // Alone the name resolves to a Latin font and every Japanese character becomes a box.
+    const QStringList Gothic{QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")};
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), Gothic);
+    QFont::insertSubstitutions(QStringLiteral("MS PGothic"), Gothic);
+}
+
+} // namespace tv

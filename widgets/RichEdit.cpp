@@ -1,0 +1,480 @@
+#include "RichEdit.h"
+
+#include "Application.h"
+#include "ScintillaView.h"
+#include "base/DialogService.h"
+#include "text/TextLines.h"
+
+
+#include <algorithm>
+#include <cstring>
+
+namespace tv {
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// Lines reach Scintilla in chunks of about this size: each hand-over costs a little
+// bookkeeping, so a long listing costs a few hundred of them instead of one per line.
+constexpr size_t ChunkBytes = 1 << 20;
+// The first growth of the buffer: small listings then grow only once.
+constexpr std::int64_t MinAllocation = 4 << 20;
+
+} // namespace
+
+TRichEdit::TRichEdit(TComponent* AOwner, QWidget* Parent) : TComponent(AOwner) {
+    FView = new TScintillaView(Parent);
+    // A document without styles: nothing here is ever styled, and it halves the memory.
+    const long Doc = FView->Send(Sci::SCI_CREATEDOCUMENT, 0,
+                                 Sci::SC_DOCUMENTOPTION_STYLES_NONE | Sci::SC_DOCUMENTOPTION_TEXT_LARGE);
+    FView->Send(Sci::SCI_SETDOCPOINTER, 0, Doc);
+    FView->Send(Sci::SCI_RELEASEDOCUMENT, 0, Doc);
+    FView->Send(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
+    FView->Send(Sci::SCI_SETEOLMODE, Sci::SC_EOL_LF);
+    // Insert and delete notifications make QScintilla count characters from the start of the
+    // document for every edit; only the cheap "before" ones are kept, as the change signal.
+    FView->Send(Sci::SCI_SETMODEVENTMASK, Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE);
+    for (unsigned long Margin = 0; Margin < 5; ++Margin)
+        FView->Send(Sci::SCI_SETMARGINWIDTHN, Margin, 0);
+    FView->setWrapMode(QsciScintilla::WrapNone);
+    ResetScrollWidth();
+    FView->Send(Sci::SCI_SETSCROLLWIDTHTRACKING, 1);
+    FView->setContextMenuPolicy(Qt::NoContextMenu);
+    FView->viewport()->setContextMenuPolicy(Qt::NoContextMenu);
+    FView->setFrameShape(QFrame::StyledPanel);
+    FView->OnBeforeEvent = [this] { Flush(); };
+    FView->OnAfterEvent = [this] { AfterUserEvent(); };
+    FView->OnDropFiles = [this](const std::vector<std::string>& Paths) {
+        if (OnDropFiles) Application().Guard([&] { OnDropFiles(Paths); });
+    };
+}
+
+TRichEdit::~TRichEdit() {
+    if (FView) {
+        FView->OnBeforeEvent = nullptr;
+        FView->OnAfterEvent = nullptr;
+        FView->OnDropFiles = nullptr;
+        delete FView.data();
+    }
+}
+
+// Scintilla only ever widens the scroll width to the longest line it has drawn; when the
+// text is cleared or replaced it starts again from nothing, so no stale bar stays.
+void TRichEdit::ResetScrollWidth() { FView->Send(Sci::SCI_SETSCROLLWIDTH, 1); }
+
+QWidget* TRichEdit::Widget() const { return FView; }
+
+TScintillaView* TRichEdit::View() const { return FView; }
+
+AnsiString TRichEdit::Range(std::int64_t Start, std::int64_t End) const {
+    if (End <= Start) return AnsiString();
+    // The range pointer is valid until the next change; the bytes are copied at once.
+    const auto* Bytes = reinterpret_cast<const char*>(FView->Send(
+        Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(Start), static_cast<long>(End - Start)));
+    return AnsiString(Bytes, static_cast<size_t>(End - Start));
+}
+
+std::int64_t TRichEdit::DocLength() const { return FView->Send(Sci::SCI_GETLENGTH); }
+
+std::int64_t TRichEdit::TextLength() const {
+    if (!FPending.empty()) return FBaseLength + static_cast<std::int64_t>(FPending.size());
+    return DocLength();
+}
+
+bool TRichEdit::EndsWithBreak() const {
+    if (!FPending.empty()) return FPending.back() == '\n' || FPending.back() == '\r';
+    const std::int64_t Length = DocLength();
+    if (Length == 0) return false;
+    const long Last = FView->Send(Sci::SCI_GETCHARAT, static_cast<unsigned long>(Length - 1));
+    return Last == '\n' || Last == '\r';
+}
+
+void TRichEdit::Queue(const char* Data, size_t Size) {
+    if (Size > 0 && !std::memchr(Data, '\r', Size)) {
+        // The common case, no CR: every LF is a line end, but one that completes a CR LF
+        // split across two appends. A listed line nearly never holds one, and memchr finds
+        // that out several bytes at a time.
+        const char* End = Data + Size;
+        for (const char* At = Data; (At = static_cast<const char*>(std::memchr(At, '\n', End - At))); ++At)
+            ++FPendingLineEnds;
+        if (FPendingAfterCR && Data[0] == '\n') --FPendingLineEnds;
+        FPendingAfterCR = false;
+        FPending.append(Data, Size);
+        return;
+    }
+    // Count line ends as Scintilla does: CR LF, a lone CR and a lone LF are one each.
+    for (size_t I = 0; I < Size; ++I) {
+        const char C = Data[I];
+        if (C == '\n') {
+            if (!FPendingAfterCR) ++FPendingLineEnds;
+            FPendingAfterCR = false;
+        } else if (C == '\r') {
+            ++FPendingLineEnds;
+            FPendingAfterCR = true;
+        } else {
+            FPendingAfterCR = false;
+        }
+    }
+    FPending.append(Data, Size);
+}
+
+// The break that Append writes: it is known to be one line end, or one that completes a
+// CR LF, so it needs no scan.
+void TRichEdit::QueueLineBreak() {
+    if (FLineBreak == "\n") {
+        if (!FPendingAfterCR) ++FPendingLineEnds;
+        FPendingAfterCR = false;
+        FPending.push_back('\n');
+    } else {
+        Queue(FLineBreak.data(), FLineBreak.size());
+    }
+}
+
+void TRichEdit::Append(std::string_view Line) {
+    const std::int64_t Length = TextLength();
+    const bool BreakFirst = Length > 0 && !EndsWithBreak();
+    const std::int64_t Adding =
+        static_cast<std::int64_t>(Line.size() + FLineBreak.size() * (BreakFirst ? 2 : 1));
+    if (Length + Adding > FCapacity) throw Exception(InsertErrorMessage);
+    if (FPending.empty()) {
+        FBaseLength = Length;
+        FBaseLines = FView->Send(Sci::SCI_GETLINECOUNT);
+        FPendingLineEnds = 0;
+        FPendingAfterCR = Length > 0 && FView->Send(Sci::SCI_GETCHARAT,
+                                                    static_cast<unsigned long>(Length - 1)) == '\r';
+        // A chunk handed over at once is scrolled to only when the event loop comes round:
+        // until then the end is out of view because of our own append, not the user.
+        const bool ScrollOwed = FFlushLater.Pending() && FScrollToEnd;
+        FHeldSelection.reset();
+        FScrollToEnd = true;
+        if (FKeepUserPlace) {
+            const TSelection Now = Selection();
+            if (Now.Anchor != Length || Now.Caret != Length) FHeldSelection = Now;
+            FScrollToEnd = !FHeldSelection && (ScrollOwed || EndInView());
+        }
+    }
+    if (BreakFirst) QueueLineBreak();
+    Queue(Line.data(), Line.size());
+    QueueLineBreak();
+    if (FPending.size() >= ChunkBytes)
+        Flush();
+    else
+        FFlushLater.Request(FView);
+    FModified = true;
+    Changed();
+}
+
+// Whatever is still queued when the command returns to the event loop goes in at once, so
+// the window shows it and the caret is scrolled to the end as after each append.
+void TRichEdit::FlushAndScroll() {
+    const bool Scroll = FScrollToEnd;
+    Flush();
+    if (Scroll) ScrollCaret();
+}
+
+void TRichEdit::Flush() {
+    if (FPending.empty()) return;
+    const TScintillaView::TOwnEdit OwnEdit(*FView);
+    const std::int64_t Needed = DocLength() + static_cast<std::int64_t>(FPending.size());
+    // Every growth copies the text and touches each page of the new buffer (Scintilla
+    // clears its gap), so it is doubled: a long listing grows a few times in all.
+    if (Needed > FAllocated) Allocate(std::max<std::int64_t>(2 * Needed, MinAllocation));
+    // A listing is not undoable: it would double the memory of a large one. The history
+    // before it is dropped, since its positions would no longer describe the text.
+    FView->Send(Sci::SCI_SETUNDOCOLLECTION, 0);
+    if (FReadOnly) FView->Send(Sci::SCI_SETREADONLY, 0);
+    FView->SendText(Sci::SCI_APPENDTEXT, FPending.size(), FPending.data());
+    if (FReadOnly) FView->Send(Sci::SCI_SETREADONLY, 1);
+    FView->Send(Sci::SCI_SETUNDOCOLLECTION, 1);
+    FView->Send(Sci::SCI_EMPTYUNDOBUFFER);
+    if (!FHeldSelection) FView->Send(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(Needed));
+    FPending.clear();
+    if (FPending.capacity() > 2 * ChunkBytes) FPending.shrink_to_fit();
+    FPendingLineEnds = 0;
+}
+
+void TRichEdit::Allocate(std::int64_t Bytes) {
+    FAllocated = Bytes;
+    FView->Send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(FAllocated));
+}
+
+void TRichEdit::Reserve(std::int64_t Bytes) {
+    if (Bytes <= FAllocated) return;
+    // A guess that grows a little at a time must not make a growth each time, and an early
+    // guess may be far off: at most a few times the present text is set aside.
+    const std::int64_t Now = std::max<std::int64_t>(TextLength(), MinAllocation);
+    Allocate(std::min({Bytes + Bytes / 4, 8 * Now, FCapacity}));
+}
+
+int TRichEdit::LineCount() const {
+    const std::int64_t Length = TextLength();
+    if (Length == 0) return 0;
+    const std::int64_t Starts =
+        (FPending.empty() ? FView->Send(Sci::SCI_GETLINECOUNT) : FBaseLines) + FPendingLineEnds;
+    return static_cast<int>(EndsWithBreak() ? Starts - 1 : Starts);
+}
+
+int TRichEdit::LineFromChar(std::int64_t Position) {
+    if (!FPending.empty() && Position >= TextLength()) return static_cast<int>(FBaseLines - 1 + FPendingLineEnds);
+    if (!FPending.empty() && Position > FBaseLength) Flush();
+    return static_cast<int>(FView->Send(Sci::SCI_LINEFROMPOSITION,
+                                        static_cast<unsigned long>(std::max<std::int64_t>(0, Position))));
+}
+
+std::int64_t TRichEdit::LineStart(int Index) {
+    Flush();
+    return FView->Send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(Index));
+}
+
+AnsiString TRichEdit::Line(int Index) {
+    Flush();
+    if (Index < 0 || Index >= LineCount()) return AnsiString();
+    const long Start = FView->Send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(Index));
+    const long End = FView->Send(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(Index));
+    if (End <= Start) return AnsiString();
+    return Range(Start, End);
+}
+
+std::vector<AnsiString> TRichEdit::Lines() { return SplitLines(Text()); }
+
+std::string_view TRichEdit::Bytes() {
+    Flush();
+    const std::int64_t Length = DocLength();
+    if (Length == 0) return {};
+    const char* Data = static_cast<const char*>(FView->SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER));
+    return {Data, static_cast<size_t>(Length)};
+}
+
+AnsiString TRichEdit::Text() {
+    Flush();
+    const std::int64_t Length = DocLength();
+    AnsiString Result(static_cast<size_t>(Length), '\0');
+    if (Length > 0) {
+        const char* Bytes =
+            static_cast<const char*>(FView->SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER));
+        std::memcpy(Result.data(), Bytes, static_cast<size_t>(Length));
+    }
+    return Result;
+}
+
+void TRichEdit::SetText(const AnsiString& Value) {
+    FPending.clear();
+    FPendingLineEnds = 0;
+    {
+        const TScintillaView::TOwnEdit OwnEdit(*FView);
+        FView->Send(Sci::SCI_SETUNDOCOLLECTION, 0);
+        FView->Send(Sci::SCI_CLEARALL);
+        if (!Value.empty()) FView->SendText(Sci::SCI_APPENDTEXT, Value.size(), Value.data());
+        FView->Send(Sci::SCI_SETUNDOCOLLECTION, 1);
+        FView->Send(Sci::SCI_EMPTYUNDOBUFFER);
+        FView->Send(Sci::SCI_SETEMPTYSELECTION, 0);
+        ResetScrollWidth();
+    }
+    FModified = true;
+    Changed();
+}
+
+void TRichEdit::Clear() {
+    FPending.clear();
+    FPendingLineEnds = 0;
+    {
+        const TScintillaView::TOwnEdit OwnEdit(*FView);
+        FView->Send(Sci::SCI_CLEARALL);
+        FView->Send(Sci::SCI_EMPTYUNDOBUFFER);
+        ResetScrollWidth();
+    }
+    FModified = false;
+    Changed();
+}
+
+TRichEdit::TSelection TRichEdit::Selection() const {
+    if (!FPending.empty()) {
+        if (FHeldSelection) return *FHeldSelection;
+        const std::int64_t End = TextLength();
+        return {End, End};
+    }
+    return {FView->Send(Sci::SCI_GETANCHOR), FView->Send(Sci::SCI_GETCURRENTPOS)};
+}
+
+std::int64_t TRichEdit::SelStart() const {
+    const TSelection S = Selection();
+    return std::min(S.Anchor, S.Caret);
+}
+
+std::int64_t TRichEdit::SelLength() const {
+    const TSelection S = Selection();
+    return S.Anchor > S.Caret ? S.Anchor - S.Caret : S.Caret - S.Anchor;
+}
+
+void TRichEdit::SetSelection(std::int64_t Anchor, std::int64_t Caret) {
+    Flush();
+    const std::int64_t Length = DocLength();
+    Anchor = std::clamp<std::int64_t>(Anchor, 0, Length);
+    Caret = std::clamp<std::int64_t>(Caret, 0, Length);
+    FView->Send(Sci::SCI_SETSEL, static_cast<unsigned long>(Anchor), static_cast<long>(Caret));
+    SelectionMoved();
+}
+
+void TRichEdit::SetSelStart(std::int64_t Value) { SetSelection(Value, Value); }
+
+void TRichEdit::SetSelLength(std::int64_t Value) {
+    const std::int64_t Start = SelStart();
+    SetSelection(Start, Start + std::max<std::int64_t>(0, Value));
+}
+
+AnsiString TRichEdit::SelText() {
+    Flush();
+    const std::int64_t Start = SelStart();
+    const std::int64_t Length = SelLength();
+    return Range(Start, Start + Length);
+}
+
+void TRichEdit::ReplaceRange(std::int64_t Start, std::int64_t End, const AnsiString& Value) {
+    if (FReadOnly) return;
+    {
+        const TScintillaView::TOwnEdit OwnEdit(*FView);
+        FView->Send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(Start), static_cast<long>(End));
+        FView->SendText(Sci::SCI_REPLACETARGET, Value.size(), Value.data());
+        const std::int64_t Caret = Start + static_cast<std::int64_t>(Value.size());
+        FView->Send(Sci::SCI_SETSEL, static_cast<unsigned long>(Caret), static_cast<long>(Caret));
+    }
+    FModified = true;
+    Changed();
+}
+
+void TRichEdit::SetSelText(const AnsiString& Value) {
+    Flush();
+    const std::int64_t Start = SelStart();
+    const std::int64_t Length = SelLength();
+    if (Length == 0 && Value.empty()) return;
+    ReplaceRange(Start, Start + Length, Value);
+}
+
+void TRichEdit::SetLine(int Index, const AnsiString& Text) {
+    Flush();
+    if (Index < 0 || Index >= LineCount()) return;
+    const long Start = FView->Send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(Index));
+    const long End = FView->Send(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(Index));
+    ReplaceRange(Start, End, Text);
+}
+
+void TRichEdit::SelectAll() {
+    Flush();
+    SetSelection(0, DocLength());
+}
+
+void TRichEdit::ClearSelection() {
+    if (SelLength() == 0) return;
+    SetSelText(AnsiString());
+}
+
+void TRichEdit::ScrollCaret() {
+    Flush();
+    FView->Send(Sci::SCI_SCROLLCARET);
+}
+
+std::int64_t TRichEdit::FindText(const AnsiString& Text, std::int64_t Start, std::int64_t End,
+                                 bool MatchCase, bool WholeWord) {
+    Flush();
+    const std::int64_t Length = DocLength();
+    Start = std::clamp<std::int64_t>(Start, 0, Length);
+    End = std::clamp<std::int64_t>(End, 0, Length);
+    if (End < Start) return -1;
+    FView->Send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(Start), static_cast<long>(End));
+    FView->Send(Sci::SCI_SETSEARCHFLAGS,
+                (MatchCase ? Sci::SCFIND_MATCHCASE : 0) | (WholeWord ? Sci::SCFIND_WHOLEWORD : 0));
+    return FView->SendText(Sci::SCI_SEARCHINTARGET, Text.size(), Text.data());
+}
+
+void TRichEdit::CopyToClipboard() {
+    if (SelLength() == 0) return;
+    DialogService().SetClipboardText(SelText());
+}
+
+void TRichEdit::CutToClipboard() {
+    if (SelLength() == 0) return;
+    DialogService().SetClipboardText(SelText());
+    SetSelText(AnsiString());
+}
+
+void TRichEdit::PasteFromClipboard() {
+    if (!DialogService().ClipboardHasText()) return;
+    SetSelText(DialogService().ClipboardText());
+}
+
+void TRichEdit::Undo() {
+    Flush();
+    if (FReadOnly || !CanUndo()) return;
+    {
+        const TScintillaView::TOwnEdit OwnEdit(*FView);
+        FView->Send(Sci::SCI_UNDO);
+    }
+    FModified = true;
+    Changed();
+}
+
+bool TRichEdit::CanUndo() {
+    Flush();
+    return FView->Send(Sci::SCI_CANUNDO) != 0;
+}
+
+void TRichEdit::SetLineBreak(const AnsiString& Value) {
+    FLineBreak = Value;
+    FView->Send(Sci::SCI_SETEOLMODE, Value == "\r\n" ? Sci::SC_EOL_CRLF : Sci::SC_EOL_LF);
+}
+
+void TRichEdit::SetReadOnly(bool Value) {
+    FReadOnly = Value;
+    FView->Send(Sci::SCI_SETREADONLY, Value ? 1 : 0);
+}
+
+// Whether the last line is on screen: appending then keeps the end in view, as a log
+// window follows its tail.
+bool TRichEdit::EndInView() const {
+    const long First = FView->Send(Sci::SCI_GETFIRSTVISIBLELINE);
+    const long OnScreen = FView->Send(Sci::SCI_LINESONSCREEN);
+    const long Lines = FView->Send(Sci::SCI_GETLINECOUNT);
+    return First + OnScreen >= Lines - 1;
+}
+
+void TRichEdit::SetFocus() { FView->setFocus(Qt::OtherFocusReason); }
+
+bool TRichEdit::Focused() const { return FView->hasFocus(); }
+
+void TRichEdit::Changed() {
+    FLastSelection = Selection();
+    DoChange();
+    DoSelectionChange();
+}
+
+void TRichEdit::SelectionMoved() {
+    const TSelection Now = Selection();
+    if (!(Now != FLastSelection)) return;
+    FLastSelection = Now;
+    DoSelectionChange();
+}
+
+void TRichEdit::AfterUserEvent() {
+    // While an input method composes, its preedit text is not the user's text yet.
+    if (FView->Composing()) return;
+    Application().Guard([&] {
+        if (FView->ChangePending()) {
+            FView->SetChangePending(false);
+            FModified = true;
+            Changed();
+        } else {
+            SelectionMoved();
+        }
+    });
+}
+
+void TRichEdit::DoChange() {
+    if (OnChange) OnChange(this);
+}
+
+void TRichEdit::DoSelectionChange() {
+    if (OnSelectionChange) OnSelectionChange(this);
+}
+
+} // namespace tv

@@ -1,0 +1,170 @@
+// The editor control: a plain-text QScintilla that stays fast at any size. Positions count
+// bytes; the text is kept byte for byte.
+#pragma once
+
+#include "base/Classes.h"
+#include "widgets/DeferredCall.h"
+
+#include <QPointer>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+
+namespace tv {
+
+class TScintillaView;
+
+using TDropFilesEvent = std::function<void(const std::vector<AnsiString>& Paths)>;
+
+class TRichEdit : public TComponent {
+public:
+    // The rich-edit control's large limit; appending beyond it fails.
+    static constexpr std::int64_t DefaultCapacity = 0x7FFFFFF0;
+    static constexpr const char* InsertErrorMessage = "RichEdit での行の挿入エラー";
+
+    TRichEdit(TComponent* AOwner, QWidget* Parent);
+    ~TRichEdit() override;
+    AnsiString ClassName() const override { return "TRichEdit"; }
+
+    QWidget* Widget() const;
+    TScintillaView* View() const;
+
+    // Lines: the text split at its line breaks; an empty last line is not counted. Reads
+    // that need the text itself hand queued lines to Scintilla first, so they are not const.
+    void Append(std::string_view Line);
+    int LineCount() const;
+    // Every line, first to last, as Line(i) gives them.
+    std::vector<AnsiString> Lines();
+    AnsiString Line(int Index);
+    // Replaces line Index's text (not its break) as a selection replacement would; the
+    // caret ends at the end of the written line.
+    void SetLine(int Index, const AnsiString& Text);
+    int LineFromChar(std::int64_t Position);
+    std::int64_t LineStart(int Index);
+
+    // The whole text.
+    AnsiString Text();
+    // The whole text without a copy; valid until the text next changes.
+    std::string_view Bytes();
+    void SetText(const AnsiString& Value);
+    std::int64_t TextLength() const;
+    void Clear();
+
+    // Selection.
+    std::int64_t SelStart() const;
+    void SetSelStart(std::int64_t Value);
+    std::int64_t SelLength() const;
+    void SetSelLength(std::int64_t Value);
+    AnsiString SelText();
+    void SetSelText(const AnsiString& Value);
+    void SelectAll();
+    // Deletes the selected text; nothing happens without a selection.
+    void ClearSelection();
+    void ScrollCaret();
+
+    // Start of the first match of Text in [Start, End), or -1.
+    std::int64_t FindText(const AnsiString& Text, std::int64_t Start, std::int64_t End,
+                          bool MatchCase, bool WholeWord);
+
+    // Through the dialog service's clipboard.
+    void CopyToClipboard();
+    void CutToClipboard();
+    void PasteFromClipboard();
+    void Undo();
+    bool CanUndo();
+
+    bool Modified() const { return FModified; }
+    void SetModified(bool Value) { FModified = Value; }
+
+    // "\n" (the default) or "\r\n": what Append writes between lines and Enter inserts.
+    const AnsiString& LineBreak() const { return FLineBreak; }
+    void SetLineBreak(const AnsiString& Value);
+
+    // A read-only editor takes no edit from the user or through this class, but for
+    // appended lines.
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value);
+    // While set, an append leaves a caret or selection that the user placed away from the
+    // end where it is, and does not scroll unless the end of the text was in view; so the
+    // user can read, select and copy while lines keep coming.
+    void SetAppendKeepsUserPlace(bool Value) { FKeepUserPlace = Value; }
+
+    std::int64_t Capacity() const { return FCapacity; }
+    void SetCapacity(std::int64_t Value) { FCapacity = Value; }
+
+    void SetFocus();
+    bool Focused() const;
+
+    // Raised for every change of the text, by the user or by a command, and for every move
+    // of the selection or the caret (after a change of the text as well).
+    TNotifyEvent OnChange;
+    TNotifyEvent OnSelectionChange;
+    TDropFilesEvent OnDropFiles;
+
+    // Hands appended lines that are still queued to Scintilla.
+    void Flush();
+    // A hint that the text will grow to about Bytes: room is made for it at once, so that a
+    // long listing is not copied into ever bigger buffers. It changes nothing that can be
+    // read; a hint far above the present text is taken only in part.
+    void Reserve(std::int64_t Bytes);
+
+protected:
+    virtual void DoChange();
+    virtual void DoSelectionChange();
+
+private:
+    struct TSelection {
+        std::int64_t Anchor = 0;
+        std::int64_t Caret = 0;
+        bool operator!=(const TSelection& Other) const {
+            return Anchor != Other.Anchor || Caret != Other.Caret;
+        }
+    };
+
+    std::int64_t DocLength() const;
+    AnsiString Range(std::int64_t Start, std::int64_t End) const;
+    bool EndsWithBreak() const;
+    bool EndInView() const;
+    void Queue(const char* Data, size_t Size);
+    void QueueLineBreak();
+    void FlushAndScroll();
+    void Allocate(std::int64_t Bytes);
+    TSelection Selection() const;
+    void ResetScrollWidth();
+    void SetSelection(std::int64_t Anchor, std::int64_t Caret);
+    // Reports a change made through this class; the view's own pending flag is kept as it
+    // was, so that the change is not reported a second time as the user's.
+    void Changed();
+    void SelectionMoved();
+    void AfterUserEvent();
+    void ReplaceRange(std::int64_t Start, std::int64_t End, const AnsiString& Value);
+
+    QPointer<TScintillaView> FView;
+    // Lines appended but not yet handed to Scintilla.
+    AnsiString FPending;
+    std::int64_t FPendingLineEnds = 0;
+    // Scintilla's length and line count when the queue was started; they stay valid while
+    // the queue is not empty, so a queued append asks Scintilla nothing.
+    std::int64_t FBaseLength = 0;
+    std::int64_t FBaseLines = 1;
+    bool FPendingAfterCR = false;
+    TDeferredCall FFlushLater{[this] { FlushAndScroll(); }};
+    std::int64_t FAllocated = 0;
+    TSelection FLastSelection;
+    // The user's selection that the queued appends leave alone, and whether they scroll
+    // to the end once handed over.
+    std::optional<TSelection> FHeldSelection;
+    bool FScrollToEnd = true;
+    bool FKeepUserPlace = false;
+    bool FReadOnly = false;
+    bool FModified = false;
+    AnsiString FLineBreak = "\n";
+    std::int64_t FCapacity = DefaultCapacity;
+};
+
+} // namespace tv

@@ -1,0 +1,168 @@
+// Start-up arguments, found entries, and the path collection commands.
+#include "MainWindow.h"
+
+#include "listing/PathLines.h"
+#include "base/DialogService.h"
+#include "widgets/Application.h"
+#include "widgets/QtText.h"
+#include "widgets/ScintillaView.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QTimer>
+#include <QToolButton>
+#include <QPushButton>
+
+namespace tv {
+
+// The arguments are listed in the background: the window opens at once.
+void TMainWindow::ListStartPaths() {
+    std::vector<TListingStep> Steps = ListingSteps(FStart);
+    std::function<void()> Then;
+    if (FStart.Sort) Then = [this] { SortLines(); };
+    StartListing(std::move(Steps), std::move(Then));
+}
+
+void TMainWindow::FitStatusPanels() { StatusBar->SetPanelWidth(0, StatusBar->width() - 142); }
+
+void TMainWindow::ListFolder() {
+    if (Listing()) return;
+    const AnsiString Folder = DialogService().BrowseForFolder("フルパスの取得(サブフォルダ含む)");
+    if (Folder.empty()) return;
+    StartListing({{TListingStep::TKind::Folder, Folder}}, [this] {
+        // What the last sort left in the hidden list follows the new entries.
+        for (int I = 0; I < FSortedLines.Count(); ++I)
+            if (!FSortedLines.Strings(I).empty()) FEditor->Append(FSortedLines.Strings(I));
+    });
+}
+
+// The items are listed one after the other, in the drop's order.
+void TMainWindow::ListDroppedPaths(const std::vector<AnsiString>& Paths) {
+    if (Listing()) return;
+    std::vector<TListingStep> Steps;
+    for (const AnsiString& Path : Paths) Steps.push_back({TListingStep::TKind::Dropped, Path});
+    StartListing(std::move(Steps));
+}
+
+void TMainWindow::UseAbsolutePaths() {
+    FRelative = false;
+    ShowPathMode();
+}
+
+void TMainWindow::UseRelativePaths() {
+    FRelative = true;
+    ShowPathMode();
+}
+
+// The menu only shows the mode; clicking a checked item must not clear its mark.
+void TMainWindow::ShowPathMode() {
+    AbsolutePathsAction->setChecked(!FRelative);
+    RelativePathsAction->setChecked(FRelative);
+}
+
+void TMainWindow::SortLines() {
+    FSortedLines.Clear();
+    FSortedLines.AddLines(FEditor->Bytes());
+    FEditor->Clear();
+    AnsiString Line; // one buffer for all: the items are read where the list keeps them
+    for (int I = 0; I < FSortedLines.Count(); ++I) {
+        const std::string_view Item = FSortedLines.Item(I);
+        if (!Item.empty()) FEditor->Append(Line.assign(Item));
+    }
+}
+
+void TMainWindow::CopyAll() {
+    FEditor->SelectAll();
+    FEditor->CopyToClipboard();
+}
+
+// Runs for every listed line: the button is touched only when its state would change.
+void TMainWindow::EditorChanged() {
+    const bool Enabled = FEditor->TextLength() != 0;
+    if (CopyAllButton->isEnabled() != Enabled || CopyAllButton->testAttribute(Qt::WA_ForceDisabled) == Enabled)
+        CopyAllButton->setEnabled(Enabled);
+}
+
+void TMainWindow::StopListing() { BackgroundListing->Stop(); }
+
+void TMainWindow::CreateBackgroundListing() {
+    BackgroundListing = new TBackgroundListing(FFileSystem, FStart.Filter, [this](std::string_view Line) { FEditor->Append(Line); }, this);
+    FolderSearch = &BackgroundListing->Search();
+    // The status and progress bars take every line's values at once but repaint once per
+    // run of lines: a repaint request per line costs more than the line.
+    BackgroundListing->OnHandOver = [this](bool Begins) {
+        if (Begins) FEditor->Reserve(FEditor->TextLength() + BackgroundListing->BytesToCome());
+        StatusBar->setUpdatesEnabled(!Begins);
+        CaretBar->setUpdatesEnabled(!Begins);
+    };
+    connect(BackgroundListing, &TBackgroundListing::started, this, [this] { ListingStarted(); });
+    connect(BackgroundListing, &TBackgroundListing::finished, this, [this] { ListingFinished(); });
+    StopAction = new QAction(this);
+    StopAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    StopAction->setShortcutContext(Qt::WindowShortcut);
+    StopAction->setEnabled(false);
+    connect(StopAction, &QAction::triggered, this, [this] { Application().Guard([this] { StopListing(); }); });
+    addAction(StopAction);
+    FEditor->View()->installEventFilter(this);
+    FListingProgressTimer = new QTimer(this);
+    FListingProgressTimer->setInterval(100);
+    connect(FListingProgressTimer, &QTimer::timeout, this, [this] { ShowListingProgress(); });
+}
+
+void TMainWindow::StartListing(std::vector<TListingStep> Steps, std::function<void()> Then) {
+    if (Steps.empty()) {
+        if (Then) Then();
+        return;
+    }
+    TListingOptions Options = FListing;
+    Options.Relative = FRelative;
+    BackgroundListing->Start(std::move(Steps), std::move(Options), std::move(Then));
+}
+
+void TMainWindow::ListingStarted() {
+    FListingSummary.clear();
+    SetListingCommandsEnabled(false);
+    ShowListingProgress();
+    FListingProgressTimer->start();
+}
+
+void TMainWindow::ListingFinished() {
+    FListingProgressTimer->stop();
+    FListingSummary = ListingSummary();
+    StatusBar->SetPanelText(0, FListingSummary);
+    SetListingCommandsEnabled(true);
+}
+
+// While a listing runs, nothing may change the text or start another listing; reading,
+// selecting, copying, finding and saving go on.
+void TMainWindow::SetListingCommandsEnabled(bool Enabled) {
+    for (QAction* Item : {NewAction, OpenAction, UndoAction, DeleteAction, ReplaceAction, ListFolderAction,
+                          AbsolutePathsAction, RelativePathsAction, SortAction, FilterAction})
+        Item->setEnabled(Enabled);
+    for (QToolButton* Button : {NewButton, OpenButton, UndoButton, ListFolderButton, SortButton})
+        Button->setEnabled(Enabled);
+    FEditor->SetReadOnly(!Enabled);
+    FEditor->SetAppendKeepsUserPlace(!Enabled);
+    setAcceptDrops(Enabled);
+    StopAction->setEnabled(!Enabled);
+    StopButton->setVisible(!Enabled);
+    LayOutBottomPanel();
+    UpdateEditActions();
+}
+
+// Panel 0 says how far the listing has come; it is refreshed ten times a second at most.
+void TMainWindow::ShowListingProgress() {
+    const AnsiString Head = "一覧を作成中: " + std::to_string(BackgroundListing->LinesListed()) + " 件";
+    const AnsiString Folder = BackgroundListing->Folder();
+    if (Folder.empty()) {
+        StatusBar->SetPanelText(0, Head);
+        return;
+    }
+    const QString Prefix = ToQString(Head + " — ");
+    const QFontMetrics Metrics(StatusBar->font());
+    // The panel's text box is 5 pixels narrower than the panel, and its frame takes 2.
+    const int Room = StatusBar->PanelWidth(0) - 7 - Metrics.horizontalAdvance(Prefix);
+    StatusBar->SetPanelText(0, FromQString(Prefix + Metrics.elidedText(ToQString(Folder), Qt::ElideMiddle, std::max(0, Room))));
+}
+
+} // namespace tv

@@ -1,0 +1,65 @@
+#include "cli/WindowModule.h"
+
+#include "MainWindow.h"
+#include "base/Services.h"
+#include "widgets/Application.h"
+#include "widgets/QtDialogService.h"
+#include "widgets/QtText.h"
+
+#include <QEventLoop>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+
+int SaveScreenshot(tv::TMainWindow& Form, const tv::AnsiString& File) {
+    // The picture shows the whole list: the arguments are listed in the background.
+    if (Form.Listing()) {
+        QEventLoop Loop;
+        QObject::connect(Form.BackgroundListing, &tv::TBackgroundListing::finished, &Loop, &QEventLoop::quit);
+        Loop.exec();
+    }
+    QApplication::processEvents();
+    Form.Editor()->Flush();
+    QApplication::processEvents();
+    if (!Form.grab().save(tv::PathToQString(File), "PNG")) {
+        std::fprintf(stderr, "torvane: cannot write %s\n", File.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) int TorvaneRunWindow(const tv::TCommandLine& Options, char* Program) {
+    // Qt gets no arguments of ours: a path such as "-style" must stay a path.
+    int QtArgc = 1;
+    char* QtArgv[] = {Program, nullptr};
+    tv::TQtApplication App(QtArgc, QtArgv);
+    tv::InstallFontSubstitutes();
+    // The interface is Japanese whatever the locale, so Qt's own dialogs speak it too.
+    QTranslator QtTexts;
+    if (QtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&QtTexts);
+    tv::TQtDialogService Service;
+    tv::TServicesScope Installed({.Dialogs = &Service});
+    tv::Application().SetTitle("Torvane");
+    // The installed theme icon wins, so a desktop's own icon theme can restyle it.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("torvane"), QIcon(QStringLiteral(":/icons/torvane.svg"))));
+    QGuiApplication::setDesktopFileName(QStringLiteral("torvane"));
+    int Status = 0;
+    tv::Application().Guard([&] {
+        auto* Form = new tv::TMainWindow(Options);
+        Form->show();
+        if (!Options.Screenshot.empty()) {
+            Status = SaveScreenshot(*Form, Options.Screenshot);
+            delete Form;
+            return;
+        }
+        tv::Application().Run();
+    });
+    return Status;
+}
