@@ -24,9 +24,9 @@ bool TFolderPruning::Enters(std::string_view Path) const {
 
 bool TFolderPruning::Excluded(std::string_view Path) const {
     if (FExcludes.empty()) return false;
-    const AnsiString Name(OwnName(Path, FDelimiter));
+    const std::string_view Name = OwnName(Path, FDelimiter);
     for (const AnsiString& Pattern : FExcludes)
-        if (NameMatches(Pattern, Name.c_str())) return true;
+        if (NameMatches(Pattern, Name)) return true;
     return false;
 }
 

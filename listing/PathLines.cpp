@@ -48,7 +48,38 @@ TPatternFault CheckPattern(std::string_view Pattern) {
     return TPatternFault::None;
 }
 
-bool NameMatches(const AnsiString& Pattern, const char* Name) { return ::fnmatch(Pattern.c_str(), Name, 0) == 0; }
+namespace {
+
+// "*" alone among literal bytes: a byte match gives fnmatch's answer (a UTF-8 character
+// can't begin inside another), without its conversion of both to wide characters per call.
+bool MatchesStars(std::string_view Pattern, std::string_view Name) {
+    std::size_t P = 0, N = 0, Star = std::string_view::npos, Resume = 0;
+    while (N < Name.size()) {
+        if (P < Pattern.size() && Pattern[P] == '*') {
+            Star = P++;
+            Resume = N;
+        } else if (P < Pattern.size() && Pattern[P] == Name[N]) {
+            ++P;
+            ++N;
+        } else if (Star != std::string_view::npos) {
+            P = Star + 1;
+            N = ++Resume;
+        } else {
+            return false;
+        }
+    }
+    while (P < Pattern.size() && Pattern[P] == '*') ++P;
+    return P == Pattern.size();
+}
+
+} // namespace
+
+bool NameMatches(const AnsiString& Pattern, std::string_view Name) {
+    if (Pattern.find_first_of("?[\\") == AnsiString::npos) return MatchesStars(Pattern, Name);
+    thread_local AnsiString Terminated;
+    Terminated.assign(Name);
+    return ::fnmatch(Pattern.c_str(), Terminated.c_str(), 0) == 0;
+}
 
 std::string_view OwnName(std::string_view Path, char Delimiter) {
     const size_t End = Path.find_last_not_of(Delimiter);
@@ -99,10 +130,9 @@ bool TEntryFilter::Accepts(const AnsiString& Path, bool IsDirectory, char Delimi
     if (!NamePattern) return true;
     const std::string_view Own = OwnName(Path, Delimiter);
     if (Own.empty()) return false;
-    const AnsiString Name(Own);
-    if (NameMatches(*NamePattern, Name.c_str())) return true;
+    if (NameMatches(*NamePattern, Own)) return true;
     for (const AnsiString& Pattern : AlsoNames)
-        if (NameMatches(Pattern, Name.c_str())) return true;
+        if (NameMatches(Pattern, Own)) return true;
     return false;
 }
 

@@ -27,7 +27,7 @@ TPatternFault CheckPattern(std::string_view Pattern);
 
 // Whether Name matches Pattern as find's -name matches it: "*", "?", "[...]", a leading dot
 // not special, "?" and "[...]" taking whole UTF-8 characters, other bytes compared as they are.
-bool NameMatches(const AnsiString& Pattern, const char* Name);
+bool NameMatches(const AnsiString& Pattern, std::string_view Name);
 
 // The own name of Path: the part after the last Delimiter, trailing delimiters ignored.
 std::string_view OwnName(std::string_view Path, char Delimiter);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fnmatch.h>
 #include <cstdlib>
 
 namespace tv {
@@ -93,6 +94,15 @@ TEST(ListingOptionsPatterns, InvalidUtf8NamesMatchByteForByte) {
     EXPECT_EQ(ParseDepth("0"), 0);
     EXPECT_FALSE(ParseDepth("99999999999999999999"));
     EXPECT_FALSE(ParseDepth(" 1"));
+}
+
+// Patterns of "*" and literal bytes are matched without fnmatch; the answers must agree.
+TEST(ListingOptionsPatterns, StarsAloneMatchAsFnmatchDoes) {
+    const char* Patterns[] = {"*", "**", "a*", "*b", "a*b*c", "*.tar.gz", "d0*", "日本*", "*語", "x", ""};
+    const char* Names[] = {"", "a", "ab", "abc", "aXbYc", "x.tar.gz", "x.tar.gz.1", "d09", "日本語", "\xff語", "x"};
+    for (const char* Pattern : Patterns)
+        for (const char* Name : Names)
+            EXPECT_EQ(NameMatches(Pattern, Name), ::fnmatch(Pattern, Name, 0) == 0) << Pattern << " " << Name;
 }
 
 TEST(ListingOptionsLong, LocalTimeAsCivilDate) {
