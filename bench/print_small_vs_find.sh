@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-300}
-program="$root/build/release/cli/torvane"
+program=$(cat "$root/build/release/program-path" 2>/dev/null || true)
 [ -x "$program" ] || { echo "build first: scripts/build.sh release" >&2; exit 1; }
 dir=$(mktemp -d)
 json=$(mktemp)

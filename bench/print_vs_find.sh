@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tree=${1:-/tmp/torvane-bench-tree}
 runs=${2:-10}
-program="$root/build/release/cli/torvane"
+program=$(cat "$root/build/release/program-path" 2>/dev/null || true)
 [ -d "$tree" ] || { echo "no tree at $tree: run build/release/bench/search_bench once first" >&2; exit 1; }
 [ -x "$program" ] || { echo "build first: scripts/build.sh release" >&2; exit 1; }
 json=$(mktemp)

@@ -46,13 +46,13 @@ private:
 
 int PrintListing(const TCommandLine& Options, IFileSystem& Fs, std::FILE* Out) {
     const char Terminator = Options.Null ? '\0' : '\n';
-    // NUL-ended paths are sorted whole, since keeping a name with a line break in one piece
-    // is what they are for.
+    // Records are sorted whole as written: a line break inside a NUL-ended name, or a CR in a
+    // name, is part of its record here, though the window's editor would break there.
     TPrintSink Sink(Out, Terminator, Options.Sort);
     TListingEngine Engine(Fs);
     const TStopToken Never{false};
     Engine.Run(ListingSteps(Options), ListingOptions(Options), Never, Sink, &Sink);
-    if (Options.Sort) WriteSortedLines(Sink.Gathered, Terminator, TCollation::User(), Out);
+    if (Options.Sort) WriteSortedRecords(Sink.Gathered, Terminator, TCollation::User(), Out);
     if (std::fflush(Out) != 0 || std::ferror(Out)) {
         std::fprintf(stderr, "torvane: cannot write the list: %s\n", std::strerror(errno));
         return 1;

@@ -48,7 +48,13 @@ install(CODE "
        DESTINATION \"\${CMAKE_INSTALL_PREFIX}/\${zshdir}\")
 ")
 
-install(FILES ${CMAKE_SOURCE_DIR}/resources/torvane.desktop DESTINATION share/applications)
+# The desktop entry and the software-centre metadata are named by the program's id, which
+# the metadata names again as its launchable.
+set(TORVANE_APP_ID com.example.torvane)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/${TORVANE_APP_ID}.desktop DESTINATION share/applications)
+configure_file(${CMAKE_SOURCE_DIR}/resources/${TORVANE_APP_ID}.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/${TORVANE_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/${TORVANE_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/torvane.svg
         DESTINATION share/icons/hicolor/scalable/apps)
 foreach(size 16 24 32 48 64 128 256)

@@ -426,8 +426,10 @@ std::vector<std::uint32_t> TCollation::SortedOrder(const std::vector<std::string
     const size_t Least = TwoParts ? 2 : Count + 1;
     size_t Common = Count > 0 ? Keys[0].size() : 0;
     std::mutex CommonLock;
-    OnHalves(Count, Least, [&](size_t From, size_t To) {
-        size_t Part = Common;
+    // Each half starts from the first key's length, not from Common, which the other
+    // half may be lowering meanwhile.
+    OnHalves(Count, Least, [&, First = Common](size_t From, size_t To) {
+        size_t Part = First;
         for (size_t I = From; I < To && Part > 0; ++I) Part = CommonStart(Keys[0], Keys[I], Fold, Part);
         const std::lock_guard<std::mutex> Lock(CommonLock);
         Common = std::min(Common, Part);

@@ -99,15 +99,24 @@ std::vector<std::string_view> SplitRecords(std::string_view Text, char Terminato
     return Records;
 }
 
-} // namespace
-
-void WriteSortedLines(std::string_view Text, char Terminator, const TCollation& Collation, std::FILE* Out) {
-    const std::vector<std::string_view> Lines = Terminator == '\n' ? SplitLineViews(Text) : SplitRecords(Text, Terminator);
+void WriteInOrder(const std::vector<std::string_view>& Lines, char Terminator, const TCollation& Collation,
+                  std::FILE* Out) {
     for (std::uint32_t I : Collation.SortedOrder(Lines)) {
         if (Lines[I].empty()) continue;
         std::fwrite(Lines[I].data(), 1, Lines[I].size(), Out);
         std::fputc(Terminator, Out);
     }
+}
+
+} // namespace
+
+void WriteSortedLines(std::string_view Text, char Terminator, const TCollation& Collation, std::FILE* Out) {
+    if (Terminator != '\n') return WriteSortedRecords(Text, Terminator, Collation, Out);
+    WriteInOrder(SplitLineViews(Text), Terminator, Collation, Out);
+}
+
+void WriteSortedRecords(std::string_view Text, char Terminator, const TCollation& Collation, std::FILE* Out) {
+    WriteInOrder(SplitRecords(Text, Terminator), Terminator, Collation, Out);
 }
 
 } // namespace tv

@@ -42,7 +42,10 @@ private:
 
 // Writes the lines of Text as the sort command leaves them in the editor: sorted, empty
 // ones left out, each ended by "\n". The lines are written from Text, with no copy. With
-// any other Terminator, Text is records each ended by it, sorted and written whole.
+// any other Terminator, as WriteSortedRecords.
 void WriteSortedLines(std::string_view Text, char Terminator, const TCollation& Collation, std::FILE* Out);
+// Text is records each ended by Terminator: they are sorted and written whole, a CR inside
+// one included, empty ones left out, each ended by Terminator.
+void WriteSortedRecords(std::string_view Text, char Terminator, const TCollation& Collation, std::FILE* Out);
 
 } // namespace tv

@@ -6,13 +6,17 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-base-dev libqscintilla2-qt6-dev qt6-svg-dev qt6-translations-l10n
   libicu-dev fonts-ipafont-gothic
-  hyperfine time xvfb desktop-file-utils locales
+  hyperfine time xvfb desktop-file-utils appstream locales
   lintian groff-base zsh
   clang-14 libclang-rt-14-dev
+  llvm-14 # its symbolizer names the functions that the ThreadSanitizer suppressions match
 )
+# One query for all of them: a query per package takes most of a second, every run.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null \
+  | awk '/ install ok installed$/ { print $1 }' || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  grep -qx -- "$p" <<<"$installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 sudo=""

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test twice, a normal build and one under ASan and UBSan, then gives
-# each fuzz target a short run (TORVANE_FUZZ_SECONDS, default 20; 0 skips them).
+# Builds and runs every test twice, a normal build and one under ASan and UBSan, then the
+# tests that start threads under ThreadSanitizer, then gives each fuzz target a short run
+# (TORVANE_FUZZ_SECONDS, default 20; 0 skips them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup-deps.sh"
@@ -15,6 +16,14 @@ for variant in release asan; do
   echo "== $variant tests"
   ctest --test-dir "$root/build/$variant" --output-on-failure --parallel "$(nproc)"
 done
+echo "== tsan build (the tests that start threads)"
+"$root/scripts/build.sh" tsan
+echo "== tsan tests"
+# Any report outside the suppressed libraries ends its test with a failure.
+# The suppressions name functions, so the reports must be symbolised.
+TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$root/tests/tsan.supp \
+external_symbolizer_path=/usr/lib/llvm-14/bin/llvm-symbolizer ${TSAN_OPTIONS:-}" \
+  ctest --test-dir "$root/build/tsan" -L threads --output-on-failure --parallel "$(nproc)"
 fuzz_seconds=${TORVANE_FUZZ_SECONDS:-20}
 if [ "$fuzz_seconds" != 0 ]; then
   echo "== fuzz targets, ${fuzz_seconds}s each"

@@ -49,7 +49,8 @@ extern "C" __attribute__((visibility("default"))) int TorvaneRunWindow(const tv:
     tv::Application().SetTitle("Torvane");
     // The installed theme icon wins, so a desktop's own icon theme can restyle it.
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("torvane"), QIcon(QStringLiteral(":/icons/torvane.svg"))));
-    QGuiApplication::setDesktopFileName(QStringLiteral("torvane"));
+    // Desktops match the window to its entry, and software centres to their catalogue, by this id.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.example.torvane"));
     int Status = 0;
     tv::Application().Guard([&] {
         auto* Form = new tv::TMainWindow(Options);

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace tv {
 namespace {
@@ -60,6 +62,27 @@ TEST_F(PrintListingTest, ANameWithALineBreakIsSortedAsTwoLines) {
     Fs.AddFile("/odd/z\nA");
     EXPECT_EQ(Run({"/odd"}, true, false), "z\nA\n");
     EXPECT_EQ(Run({"/odd"}, true, true), "A\nz\n");
+}
+
+// The window's editor breaks a line at a CR; the terminal does not, so a sort only reorders
+// the lines that the listing wrote and changes no byte of them.
+TEST_F(PrintListingTest, ACarriageReturnInANameStaysInItsSortedLine) {
+    for (const char* Name : {"cr\rname", "end\r", "\rlead", "both\r\nhalves", "a\r\r", "b"})
+        Fs.AddFile(AnsiString("/odd/") + Name);
+    EXPECT_EQ(Run({"/odd"}, true, true), "\rlead\na\r\r\nb\nboth\r\ncr\rname\nend\r\nhalves\n");
+    for (const bool Relative : {false, true}) {
+        const auto Lines = [](const AnsiString& Text) {
+            std::vector<AnsiString> Result;
+            for (size_t Start = 0, End; Start < Text.size(); Start = End + 1) {
+                End = Text.find('\n', Start);
+                Result.push_back(Text.substr(Start, End - Start));
+            }
+            return Result;
+        };
+        const std::vector<AnsiString> Listed = Lines(Run({"/odd", "/data"}, Relative, false));
+        const std::vector<AnsiString> Sorted = Lines(Run({"/odd", "/data"}, Relative, true));
+        EXPECT_TRUE(std::is_permutation(Listed.begin(), Listed.end(), Sorted.begin(), Sorted.end())) << Relative;
+    }
 }
 
 TEST_F(PrintListingTest, NullEndsEveryPathAndKeepsALineBreakInsideOne) {

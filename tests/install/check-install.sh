@@ -19,11 +19,12 @@ gzip -dc "$prefix/share/man/man1/torvane.1.gz" | grep -q '^\.TH TORVANE 1 .*"tor
 [ -L "$prefix/bin/torvane" ] || fail "bin/torvane is not a link"
 [ "$(readlink -f "$prefix/bin/torvane")" = "$(readlink -f "$prefix/lib/torvane/torvane")" ] \
   || fail "bin/torvane does not lead to the program file"
-desktop="$prefix/share/applications/torvane.desktop"
+desktop="$prefix/share/applications/com.example.torvane.desktop"
 [ -f "$desktop" ] || fail "no desktop entry"
 desktop-file-validate "$desktop" || fail "desktop entry does not validate"
 grep -qx 'Exec=torvane %F' "$desktop" || fail "desktop entry Exec line"
 grep -qx 'MimeType=inode/directory;text/plain;' "$desktop" || fail "desktop entry MimeType line"
+"$(dirname "$0")/check-metainfo.sh" "$prefix" "$2" >/dev/null
 [ -f "$prefix/share/icons/hicolor/scalable/apps/torvane.svg" ] || fail "no scalable icon"
 for s in 16 32 48 256; do
   [ -f "$prefix/share/icons/hicolor/${s}x${s}/apps/torvane.png" ] || fail "no ${s}px icon"

@@ -16,7 +16,8 @@ for dep in libqt6widgets6 libqscintilla2-qt6 fonts-ipafont-gothic; do
   grep -q "$dep" <<<"$depends" || fail "missing dependency $dep in: $depends"
 done
 for f in ./usr/lib/torvane/torvane ./usr/lib/torvane/Readme.txt ./usr/lib/torvane/window/torvane-window.so \
-         ./usr/share/applications/torvane.desktop ./usr/share/icons/hicolor/scalable/apps/torvane.svg \
+         ./usr/share/applications/com.example.torvane.desktop ./usr/share/icons/hicolor/scalable/apps/torvane.svg \
+         ./usr/share/metainfo/com.example.torvane.metainfo.xml \
          ./usr/share/man/man1/torvane.1.gz ./usr/share/bash-completion/completions/torvane \
          ./usr/share/zsh/vendor-completions/_torvane \
          ./usr/share/doc/torvane/copyright ./usr/share/doc/torvane/changelog.gz; do
@@ -31,6 +32,7 @@ dpkg-deb -x "$deb" "$unpacked"
 head -1 < <(gzip -dc "$unpacked/usr/share/doc/torvane/changelog.gz") | grep -q "^torvane ($version) " \
   || fail "the changelog's latest entry is not version $version"
 grep -q '^License: GPL-3+$' "$unpacked/usr/share/doc/torvane/copyright" || fail "copyright names no licence"
+"$(dirname "$0")/check-metainfo.sh" "$unpacked/usr" "$version" >/dev/null
 report=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) || fail "lintian:"$'\n'"$report"
 if grep -E '^[EW]: ' <<<"$report"; then fail "lintian reports errors or warnings"; fi
 echo "$(basename "$deb"): 1 passed, 0 failed"
