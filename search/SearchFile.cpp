@@ -262,11 +262,7 @@ void TSearchDir::Walk(const AnsiString& Base, bool& Continue) {
         FEntries.Clear();
         std::unique_ptr<IFolder> open = OpenQueued(folder, parents);
         const bool readable = open && open->Read(FEntries);
-        if (FOnFolderRead) {
-            FBeingRead = readable ? open.get() : nullptr;
-            const TOnExit done([this] { FBeingRead = nullptr; });
-            FOnFolderRead(folder.Report, FEntries, readable);
-        }
+        if (FOnFolderRead) FOnFolderRead(folder.Report, FEntries, readable);
         if (!readable) continue;
         ++reads;
         if (ReportSubfolders(folder, *open, reads, Continue)) parents.Keep(reads, std::move(open));

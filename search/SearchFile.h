@@ -164,9 +164,6 @@ public:
     // folders afterwards without reading them again.
     using TFolderReadEvent = std::function<void(std::size_t Report, const TFolderEntries& Entries, bool Readable)>;
     void SetOnFolderRead(TFolderReadEvent Value) { FOnFolderRead = std::move(Value); }
-    // Inside OnFolderRead: the folder just read, open, so that its entries' metadata can be
-    // read relative to it; null when it could not be read.
-    IFolder* FolderBeingRead() const { return FBeingRead; }
 
     // True when the walk ran to its end; false when it did not start or was stopped.
     bool Search();
@@ -196,7 +193,6 @@ private:
     TFolderEntries FEntries;
     std::size_t FReports = 0;
     TFolderReadEvent FOnFolderRead;
-    IFolder* FBeingRead = nullptr;
     AnsiString FBaseDir;
     TEventSlot<TSearchDirEvent> FOnFind;
     bool FSearching = false;
