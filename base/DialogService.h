@@ -3,6 +3,8 @@
 
 #include "SysUtils.h"
 
+#include <string_view>
+
 namespace tv {
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
@@ -62,7 +64,7 @@ public:
     virtual void Beep() = 0;
     // Opens a file or an address with the desktop's handler; the outcome is not reported.
     virtual void ShellOpen(const AnsiString& FileOrAddress) = 0;
-    virtual void SetClipboardText(const AnsiString& Text) = 0;
+    virtual void SetClipboardText(std::string_view Text) = 0;
     virtual bool ClipboardHasText() = 0;
     virtual AnsiString ClipboardText() = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "listing/ListingRules.h"
 
+#include <climits>
 #include <getopt.h>
 
 namespace tv {
@@ -12,7 +13,7 @@ enum : int { kScreenshot = 256 };
 
 // "+": options end at the first path, whatever POSIXLY_CORRECT says; the leading ":" makes
 // a missing value its own case.
-constexpr const char* kShortOptions = "+:prs0t:n:E:d:lhV";
+constexpr const char* kShortOptions = "+:prs0t:n:E:d:lj:hV";
 
 const option kLongOptions[] = {
     {"print", no_argument, nullptr, 'p'},
@@ -24,6 +25,7 @@ const option kLongOptions[] = {
     {"exclude", required_argument, nullptr, 'E'},
     {"max-depth", required_argument, nullptr, 'd'},
     {"long", no_argument, nullptr, 'l'},
+    {"threads", required_argument, nullptr, 'j'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"screenshot", required_argument, nullptr, kScreenshot},
@@ -66,6 +68,20 @@ bool TakeDepth(const char* Value, int& Depth) {
     const std::optional<int> Number = ParseDepth(Value);
     if (!Number || *Number < 1) return false;
     Depth = *Number;
+    return true;
+}
+
+// A positive whole number in decimal digits, no sign.
+bool TakeThreads(const char* Value, unsigned& Threads) {
+    unsigned long long Number = 0;
+    if (*Value == 0) return false;
+    for (const char* C = Value; *C; ++C) {
+        if (*C < '0' || *C > '9') return false;
+        Number = Number * 10 + static_cast<unsigned>(*C - '0');
+        if (Number > UINT_MAX) return false;
+    }
+    if (Number == 0) return false;
+    Threads = static_cast<unsigned>(Number);
     return true;
 }
 
@@ -125,6 +141,12 @@ bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result,
                 return false;
             }
             break;
+        case 'j':
+            if (!TakeThreads(optarg, Result.Threads)) {
+                Error = "invalid thread count '" + AnsiString(optarg) + "' for " + Typed('j') + " (a positive whole number)";
+                return false;
+            }
+            break;
         case ':':
             Error = "option " + Typed(optopt) + " needs a value";
             return false;
@@ -170,6 +192,8 @@ AnsiString UsageText() {
            "                        and the local time of last modification\n"
            "                        (YYYY-MM-DD HH:MM:SS) to each path; links are described\n"
            "                        as themselves\n"
+           "  -j, --threads N       read folders on N threads (1: one thread; default: one\n"
+           "                        per core); the list and its order are the same\n"
            "      --screenshot FILE save a picture of the window as PNG and exit\n"
            "  -h, --help            show this help and exit\n"
            "  -V, --version         show the version and exit\n"
@@ -193,8 +217,8 @@ std::vector<TListingStep> ListingSteps(const TCommandLine& Line) {
 }
 
 TListingOptions ListingOptions(const TCommandLine& Line) {
-    return {.Relative = Line.Relative, .Filter = Line.Filter, .Excludes = Line.Excludes, .MaxDepth = Line.MaxDepth,
-            .Long = Line.Long};
+    return {.Relative = Line.Relative, .Filter = Line.Filter, .Threads = Line.Threads, .Excludes = Line.Excludes,
+            .MaxDepth = Line.MaxDepth, .Long = Line.Long};
 }
 
 } // namespace tv

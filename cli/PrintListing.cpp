@@ -46,8 +46,8 @@ private:
 
 int PrintListing(const TCommandLine& Options, IFileSystem& Fs, std::FILE* Out) {
     const char Terminator = Options.Null ? '\0' : '\n';
-    // Records are sorted whole as written: a line break inside a NUL-ended name, or a CR in a
-    // name, is part of its record here, though the window's editor would break there.
+    // Unsorted lines go straight out. For a sort they are gathered and sorted as written:
+    // a CR in a name is part of its line here, though the window's editor would break there.
     TPrintSink Sink(Out, Terminator, Options.Sort);
     TListingEngine Engine(Fs);
     const TStopToken Never{false};

@@ -1,6 +1,7 @@
 #include "CodePage.h"
 
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
@@ -54,6 +55,21 @@ TUtf8Char DecodeUtf8(std::string_view S, std::size_t Pos) {
         code = (code << 6) | (At(S, Pos + i) & 0x3F);
     }
     return {code, n, true};
+}
+
+bool IsWellFormedUtf8(std::string_view S) {
+    std::size_t Pos = 0;
+    while (Pos < S.size()) {
+        // Text is mostly ASCII: eight bytes at a time while no high bit is set.
+        std::uint64_t Eight;
+        while (Pos + 8 <= S.size() && (std::memcpy(&Eight, S.data() + Pos, 8), (Eight & 0x8080808080808080u) == 0))
+            Pos += 8;
+        if (Pos >= S.size()) break;
+        const TUtf8Char C = DecodeUtf8(S, Pos);
+        if (!C.Valid) return false;
+        Pos += C.Length;
+    }
+    return true;
 }
 
 TCodePage SystemCodePage() {

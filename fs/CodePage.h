@@ -31,6 +31,9 @@ struct TUtf8Char {
 // overlong form, a surrogate or anything above U+10FFFF is a byte of its own, not valid.
 TUtf8Char DecodeUtf8(std::string_view S, std::size_t Pos);
 
+// Whether every byte of S belongs to a well-formed UTF-8 character, as DecodeUtf8 reads them.
+bool IsWellFormedUtf8(std::string_view S);
+
 // The code page of the process's locale: CP932 when the locale's character set is a
 // Shift-JIS variant, UTF-8 otherwise.
 TCodePage SystemCodePage();

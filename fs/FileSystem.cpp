@@ -145,4 +145,12 @@ bool MatchesMask(TCodePage CodePage, std::string_view Name, std::string_view Mas
     return m == Mask.size();
 }
 
+namespace {
+thread_local bool tQuietFolderErrors = false;
+} // namespace
+
+TQuietFolderErrors::TQuietFolderErrors() { tQuietFolderErrors = true; }
+TQuietFolderErrors::~TQuietFolderErrors() { tQuietFolderErrors = false; }
+bool FolderErrorsQuiet() { return tQuietFolderErrors; }
+
 } // namespace tv

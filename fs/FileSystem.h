@@ -108,6 +108,18 @@ public:
     virtual TFindMetadata Metadata(const char* Name, bool IsDirectory) = 0;
 };
 
+// While one stands, failures to open or read a folder met on this thread are not reported:
+// a thread that reads ahead for a walk leaves them to the walk, which meets them again on its
+// own thread, in its order.
+class TQuietFolderErrors {
+public:
+    TQuietFolderErrors();
+    ~TQuietFolderErrors();
+    TQuietFolderErrors(const TQuietFolderErrors&) = delete;
+    TQuietFolderErrors& operator=(const TQuietFolderErrors&) = delete;
+};
+bool FolderErrorsQuiet();
+
 class IFileSystem {
 public:
     IFileSystem() = default;
@@ -153,9 +165,11 @@ public:
     // only while no other thread walks: folders opened before it was set are not named.
     using TFolderErrorEvent = std::function<void(const AnsiString& Folder, int Error)>;
     virtual void SetOnFolderError(TFolderErrorEvent Handler) { FOnFolderError = std::move(Handler); }
-    bool ReportsFolderErrors() const { return static_cast<bool>(FOnFolderError); }
+    // A quiet thread (one that reads ahead) never looks at the handler, which the listing's
+    // own thread may set between walks.
+    bool ReportsFolderErrors() const { return !FolderErrorsQuiet() && FOnFolderError; }
     void ReportFolderError(const AnsiString& Folder, int Error) const {
-        if (FOnFolderError) FOnFolderError(Folder, Error);
+        if (ReportsFolderErrors()) FOnFolderError(Folder, Error);
     }
 
 private:

@@ -193,9 +193,10 @@ public:
 
     std::unique_ptr<IFolder> OpenSubfolder(const char* Name) override {
         // The path only names a folder in a report: a walk that nobody listens to for
-        // failures does not build one per folder.
+        // failures does not build one per folder. A folder opened ahead of the walk may be
+        // the parent of one whose failure the walk reports, so it is named.
         AnsiString path;
-        if (FFs.ReportsFolderErrors()) {
+        if (FolderErrorsQuiet() || FFs.ReportsFolderErrors()) {
             path = FPath;
             if (path.empty() || path.back() != '/') path += '/';
             path += Name;

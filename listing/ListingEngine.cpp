@@ -75,6 +75,7 @@ public:
         FSearch.SetOnFind(nullptr);
         FSearch.SetOnListFolder(nullptr);
         FSearch.SetOnFindDir(nullptr);
+        FSearch.SetStopFlag(nullptr);
     }
     TDetach(const TDetach&) = delete;
     TDetach& operator=(const TDetach&) = delete;
@@ -107,6 +108,9 @@ bool TListingEngine::Run(const std::vector<TListingStep>& Steps, const TListingO
         Sink.Line(LongLine);
     };
     TSearchFile& Search = *FSearch;
+    Search.SetReadThreads(Options.Threads);
+    // A stop also ends a wait for a folder that a helper thread reads.
+    Search.SetStopFlag(&Stop);
     // The handlers hold this call's locals.
     const TDetach Detach(Search);
     Search.SetOnFind([&](TObject*, AnsiString Name, const TSearchFileData& Data, bool& Continue) {

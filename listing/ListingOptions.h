@@ -13,6 +13,8 @@ struct TListingOptions {
     bool Relative = false;
     // Which entries get a line.
     TEntryFilter Filter{};
+    // Threads that read folders, the listing's own included; 0 for one per core available.
+    unsigned Threads = 0;
     // An entry whose own name matches one of these gets no line, and such a folder is not
     // read at all. A folder named as a step is searched all the same.
     std::vector<AnsiString> Excludes{};

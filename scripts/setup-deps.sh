@@ -6,10 +6,11 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-base-dev libqscintilla2-qt6-dev qt6-svg-dev qt6-translations-l10n
   libicu-dev fonts-ipafont-gothic
-  hyperfine time xvfb desktop-file-utils appstream locales
+  hyperfine time xvfb xclip xdotool desktop-file-utils appstream locales
   lintian groff-base zsh
   clang-14 libclang-rt-14-dev
   llvm-14 # its symbolizer names the functions that the ThreadSanitizer suppressions match
+  bfs
 )
 # One query for all of them: a query per package takes most of a second, every run.
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null \

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <vector>
 
 namespace tv {
@@ -189,24 +190,23 @@ AnsiString GetSystemDirectory(IFileSystem& Fs) { return Fs.GetSystemDirectory();
 
 // The folders whose subfolders are still queued, held open as far as the file system allows,
 // so that each subfolder is opened relative to its parent rather than by its whole path.
-// Subfolders are queued in the order their parents were read, so the oldest parent is the
-// only one that can be asked for; those before it are done.
+// Subfolders are queued in the order their parents were read, so when a folder found by one
+// read is taken, the parents of earlier reads are done.
 class TSearchDir::TOpenParents {
 public:
     explicit TOpenParents(std::size_t Limit) : FLimit(Limit) {}
 
-    IFolder* Find(std::uint64_t Read) {
+    // Whether one more parent may be held open while the folder found by Read is walked.
+    bool Room(std::uint64_t Read) {
         while (!FOpen.empty() && FOpen.front().Read < Read) FOpen.pop_front();
-        return !FOpen.empty() && FOpen.front().Read == Read ? FOpen.front().Folder.get() : nullptr;
+        return FOpen.size() < FLimit;
     }
-    void Keep(std::uint64_t Read, std::unique_ptr<IFolder> Folder) {
-        if (FOpen.size() < FLimit) FOpen.push_back({Read, std::move(Folder)});
-    }
+    void Keep(std::uint64_t Read, std::shared_ptr<IFolder> Folder) { FOpen.push_back({Read, std::move(Folder)}); }
 
 private:
     struct TParent {
         std::uint64_t Read;
-        std::unique_ptr<IFolder> Folder;
+        std::shared_ptr<IFolder> Folder;
     };
     std::deque<TParent> FOpen;
     std::size_t FLimit;
@@ -229,8 +229,6 @@ bool TSearchDir::Search() {
     const AnsiString base = FFileSystem.GetFullPathName(FBaseDir);
     if (base.empty() || !FFileSystem.GetFileAttributes(base)) return false;
     TSearchingScope searching(FSearching);
-    const TOnExit release([this] { FEntries.Release(); });
-    FQueue.clear();
     bool Continue = true;
     try {
         Walk(base, Continue);
@@ -252,40 +250,45 @@ void TSearchDir::Walk(const AnsiString& Base, bool& Continue) {
         DoFind(Base, data, IgnoreSubDir, Continue);
     }
     if (!Continue) Abort();
-    if (!IgnoreSubDir) FQueue.push_back({Base, 0, 0, 0});
+    if (IgnoreSubDir) return;
 
-    TOpenParents parents(FFileSystem.OpenFolderBudget());
+    const std::size_t budget = FFileSystem.OpenFolderBudget();
+    // Each folder read ahead may hold a descriptor, as each parent held open does.
+    TFolderReadAhead ahead(FFileSystem, FReadThreads == 0 ? AvailableCores() : FReadThreads, kReadAheadBytes,
+                           std::max<std::size_t>(budget, 16));
+    TQueuedFolder start;
+    start.Path = Base;
+    ahead.Queue(std::move(start));
+    TOpenParents parents(budget);
     std::uint64_t reads = 0;
-    while (!FQueue.empty()) {
-        const TQueued folder = std::move(FQueue.front());
-        FQueue.pop_front();
-        FEntries.Clear();
-        std::unique_ptr<IFolder> open = OpenQueued(folder, parents);
-        const bool readable = open && open->Read(FEntries);
-        if (FOnFolderRead) FOnFolderRead(folder.Report, FEntries, readable);
-        if (!readable) continue;
-        ++reads;
-        if (ReportSubfolders(folder, *open, reads, Continue)) parents.Keep(reads, std::move(open));
+    TQueuedFolder folder;
+    for (;;) {
+        if (FStopFlag && FStopFlag->load()) Abort();
+        const TFolderReadAhead::TNext next = ahead.Next(folder, FStopFlag);
+        if (next == TFolderReadAhead::TNext::End) break;
+        if (next == TFolderReadAhead::TNext::Stopped) Abort();
+        if (!folder.Tried) ReadQueuedFolder(FFileSystem, folder);
+        if (FOnFolderRead) FOnFolderRead(folder.Report, folder.Entries, folder.Readable);
+        if (!folder.Readable) continue;
+        ReportSubfolders(folder, ++reads, parents, ahead, Continue);
     }
 }
 
-std::unique_ptr<IFolder> TSearchDir::OpenQueued(const TQueued& Folder, TOpenParents& Parents) {
-    if (IFolder* parent = Parents.Find(Folder.FoundBy)) return parent->OpenSubfolder(Folder.Path.c_str() + Folder.NameAt);
-    // The starting folder is what the user named, a link to one included; a folder found
-    // below it is never entered through a link.
-    return FFileSystem.OpenFolder(Folder.Path, Folder.FoundBy == 0);
-}
-
-// Reports the subfolders among the entries just read; true when any of them was queued.
-bool TSearchDir::ReportSubfolders(const TQueued& Folder, IFolder& Open, std::uint64_t Read, bool& Continue) {
+// Reports the subfolders among the entries just read and queues those to be walked.
+void TSearchDir::ReportSubfolders(TQueuedFolder& Folder, std::uint64_t Read, TOpenParents& Parents,
+                                  TFolderReadAhead& Ahead, bool& Continue) {
     AnsiString dir = Folder.Path;
     if (!IsLastChar(FFileSystem.CodePage(), dir, FFileSystem.PathDelimiter())) dir += FFileSystem.PathDelimiter();
-    TListedEntry entry(FFileSystem, FEntries, &Open, dir, false);
+    const TFolderEntries& entries = Folder.Entries;
+    // Null only for a folder without subfolders, whose entries need no metadata here.
+    IFolder* open = Folder.Open.get();
+    TListedEntry entry(FFileSystem, entries, open, dir, false);
     TSearchFileData data;
+    std::shared_ptr<IFolder> parent;
     bool queued = false;
-    const std::size_t count = FEntries.Count();
+    const std::size_t count = entries.Count();
     for (std::size_t i = 0; i < count; ++i) {
-        if (!FEntries.IsDirectory(i)) continue;
+        if (!entries.IsDirectory(i)) continue;
         entry.MoveTo(i);
         if (!IsSubDir(entry)) continue;
         AnsiString path = dir + entry.FileName();
@@ -294,12 +297,22 @@ bool TSearchDir::ReportSubfolders(const TQueued& Folder, IFolder& Open, std::uin
         const std::size_t report = FReports++;
         DoFind(path, data, IgnoreSubDir, Continue);
         if (!Continue) Abort();
-        if (!IgnoreSubDir) {
-            FQueue.push_back({std::move(path), dir.size(), Read, report});
+        if (IgnoreSubDir) continue;
+        if (!queued) {
             queued = true;
+            if (open && Parents.Room(Folder.FoundBy)) {
+                parent = std::move(Folder.Open);
+                Parents.Keep(Read, parent);
+            }
         }
+        TQueuedFolder sub;
+        sub.Path = std::move(path);
+        sub.NameAt = dir.size();
+        sub.FoundBy = Read;
+        sub.Report = report;
+        sub.Parent = parent;
+        Ahead.Queue(std::move(sub));
     }
-    return queued;
 }
 
 // ---- TSearchFile ----

@@ -4,10 +4,11 @@
 #include "base/Classes.h"
 #include "base/DateTime.h"
 #include "fs/FileSystem.h"
+#include "search/FolderReadAhead.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -165,6 +166,18 @@ public:
     using TFolderReadEvent = std::function<void(std::size_t Report, const TFolderEntries& Entries, bool Readable)>;
     void SetOnFolderRead(TFolderReadEvent Value) { FOnFolderRead = std::move(Value); }
 
+    // How many threads read folders: the walk's own and helpers that read the queued folders
+    // ahead of it. The reports, the folder reads and their order are the same for every
+    // count. 0, the default, is one per core available; 1 reads on the walk's thread alone.
+    unsigned ReadThreads() const { return FReadThreads; }
+    void SetReadThreads(unsigned Value) { FReadThreads = Value; }
+    // Memory that folders read ahead of the walk may hold.
+    static constexpr std::size_t kReadAheadBytes = 64u << 20;
+
+    // A flag of the owner's that ends the walk, as a handler's stop does, also while it waits
+    // for a folder that a helper reads. Null for none.
+    void SetStopFlag(const std::atomic<bool>* Flag) { FStopFlag = Flag; }
+
     // True when the walk ran to its end; false when it did not start or was stopped.
     bool Search();
 
@@ -172,26 +185,16 @@ protected:
     virtual void DoFind(const AnsiString& Name, const TSearchFileData& Data, bool& IgnoreSubDir, bool& Continue);
 
 private:
-    // A folder still to be walked: its path, where its own name starts in the path, the
-    // read that found it (0 for the starting folder) and the report that offered it.
-    struct TQueued {
-        AnsiString Path;
-        std::size_t NameAt = 0;
-        std::uint64_t FoundBy = 0;
-        std::size_t Report = 0;
-    };
     class TOpenParents;
 
     static bool IsSubDir(IFindHandle& FindData);
     void Walk(const AnsiString& Base, bool& Continue);
-    std::unique_ptr<IFolder> OpenQueued(const TQueued& Folder, TOpenParents& Parents);
-    bool ReportSubfolders(const TQueued& Folder, IFolder& Open, std::uint64_t Read, bool& Continue);
+    void ReportSubfolders(TQueuedFolder& Folder, std::uint64_t Read, TOpenParents& Parents, TFolderReadAhead& Ahead,
+                          bool& Continue);
 
-    // The folders still to be walked, first in first out.
-    std::deque<TQueued> FQueue;
-    // The entries of the folder being read; its memory serves the whole walk.
-    TFolderEntries FEntries;
     std::size_t FReports = 0;
+    unsigned FReadThreads = 0;
+    const std::atomic<bool>* FStopFlag = nullptr;
     TFolderReadEvent FOnFolderRead;
     AnsiString FBaseDir;
     TEventSlot<TSearchDirEvent> FOnFind;
@@ -228,6 +231,11 @@ public:
     static constexpr std::size_t kDefaultKeptListingLimit = 64u << 20;
     std::size_t KeptListingLimit() const { return FKeptListingLimit; }
     void SetKeptListingLimit(std::size_t Bytes) { FKeptListingLimit = Bytes; }
+    // How many threads read the folders of a recursive search (see TSearchDir).
+    unsigned ReadThreads() const { return FSearchDir->ReadThreads(); }
+    void SetReadThreads(unsigned Value) { FSearchDir->SetReadThreads(Value); }
+    // A flag of the owner's that ends the walk also while it waits for a helper's read.
+    void SetStopFlag(const std::atomic<bool>* Flag) { FSearchDir->SetStopFlag(Flag); }
 
     // Whether a recursive search lists each folder as soon as its walk has read it, rather
     // than walking the whole tree first. The folders are listed in the same order either way,

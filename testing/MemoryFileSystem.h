@@ -3,6 +3,7 @@
 
 #include "fs/FileSystem.h"
 
+#include <atomic>
 #include <vector>
 
 namespace tv {
@@ -62,6 +63,7 @@ public:
     void SetSystemDirectory(const AnsiString& Path) { FSystemDirectory = Path; }
 
     // Finds not yet closed, and entries whose metadata has been read: tests look at them.
+    // Counted from every thread that reads ahead for a walk.
     int OpenHandles() const { return FOpenHandles; }
     int MetadataReads() const { return FMetadataReads; }
     // Folders opened for a walk (by path or relative to another), and reads of them.
@@ -85,10 +87,10 @@ private:
     AnsiString FWindowsDirectory;
     AnsiString FSystemDirectory;
     int FUtcOffsetMinutes = 0;
-    int FOpenHandles = 0;
-    int FMetadataReads = 0;
-    int FFolderOpens = 0;
-    int FFolderReads = 0;
+    std::atomic<int> FOpenHandles{0};
+    std::atomic<int> FMetadataReads{0};
+    std::atomic<int> FFolderOpens{0};
+    std::atomic<int> FFolderReads{0};
     std::size_t FOpenFolderBudget = 64;
 };
 

@@ -56,8 +56,8 @@ public:
 
     void Beep() override { ++Beeps; }
     void ShellOpen(const AnsiString& FileOrAddress) override { Opened.push_back(FileOrAddress); }
-    void SetClipboardText(const AnsiString& Text) override {
-        Clipboard = Text;
+    void SetClipboardText(std::string_view Text) override {
+        Clipboard.assign(Text);
         ClipboardFilled = true;
     }
     bool ClipboardHasText() override { return ClipboardFilled; }

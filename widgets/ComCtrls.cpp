@@ -35,10 +35,11 @@ void TStatusBar::SetPanelWidth(int Index, int Width) {
     update();
 }
 
-void TStatusBar::SetPanelText(int Index, const AnsiString& Text) {
+void TStatusBar::SetPanelText(int Index, std::string_view Text) {
     TPanel& Panel = FPanels.at(Index);
     if (Panel.Text == Text) return;
-    Panel.Text = Text;
+    // Assigned in place: the caret's panel changes with every listed line.
+    Panel.Text.assign(Text);
     Panel.TextWidth = -1;
     update();
 }

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <string_view>
 #include <vector>
 
 namespace tv {
@@ -20,7 +21,7 @@ public:
     int PanelWidth(int Index) const;
     void SetPanelWidth(int Index, int Width);
     const AnsiString& PanelText(int Index) const { return FPanels.at(Index).Text; }
-    void SetPanelText(int Index, const AnsiString& Text);
+    void SetPanelText(int Index, std::string_view Text);
     // A panel that fits its text keeps its width as the least and widens to show the
     // whole text.
     void SetPanelFitsText(int Index, bool Value);

@@ -2,6 +2,7 @@
 
 #include "FilterDialog.h"
 #include "QtText.h"
+#include "fs/CodePage.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -224,12 +225,22 @@ void TQtDialogService::ShellOpen(const AnsiString& FileOrAddress) {
     QDesktopServices::openUrl(Url);
 }
 
-void TQtDialogService::SetClipboardText(const AnsiString& Text) {
+QMimeData* PlainTextMimeData(std::string_view Text) {
     auto* Data = new QMimeData;
-    Data->setText(ToQString(Text));
+    const QByteArray Bytes(Text.data(), static_cast<qsizetype>(Text.size()));
+    // Qt hands text/plain bytes to X11 readers as they are and makes a string of them only
+    // when one is asked for: a long list is not turned into UTF-16 and back for every paste.
+    if (IsWellFormedUtf8(Text))
+        Data->setData(QStringLiteral("text/plain"), Bytes);
+    else
+        Data->setText(ToQString(Text));
     // The exact bytes too, so that names that are not valid text survive a copy and paste.
-    Data->setData(Utf8Plain, QByteArray(Text.data(), static_cast<qsizetype>(Text.size())));
-    QApplication::clipboard()->setMimeData(Data);
+    Data->setData(Utf8Plain, Bytes);
+    return Data;
+}
+
+void TQtDialogService::SetClipboardText(std::string_view Text) {
+    QApplication::clipboard()->setMimeData(PlainTextMimeData(Text));
 }
 
 bool TQtDialogService::ClipboardHasText() {

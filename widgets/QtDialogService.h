@@ -5,6 +5,10 @@
 
 #include <QStringList>
 
+#include <string_view>
+
+class QMimeData;
+
 namespace tv {
 
 class TQtDialogService : public TDialogService {
@@ -15,10 +19,16 @@ public:
     bool ExecuteFilterDialog(TFilterDialogRequest& Request) override;
     void Beep() override;
     void ShellOpen(const AnsiString& FileOrAddress) override;
-    void SetClipboardText(const AnsiString& Text) override;
+    void SetClipboardText(std::string_view Text) override;
     bool ClipboardHasText() override;
     AnsiString ClipboardText() override;
 };
+
+// Text for the clipboard or the X11 selection, its bytes copied once. Well-formed UTF-8 is
+// offered as it is, and converted only for a reader that asks for Qt's own string; other
+// bytes as text with replacement characters. The exact bytes are always there too, as
+// text/plain;charset=utf-8.
+QMimeData* PlainTextMimeData(std::string_view Text);
 
 // "Text (*.txt)|*.txt|All (*.*)|*.*" as Qt's name filters: "Text (*.txt) (*.txt)",
 // "All (*.*) (*)"; shown with their details hidden, they read as the captions.

@@ -2,8 +2,12 @@
 
 #include "Application.h"
 #include "ScintillaView.h"
+#include "QtDialogService.h"
 #include "base/DialogService.h"
 #include "text/TextLines.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 
 #include <algorithm>
@@ -67,13 +71,14 @@ QWidget* TRichEdit::Widget() const { return FView; }
 
 TScintillaView* TRichEdit::View() const { return FView; }
 
-AnsiString TRichEdit::Range(std::int64_t Start, std::int64_t End) const {
-    if (End <= Start) return AnsiString();
-    // The range pointer is valid until the next change; the bytes are copied at once.
+std::string_view TRichEdit::RangeView(std::int64_t Start, std::int64_t End) const {
+    if (End <= Start) return {};
     const auto* Bytes = reinterpret_cast<const char*>(FView->Send(
         Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(Start), static_cast<long>(End - Start)));
-    return AnsiString(Bytes, static_cast<size_t>(End - Start));
+    return {Bytes, static_cast<size_t>(End - Start)};
 }
+
+AnsiString TRichEdit::Range(std::int64_t Start, std::int64_t End) const { return AnsiString(RangeView(Start, End)); }
 
 std::int64_t TRichEdit::DocLength() const { return FView->Send(Sci::SCI_GETLENGTH); }
 
@@ -201,10 +206,13 @@ void TRichEdit::Allocate(std::int64_t Bytes) {
 
 void TRichEdit::Reserve(std::int64_t Bytes) {
     if (Bytes <= FAllocated) return;
-    // A guess that grows a little at a time must not make a growth each time, and an early
-    // guess may be far off: at most a few times the present text is set aside.
-    const std::int64_t Now = std::max<std::int64_t>(TextLength(), MinAllocation);
-    Allocate(std::min({Bytes + Bytes / 4, 8 * Now, FCapacity}));
+    // A growth costs as much as the new buffer is big (Scintilla copies the text and clears
+    // the rest), so the guess is taken once and whole, or not at all. An early guess may
+    // be far off: until it is at most eight times the present text the buffer grows as
+    // the text needs, by doubling.
+    const std::int64_t Whole = std::min(Bytes + Bytes / 4, FCapacity);
+    if (Whole > 8 * std::max<std::int64_t>(TextLength(), MinAllocation)) return;
+    Allocate(Whole);
 }
 
 int TRichEdit::LineCount() const {
@@ -361,7 +369,18 @@ void TRichEdit::SetLine(int Index, const AnsiString& Text) {
 
 void TRichEdit::SelectAll() {
     Flush();
-    SetSelection(0, DocLength());
+    const std::int64_t Length = DocLength();
+    if (FView->Send(Sci::SCI_GETSELECTIONMODE) != Sci::SC_SEL_STREAM || Length == 0) {
+        SetSelection(0, Length);
+        return;
+    }
+    // QScintilla makes every selection the X11 selection at once, through a UTF-16 copy of
+    // it: for all of a long list that is seconds. This selection is offered as its bytes.
+    FView->Send(Sci::SCI_SETSELECTION, static_cast<unsigned long>(Length), 0);
+    FView->Send(Sci::SCI_SCROLLCARET);
+    if (QClipboard* Clipboard = QGuiApplication::clipboard(); Clipboard->supportsSelection())
+        Clipboard->setMimeData(PlainTextMimeData(RangeView(0, Length)), QClipboard::Selection);
+    SelectionMoved();
 }
 
 void TRichEdit::ClearSelection() {
@@ -387,14 +406,21 @@ std::int64_t TRichEdit::FindText(const AnsiString& Text, std::int64_t Start, std
     return FView->SendText(Sci::SCI_SEARCHINTARGET, Text.size(), Text.data());
 }
 
+// The selected bytes, without a copy; valid until the text next changes.
+std::string_view TRichEdit::SelBytes() {
+    Flush();
+    const std::int64_t Start = SelStart();
+    return RangeView(Start, Start + SelLength());
+}
+
 void TRichEdit::CopyToClipboard() {
     if (SelLength() == 0) return;
-    DialogService().SetClipboardText(SelText());
+    DialogService().SetClipboardText(SelBytes());
 }
 
 void TRichEdit::CutToClipboard() {
     if (SelLength() == 0) return;
-    DialogService().SetClipboardText(SelText());
+    DialogService().SetClipboardText(SelBytes());
     SetSelText(AnsiString());
 }
 

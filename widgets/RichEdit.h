@@ -110,8 +110,10 @@ public:
     void Flush();
     // A hint that the text will grow to about Bytes: room is made for it at once, so that a
     // long listing is not copied into ever bigger buffers. It changes nothing that can be
-    // read; a hint far above the present text is taken only in part.
+    // read; a hint far above the present text waits until the text has grown.
     void Reserve(std::int64_t Bytes);
+    // The room that the editor holds for its text now.
+    std::int64_t Allocated() const { return FAllocated; }
 
 protected:
     virtual void DoChange();
@@ -128,6 +130,8 @@ private:
 
     std::int64_t DocLength() const;
     AnsiString Range(std::int64_t Start, std::int64_t End) const;
+    std::string_view RangeView(std::int64_t Start, std::int64_t End) const;
+    std::string_view SelBytes();
     bool EndsWithBreak() const;
     bool EndInView() const;
     void Queue(const char* Data, size_t Size);

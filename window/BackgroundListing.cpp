@@ -119,7 +119,9 @@ private:
 void TBackgroundListing::Run(std::vector<TListingStep> Steps, const TListingOptions& Options) {
     try {
         TBatchSink Sink(*this);
-        FEngine.Run(Steps, Options, FStop, Sink, &Sink);
+        TListingOptions WithThreads = Options;
+        WithThreads.Threads = FReadThreads;
+        FEngine.Run(Steps, WithThreads, FStop, Sink, &Sink);
     } catch (...) {
         std::lock_guard Lock(FMutex);
         FError = std::current_exception();

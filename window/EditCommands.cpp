@@ -27,7 +27,7 @@ void TMainWindow::ShowCaretPosition() {
     char* End = std::to_chars(Text, Text + 20, FCaretLine + 1).ptr;
     End = std::copy_n(" / ", 3, End);
     End = std::to_chars(End, Text + sizeof Text, Count).ptr;
-    StatusBar->SetPanelText(1, AnsiString(Text, End));
+    StatusBar->SetPanelText(1, std::string_view(Text, static_cast<std::size_t>(End - Text)));
     CaretBar->SetMax(Count);
     CaretBar->SetPosition(FCaretLine);
     FEditActionUpdate.Request(this);

@@ -70,6 +70,43 @@ TEST(CommandLine, WrongCommandLinesSayWhatIsWrong) {
     }
 }
 
+TEST(CommandLine, ThreadsTakeAPositiveWholeNumber) {
+    const std::pair<std::vector<AnsiString>, unsigned> Good[] = {
+        {{"dir"}, 0u},
+        {{"-j", "1", "dir"}, 1u},
+        {{"-pj8", "dir"}, 8u},
+        {{"--threads", "12", "dir"}, 12u},
+        {{"--threads=3", "dir"}, 3u},
+        {{"-j", "007", "dir"}, 7u},
+        {{"-j", "4294967295", "dir"}, 4294967295u},
+    };
+    for (const auto& [Args, Threads] : Good) {
+        TCommandLine Line;
+        AnsiString Error;
+        ASSERT_TRUE(ParseCommandLine(Args, Line, Error)) << Error;
+        EXPECT_EQ(Line.Threads, Threads) << Args[0];
+        EXPECT_EQ(Line.Paths, (std::vector<AnsiString>{"dir"}));
+    }
+    const std::pair<std::vector<AnsiString>, AnsiString> Bad[] = {
+        {{"-j", "0"}, "invalid thread count '0' for -j (a positive whole number)"},
+        {{"--threads", "-2"}, "invalid thread count '-2' for --threads (a positive whole number)"},
+        {{"--threads=+2"}, "invalid thread count '+2' for --threads (a positive whole number)"},
+        {{"-j2x"}, "invalid thread count '2x' for -j (a positive whole number)"},
+        {{"-j", ""}, "invalid thread count '' for -j (a positive whole number)"},
+        {{"-j", "1.5"}, "invalid thread count '1.5' for -j (a positive whole number)"},
+        {{"-j", "4294967296"}, "invalid thread count '4294967296' for -j (a positive whole number)"},
+        {{"-p", "--threads"}, "option --threads needs a value"},
+        {{"-pj"}, "option -j needs a value"},
+    };
+    for (const auto& [Args, Expected] : Bad) {
+        TCommandLine Line;
+        AnsiString Error;
+        EXPECT_FALSE(ParseCommandLine(Args, Line, Error)) << Expected;
+        EXPECT_EQ(Error, Expected);
+    }
+    EXPECT_NE(UsageText().find("-j, --threads N"), AnsiString::npos);
+}
+
 TEST(CommandLine, ScreenshotTakesAFileName) {
     TCommandLine Line;
     AnsiString Error;

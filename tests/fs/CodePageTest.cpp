@@ -73,6 +73,28 @@ TEST(CodePage, DecodeUtf8) {
     }
 }
 
+// The ASCII run is read eight bytes at a time: a bad byte after one, two or no such
+// steps must still be found.
+TEST(CodePage, IsWellFormedUtf8) {
+    const struct {
+        std::string text;
+        bool expected;
+    } cases[] = {
+        {"", true},
+        {"/home/user/a.txt\n", true},
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E/\xF0\x9F\x98\x80", true},
+        {std::string("a\0b", 3), true},
+        {"abcdefgh\xFF", false},
+        {"abcdefghijklmnop\x80q", false},
+        {"0123456\xC0\xAF", false},         // overlong "/"
+        {"\xED\xA0\x80", false},            // a surrogate
+        {"\xF4\x90\x80\x80", false},        // above U+10FFFF
+        {"abcdefghijkl\xE3\x81", false},     // cut off at the end
+        {"\xE3\x81\x82" "abcdefgh", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tv::IsWellFormedUtf8(c.text), c.expected) << c.text;
+}
+
 TEST(CodePage, FoldAsciiTouchesOnlyLowerCaseLetters) {
     for (int b = 0; b < 256; ++b) {
         const auto c = static_cast<unsigned char>(b);

@@ -33,6 +33,10 @@ results=$(bash --norc --noprofile -c '
   offer torvane -n "*" ""
   offer torvane -pn ""
   offer torvane --screenshot al
+  offer torvane -pj ""
+  offer torvane --th
+  offer torvane --threads 2 --n
+  offer torvane -j 2 al
 ' completion "$bash_file")
 expected='complete -F _torvane torvane
 f|d|
@@ -46,6 +50,10 @@ al pine|album|alpha|
 -rfile|
 -rfile|al pine|album|alpha|
 |
+al pine|album|alpha|
+|
+--threads|
+--null|--name|
 al pine|album|alpha|'
 # compgen lists files in the order of the folder; compare each answer's set.
 normalize() { while IFS= read -r line; do tr '|' '\n' <<<"$line" | sort | tr '\n' '|'; echo; done; }
@@ -99,8 +107,8 @@ f|d
 f|d
 f|d
 d
---print|--relative|--sort|--null|--type|--name|--exclude|--max-depth|--long|--screenshot|--help|--version
---relative|--null|--type|--name|--exclude|--max-depth|--long|--screenshot|--help|--version
+--print|--relative|--sort|--null|--type|--name|--exclude|--max-depth|--long|--threads|--screenshot|--help|--version
+--relative|--null|--type|--name|--exclude|--max-depth|--long|--threads|--screenshot|--help|--version
 --null|--name
 al\ pine|album|alpha
 

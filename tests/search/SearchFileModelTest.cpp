@@ -56,7 +56,8 @@ bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-void RunModelCheck(TMemoryFileSystem::TProfile profile, char delim, const std::string& root, const Strings& stems) {
+void RunModelCheck(TMemoryFileSystem::TProfile profile, char delim, const std::string& root, const Strings& stems,
+                   unsigned threads = 0) {
     for (unsigned seed = 1; seed <= 150; ++seed) {
         std::mt19937 rng(seed);
         TMemoryFileSystem fs(profile);
@@ -94,6 +95,7 @@ void RunModelCheck(TMemoryFileSystem::TProfile profile, char delim, const std::s
         if (stopAt >= 0) finds.resize(stopAt + 1);
 
         tv::TSearchFile search(nullptr, fs);
+        search.SetReadThreads(threads);
         search.SetDirectory(root);
         search.SetRecursive(recursive);
         search.SetSearchName(mask);
@@ -129,6 +131,17 @@ TEST(SearchFileModel, WindowsProfile) {
     // "表" and "ソ" have the trail byte "\"; the starting folder and some names end in one.
     RunModelCheck(TMemoryFileSystem::TProfile::Windows, '\\', "C:\\start\\\x95\x5C",
                   {"f", ".dot", "x y", "\x95\x5C", "\x83\x5C", "A"});
+}
+
+// However many threads read the folders ahead, the events and their order are the same.
+TEST(SearchFileModel, OnOneTwoAndEightThreads) {
+    for (const unsigned threads : {1u, 2u, 8u}) {
+        SCOPED_TRACE(threads);
+        RunModelCheck(TMemoryFileSystem::TProfile::Posix, '/', "/start/here",
+                      {"f", ".dot", "with space ", "\xE6\x97\xA5", "a.b."}, threads);
+        RunModelCheck(TMemoryFileSystem::TProfile::Windows, '\\', "C:\\start\\\x95\x5C",
+                      {"f", ".dot", "x y", "\x95\x5C", "\x83\x5C", "A"}, threads);
+    }
 }
 
 } // namespace

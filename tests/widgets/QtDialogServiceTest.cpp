@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
@@ -12,6 +13,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMimeDatabase>
 #include <QScreen>
 #include <QTest>
@@ -65,6 +67,30 @@ TEST(QtDialogService, OtherMessageBoxesStandOverTheirWindow) {
     const QRect Box = MessageBoxPlacement(Request);
     ASSERT_FALSE(Box.isEmpty());
     EXPECT_TRUE(Box.intersects(QRect(0, 0, 240, 120))) << Box.x() << "," << Box.y();
+}
+
+// Copied text reaches other programs as text, and comes back through the service byte for
+// byte, also when it is not well-formed UTF-8.
+TEST(QtDialogService, ClipboardTextKeepsItsBytesAndReadsAsText) {
+    const struct {
+        std::string Text;
+        QString AsText;
+    } Cases[] = {
+        {"/tmp/a.txt\n/tmp/\xE6\x97\xA5\xE6\x9C\xAC.txt\n", QString::fromUtf8("/tmp/a.txt\n/tmp/日本.txt\n")},
+        {std::string("nul\0in\n", 7), QString::fromUtf8("nul\0in\n", 7)},
+        {"bad\xFF name\n", QString::fromUtf8("bad\uFFFD name\n")},
+    };
+    for (const auto& Case : Cases) {
+        TQtDialogService Service;
+        Service.SetClipboardText(Case.Text);
+        EXPECT_TRUE(Service.ClipboardHasText());
+        EXPECT_EQ(Service.ClipboardText(), Case.Text);
+        const QMimeData* Data = QApplication::clipboard()->mimeData();
+        ASSERT_TRUE(Data);
+        EXPECT_TRUE(Data->hasText());
+        EXPECT_EQ(Data->text(), Case.AsText);
+        EXPECT_EQ(Data->data(QStringLiteral("text/plain")), Case.AsText.toUtf8());
+    }
 }
 
 TEST(QtNameFilters, KeepTheCaptionsAndLetAllFilesMatchNamesWithoutADot) {

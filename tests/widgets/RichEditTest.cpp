@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace tv {
@@ -139,6 +140,45 @@ TEST_F(RichEditTest, ReservingRoomChangesNothingThatCanBeRead) {
         EXPECT_EQ(Edit.Line(500), "last");
         EXPECT_EQ(Edit.Text().size(), static_cast<size_t>(Length) + 5);
         EXPECT_EQ(Edit.Line(499), Line);
+    }
+}
+
+// Every growth of the buffer copies the text and clears all of the new buffer, so a long
+// listing that hints at its size before each batch must grow it a few times only: the
+// bytes of all growths together stay within a small multiple of the text, whether the
+// guess is right from the start, creeps up to the truth, or is far too big.
+TEST_F(RichEditTest, ALongListingGrowsTheBufferAFewTimesWhateverTheGuess) {
+    const AnsiString Line(999, 'g');
+    constexpr int Batches = 64, LinesPerBatch = 1000;
+    constexpr std::int64_t Final = std::int64_t{Batches} * LinesPerBatch * 1000;
+    struct TCase {
+        const char* Name;
+        std::function<std::int64_t(int Batch)> Guess;
+        std::int64_t Bound;
+    };
+    const TCase Cases[] = {
+        {"right", [](int) { return Final; }, 2 * Final},
+        {"creeping", [](int Batch) { return Final / 2 + Final / 2 * Batch / Batches; }, 3 * Final},
+        {"far too big", [](int) { return 100 * Final; }, 4 * Final},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TRichEdit Fresh(nullptr, &Window);
+        std::int64_t Grown = 0, Last = 0;
+        auto Note = [&] {
+            if (Fresh.Allocated() != Last) Grown += Last = Fresh.Allocated();
+        };
+        for (int Batch = 0; Batch < Batches; ++Batch) {
+            Fresh.Reserve(Case.Guess(Batch));
+            Note();
+            for (int I = 0; I < LinesPerBatch; ++I) {
+                Fresh.Append(Line);
+                Note();
+            }
+        }
+        EXPECT_EQ(Fresh.TextLength(), Final);
+        EXPECT_GE(Fresh.Allocated(), Final);
+        EXPECT_LE(Grown, Case.Bound) << Grown / 1e6 << " MB for a text of " << Final / 1e6 << " MB";
     }
 }
 

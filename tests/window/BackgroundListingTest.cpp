@@ -2,6 +2,7 @@
 // and the window's state while a listing runs, is stopped or is closed.
 #include "GatedFileSystem.h"
 #include "ListingWait.h"
+#include "RecordingFileSystem.h"
 #include "tests/cli/PrintedListing.h"
 #include "RecordingFileSystem.h"
 #include "window/MainWindow.h"

@@ -1,0 +1,202 @@
+// The window's cost per line as the text grows: the real window, offscreen, listing a tree
+// of about 900,000 entries and one three times that size, each run a fresh process.
+//
+//   window_growth_bench --make DIR          makes DIR/part0..part2, 900,900 entries each
+//   window_growth_bench [--tree DIR] [--runs N]
+//
+// For each run it prints the wall time from the window's creation to the whole list in
+// the editor, the processor time of the GUI thread, and the longest pauses: between two
+// turns of the event loop (a 10 ms timer) and between two paints of the editor. Then the
+// medians and the ratio big/small, which stays near 3 when the cost per line is flat.
+#include "BenchUtil.h"
+#include "window/MainWindow.h"
+#include "testing/ScriptedDialogService.h"
+#include "base/Services.h"
+#include "widgets/Application.h"
+#include "widgets/ScintillaView.h"
+
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+
+using bench::Median;
+using bench::Now;
+
+namespace {
+
+constexpr int Parts = 3;
+constexpr int FoldersPerPart = 900;
+constexpr int FilesPerFolder = 1000;
+
+// Names long enough that a line is about 84 bytes, as in the listings this is about.
+int MakeTree(const std::string& Dir) {
+    char Path[512];
+    for (int P = 0; P < Parts; ++P) {
+        std::snprintf(Path, sizeof Path, "%s/part%d", Dir.c_str(), P);
+        std::filesystem::create_directories(Path);
+        for (int F = 0; F < FoldersPerPart; ++F) {
+            std::snprintf(Path, sizeof Path, "%s/part%d/folder %04d of the listing", Dir.c_str(), P, F);
+            if (mkdir(Path, 0755) != 0 && errno != EEXIST) return 1;
+            const int Folder = open(Path, O_DIRECTORY | O_RDONLY);
+            for (int I = 0; I < FilesPerFolder; ++I) {
+                char Name[64];
+                std::snprintf(Name, sizeof Name, "report-%06d.data.txt", I);
+                const int Fd = openat(Folder, Name, O_CREAT | O_WRONLY, 0644);
+                if (Fd >= 0) close(Fd);
+            }
+            close(Folder);
+        }
+        std::printf("made %s/part%d\n", Dir.c_str(), P);
+    }
+    return 0;
+}
+
+double ThreadCpu() {
+    timespec T{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+    return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) / 1e9;
+}
+
+// Notes the longest gap between paints of a widget.
+class TPaintGaps : public QObject {
+public:
+    double Last = 0, Longest = 0;
+    long Paints = 0;
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint) {
+            const double T = Now();
+            if (Last > 0) Longest = std::max(Longest, T - Last);
+            Last = T;
+            ++Paints;
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+};
+
+int RunOnce(char* Program, const char* Tree) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int Argc = 1;
+    char* Argv[] = {Program, nullptr};
+    tv::TQtApplication App(Argc, Argv);
+    tv::TScriptedDialogService Service;
+    tv::TServicesScope Installed{{.Dialogs = &Service}};
+    tv::InstallFontSubstitutes();
+    TPaintGaps Gaps;
+    // The longest pause in wall time follows the machine's load; the processor time that
+    // the GUI thread spent in it does not.
+    double LastTick = 0, LongestTick = 0, LastTickCpu = 0, LongestTickCpu = 0;
+    QTimer Tick;
+    QObject::connect(&Tick, &QTimer::timeout, [&] {
+        const double T = Now(), Cpu = ThreadCpu();
+        if (LastTick > 0) {
+            LongestTick = std::max(LongestTick, T - LastTick);
+            LongestTickCpu = std::max(LongestTickCpu, Cpu - LastTickCpu);
+        }
+        LastTick = T;
+        LastTickCpu = Cpu;
+    });
+    Tick.start(10);
+    const double Start = Now();
+    const double StartGuiCpu = bench::ProcessorTime(RUSAGE_THREAD);
+    auto* Form = new tv::TMainWindow(tv::TCommandLine{.Paths = {Tree}});
+    Form->Editor()->View()->viewport()->installEventFilter(&Gaps);
+    Form->show();
+    if (Form->Listing()) {
+        QSignalSpy Finished(Form->BackgroundListing, &tv::TBackgroundListing::finished);
+        Finished.wait(3600000);
+    }
+    Form->Editor()->Flush();
+    const double Elapsed = Now() - Start;
+    const double GuiCpu = bench::ProcessorTime(RUSAGE_THREAD) - StartGuiCpu;
+    std::printf("seconds=%.6f gui_cpu=%.6f lines=%d bytes=%lld tick_gap=%.6f tick_cpu=%.6f paint_gap=%.6f paints=%ld\n",
+                Elapsed, GuiCpu, Form->Editor()->LineCount(), static_cast<long long>(Form->Editor()->TextLength()),
+                LongestTick, LongestTickCpu, Gaps.Longest, Gaps.Paints);
+    delete Form;
+    return 0;
+}
+
+struct TOnce {
+    double Seconds = 0, GuiCpu = 0, TickGap = 0, TickCpu = 0, PaintGap = 0;
+    long Lines = 0, Paints = 0;
+    long long Bytes = 0;
+};
+
+TOnce RunChild(const std::string& Self, const std::string& Tree) {
+    const char* Out = "/tmp/torvane-winperf-growth.out";
+    bench::TimeCommand({Self, "--once", Tree}, {}, Out);
+    std::ifstream In(Out);
+    std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    TOnce R;
+    std::sscanf(Text.c_str(), "seconds=%lf gui_cpu=%lf lines=%ld bytes=%lld tick_gap=%lf tick_cpu=%lf paint_gap=%lf paints=%ld",
+                &R.Seconds, &R.GuiCpu, &R.Lines, &R.Bytes, &R.TickGap, &R.TickCpu, &R.PaintGap, &R.Paints);
+    return R;
+}
+
+void Report(const char* Name, const std::vector<TOnce>& Runs) {
+    std::vector<double> S, C, T, U, P;
+    for (const TOnce& R : Runs) {
+        S.push_back(R.Seconds);
+        C.push_back(R.GuiCpu);
+        T.push_back(R.TickGap);
+        U.push_back(R.TickCpu);
+        P.push_back(R.PaintGap);
+    }
+    std::printf("%s: %ld lines, %.1f MB; median %.3f s, GUI thread %.3f s; longest pause (median of runs): "
+                "event loop %.0f ms (GUI thread busy %.0f ms of it), paint %.0f ms\n",
+                Name, Runs.back().Lines, Runs.back().Bytes / 1e6, Median(S), Median(C), Median(T) * 1e3,
+                Median(U) * 1e3, Median(P) * 1e3);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string Tree = "/tmp/torvane-winperf/tree";
+    int Runs = 3;
+    for (int I = 1; I < argc; ++I) {
+        if (!std::strcmp(argv[I], "--once") && I + 1 < argc) return RunOnce(argv[0], argv[I + 1]);
+        if (!std::strcmp(argv[I], "--make") && I + 1 < argc) return MakeTree(argv[I + 1]);
+        if (!std::strcmp(argv[I], "--tree") && I + 1 < argc) Tree = argv[++I];
+        else if (!std::strcmp(argv[I], "--runs") && I + 1 < argc) Runs = std::atoi(argv[++I]);
+    }
+    const std::string Small = Tree + "/part0";
+    struct stat Info{};
+    if (stat(Small.c_str(), &Info) != 0) {
+        std::fprintf(stderr, "no tree at %s: make it with --make %s\n", Tree.c_str(), Tree.c_str());
+        return 1;
+    }
+    char Self[4096];
+    const ssize_t N = readlink("/proc/self/exe", Self, sizeof Self - 1);
+    if (N <= 0) return 1;
+    Self[N] = '\0';
+    // One warm-up of each (the page cache), then interleaved runs.
+    RunChild(Self, Small);
+    RunChild(Self, Tree);
+    std::vector<TOnce> SmallRuns, BigRuns;
+    for (int R = 0; R < Runs; ++R) {
+        SmallRuns.push_back(RunChild(Self, Small));
+        BigRuns.push_back(RunChild(Self, Tree));
+        for (const TOnce* Run : {&SmallRuns.back(), &BigRuns.back()})
+            std::printf("run %d: %8ld lines %.3f s, GUI %.3f s, pauses: loop %.0f ms (busy %.0f ms), paint %.0f ms "
+                        "(%ld paints)\n",
+                        R + 1, Run->Lines, Run->Seconds, Run->GuiCpu, Run->TickGap * 1e3, Run->TickCpu * 1e3,
+                        Run->PaintGap * 1e3, Run->Paints);
+    }
+    Report("small", SmallRuns);
+    Report("big  ", BigRuns);
+    auto Medians = [](const std::vector<TOnce>& Runs, double TOnce::*Field) {
+        std::vector<double> V;
+        for (const TOnce& R : Runs) V.push_back(R.*Field);
+        return Median(V);
+    };
+    std::printf("ratio big/small: wall %.2f, GUI thread %.2f (lines %.2f; target at most 3.3)\n",
+                Medians(BigRuns, &TOnce::Seconds) / Medians(SmallRuns, &TOnce::Seconds),
+                Medians(BigRuns, &TOnce::GuiCpu) / Medians(SmallRuns, &TOnce::GuiCpu),
+                static_cast<double>(BigRuns.back().Lines) / static_cast<double>(SmallRuns.back().Lines));
+    return 0;
+}

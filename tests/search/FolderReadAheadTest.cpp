@@ -1,0 +1,270 @@
+// Folders read ahead on helper threads: the same events, folder failures and order as on one
+// thread, also when folders vanish or can't be read where the helpers meet them first, and a
+// stop that does not wait for a helper stuck in a read.
+#include "search/SearchFile.h"
+
+#include "testing/MemoryFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using tv::AnsiString;
+using tv::IFileSystem;
+using tv::IFolder;
+using Strings = std::vector<std::string>;
+
+// A folder failure that only the walk may report: helpers read quietly.
+class TFaultyFileSystem;
+
+class TFaultyFolder final : public IFolder {
+public:
+    TFaultyFolder(TFaultyFileSystem& Fs, std::unique_ptr<IFolder> Inner, AnsiString Path)
+        : FLive(Fs), FFs(Fs), FInner(std::move(Inner)), FPath(std::move(Path)) {}
+    bool Read(tv::TFolderEntries& Entries) override;
+    std::unique_ptr<IFolder> OpenSubfolder(const char* Name) override;
+    tv::TFindMetadata Metadata(const char* Name, bool IsDirectory) override { return FInner->Metadata(Name, IsDirectory); }
+
+private:
+    // Counts the folder as open until its inner folder is closed too: declared first, so
+    // destroyed last.
+    struct TLive {
+        explicit TLive(TFaultyFileSystem& Fs);
+        ~TLive();
+        TFaultyFileSystem& Fs;
+    } FLive;
+    TFaultyFileSystem& FFs;
+    std::unique_ptr<IFolder> FInner;
+    AnsiString FPath;
+};
+
+// The in-memory tree, where some folders are listed by their parent but gone when opened,
+// some can't be read, and one read may hang until the test lets it go.
+class TFaultyFileSystem final : public IFileSystem {
+public:
+    explicit TFaultyFileSystem(tv::TMemoryFileSystem& Inner) : FInner(Inner) {}
+
+    std::set<AnsiString> Vanished, Unreadable;
+    AnsiString Hanging;
+
+    char PathDelimiter() const override { return FInner.PathDelimiter(); }
+    tv::TCodePage CodePage() const override { return FInner.CodePage(); }
+    AnsiString GetFullPathName(const AnsiString& Path) override { return FInner.GetFullPathName(Path); }
+    std::optional<std::uint32_t> GetFileAttributes(const AnsiString& Path) override {
+        return FInner.GetFileAttributes(Path);
+    }
+    std::unique_ptr<tv::IFindHandle> FindFirstFile(const AnsiString& Folder, const AnsiString& Mask) override {
+        return FInner.FindFirstFile(Folder, Mask);
+    }
+    std::unique_ptr<tv::IFindHandle> FindFirstFile(const AnsiString& Path) override { return FInner.FindFirstFile(Path); }
+    std::unique_ptr<IFolder> OpenFolder(const AnsiString& Path, bool FollowLink) override {
+        if (Vanished.count(Path)) return Fail(Path, "gone");
+        auto inner = FInner.OpenFolder(Path, FollowLink);
+        if (!inner) return nullptr;
+        return std::make_unique<TFaultyFolder>(*this, std::move(inner), Path);
+    }
+    std::size_t OpenFolderBudget() const override { return FInner.OpenFolderBudget(); }
+    bool FileTimeToLocalFileTime(tv::TFileTime Utc, tv::TFileTime& Local) override {
+        return FInner.FileTimeToLocalFileTime(Utc, Local);
+    }
+
+    std::nullptr_t Fail(const AnsiString& Path, const char* Why) {
+        std::lock_guard lock(FMutex);
+        if (tv::FolderErrorsQuiet()) {
+            FQuiet.insert(Path);
+            FChanged.notify_all();
+        } else {
+            Log.push_back("error " + Path + ": " + Why);
+        }
+        return nullptr;
+    }
+    void Reading(const AnsiString& Path) {
+        std::unique_lock lock(FMutex);
+        if (tv::FolderErrorsQuiet()) ++FHelperReads;
+        if (Path != Hanging || !tv::FolderErrorsQuiet()) return;
+        FHung = true;
+        FChanged.notify_all();
+        FChanged.wait(lock, [this] { return FRelease; });
+        FHung = false;
+        FChanged.notify_all();
+    }
+
+    // Waits until helpers met each of Paths failing; false after a long while.
+    bool WaitForQuietFailures(const std::set<AnsiString>& Paths) {
+        return WaitFor([&] {
+            for (const AnsiString& p : Paths)
+                if (!FQuiet.count(p)) return false;
+            return true;
+        });
+    }
+    bool WaitUntilHung() {
+        return WaitFor([this] { return FHung; });
+    }
+    bool Hung() {
+        std::lock_guard lock(FMutex);
+        return FHung;
+    }
+    bool ReleaseAndWait() {
+        {
+            std::lock_guard lock(FMutex);
+            FRelease = true;
+            FChanged.notify_all();
+        }
+        return WaitFor([this] { return !FHung; });
+    }
+    void Opened(int Change) {
+        std::lock_guard lock(FMutex);
+        FOpen += Change;
+        FChanged.notify_all();
+    }
+    // Waits until no folder is open any more, on any thread.
+    bool WaitUntilAllClosed() {
+        return WaitFor([this] { return FOpen == 0; });
+    }
+    int HelperReads() {
+        std::lock_guard lock(FMutex);
+        return FHelperReads;
+    }
+
+    // Written on the walk's thread only.
+    Strings Log;
+
+private:
+    template <class TDone>
+    bool WaitFor(TDone Done) {
+        std::unique_lock lock(FMutex);
+        // A safety net for a broken build, not a timing: the condition comes at once.
+        return FChanged.wait_for(lock, std::chrono::seconds(20), Done);
+    }
+
+    tv::TMemoryFileSystem& FInner;
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    std::set<AnsiString> FQuiet;
+    int FHelperReads = 0;
+    int FOpen = 0;
+    bool FHung = false;
+    bool FRelease = false;
+};
+
+TFaultyFolder::TLive::TLive(TFaultyFileSystem& Fs) : Fs(Fs) { Fs.Opened(1); }
+TFaultyFolder::TLive::~TLive() { Fs.Opened(-1); }
+
+bool TFaultyFolder::Read(tv::TFolderEntries& Entries) {
+    FFs.Reading(FPath);
+    if (FFs.Unreadable.count(FPath)) {
+        FFs.Fail(FPath, "unreadable");
+        return false;
+    }
+    return FInner->Read(Entries);
+}
+
+std::unique_ptr<IFolder> TFaultyFolder::OpenSubfolder(const char* Name) {
+    const AnsiString path = FPath + "/" + Name;
+    if (FFs.Vanished.count(path)) return FFs.Fail(path, "gone");
+    auto inner = FInner->OpenSubfolder(Name);
+    if (!inner) return nullptr;
+    return std::make_unique<TFaultyFolder>(FFs, std::move(inner), path);
+}
+
+// /r holds twelve folders s00 to s11, each with three files and two folders x0 and x1 of two
+// files each.
+void MakeTree(tv::TMemoryFileSystem& Fs) {
+    for (int i = 0; i < 12; ++i) {
+        const std::string s = "/r/s" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+        for (int f = 0; f < 3; ++f) Fs.AddFile(s + "/f" + std::to_string(f));
+        for (int x = 0; x < 2; ++x)
+            for (int f = 0; f < 2; ++f) Fs.AddFile(s + "/x" + std::to_string(x) + "/g" + std::to_string(f));
+    }
+}
+
+class FolderReadAheadTest : public ::testing::Test {
+protected:
+    FolderReadAheadTest() { MakeTree(Memory); }
+
+    // The events of a recursive search of /r in one log. Before the walk offers the last
+    // folder of /r, the other eleven are queued; with helpers it waits there until they
+    // have met Ahead, so that those are read ahead for sure.
+    Strings Run(unsigned Threads, const std::set<AnsiString>& Ahead) {
+        Faulty.Log.clear();
+        tv::TSearchFile search(nullptr, Faulty);
+        search.SetRecursive(true);
+        search.SetReadThreads(Threads);
+        search.SetDirectory("/r");
+        search.SetOnFindDir([&](tv::TObject*, AnsiString Name, const tv::TSearchFileData&, bool&, bool&) {
+            if (Name == "/r/s11" && Threads > 1) {
+                EXPECT_TRUE(Faulty.WaitForQuietFailures(Ahead));
+            }
+            Faulty.Log.push_back("dir " + Name);
+        });
+        search.SetOnFind([&](tv::TObject*, AnsiString Name, const tv::TSearchFileData&, bool&) {
+            Faulty.Log.push_back("find " + Name);
+        });
+        EXPECT_TRUE(search.Search());
+        EXPECT_EQ(Memory.OpenHandles(), 0);
+        return Faulty.Log;
+    }
+
+    tv::TMemoryFileSystem Memory{tv::TMemoryFileSystem::TProfile::Posix};
+    TFaultyFileSystem Faulty{Memory};
+};
+
+TEST_F(FolderReadAheadTest, FoldersThatVanishOrCantBeReadAheadAreReportedInTheWalksOrder) {
+    Faulty.Vanished = {"/r/s03", "/r/s07/x1"};
+    Faulty.Unreadable = {"/r/s05", "/r/s09/x0"};
+    const Strings one = Run(1, {});
+    // The walk reports each failure where it comes to the folder, once, in its order.
+    Strings errors;
+    for (const std::string& line : one)
+        if (line.rfind("error ", 0) == 0) errors.push_back(line);
+    EXPECT_EQ(errors, (Strings{"error /r/s03: gone", "error /r/s05: unreadable", "error /r/s07/x1: gone",
+                               "error /r/s09/x0: unreadable"}));
+    EXPECT_NE(std::find(one.begin(), one.end(), "find /r/s03"), one.end());
+    EXPECT_EQ(std::find(one.begin(), one.end(), "find /r/s05/f0"), one.end());
+    for (const unsigned threads : {2u, 8u}) {
+        EXPECT_EQ(Run(threads, {"/r/s03", "/r/s05"}), one) << threads;
+        EXPECT_GT(Faulty.HelperReads(), 0) << threads;
+    }
+}
+
+TEST_F(FolderReadAheadTest, AStopDoesNotWaitForAHelperStuckInARead) {
+    Faulty.Hanging = "/r/s02";
+    std::atomic<bool> stop{false};
+    tv::TSearchDir walk(nullptr, Faulty);
+    walk.SetReadThreads(4);
+    walk.SetStopFlag(&stop);
+    walk.SetBaseDir("/r");
+    Strings offered;
+    walk.SetOnFind([&](tv::TObject*, AnsiString Name, const tv::TSearchFileData&, bool&, bool&) {
+        if (Name == "/r/s11") {
+            EXPECT_TRUE(Faulty.WaitUntilHung());
+        }
+        offered.push_back(Name);
+    });
+    bool result = true;
+    std::thread walker([&] { result = walk.Search(); });
+    ASSERT_TRUE(Faulty.WaitUntilHung());
+    stop = true;
+    walker.join();
+    // The walk ended while the helper is still in its read; it leaves once the read returns.
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(Faulty.Hung());
+    // It came no further than the folder in the hung read: /r and its twelve, and at most the
+    // folders of the two before it.
+    EXPECT_LE(offered.size(), 17u);
+    for (const std::string& name : offered) EXPECT_NE(name.rfind("/r/s02/", 0), 0u) << name;
+    EXPECT_TRUE(Faulty.ReleaseAndWait());
+    EXPECT_TRUE(Faulty.WaitUntilAllClosed());
+}
+
+} // namespace
