@@ -1,4 +1,4 @@
-// Object and component base, notification events and the string list.
+// Object and component base and notification events.
 #pragma once
 
 #include "SysUtils.h"

@@ -9,7 +9,7 @@
 #include "testing/ScriptedDialogService.h"
 #include "base/Services.h"
 #include "widgets/Application.h"
-#include "widgets/RichEdit.h"
+#include "widgets/PlainTextEditor.h"
 #include "widgets/ScintillaView.h"
 
 #include <QMainWindow>
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     tv::TServicesScope Installed({.Dialogs = &Service});
 
     QMainWindow Window;
-    tv::TRichEdit Edit(nullptr, &Window);
+    tv::TPlainTextEditor Edit(nullptr, &Window);
     Window.setCentralWidget(Edit.Widget());
     Window.resize(400, 480);
     Window.show();

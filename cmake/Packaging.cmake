@@ -74,8 +74,11 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY torvane)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Without a Japanese font every character of the interface is drawn as a box.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-japanese-gothic")
+# Without a Japanese font every character of the interface is drawn as a box. The collation
+# library is loaded, not linked, so the scan of the linked libraries does not see it.
+find_package(ICU REQUIRED COMPONENTS i18n)
+string(REGEX MATCH "^[0-9]+" TORVANE_ICU_MAJOR "${ICU_VERSION}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libicu${TORVANE_ICU_MAJOR}, fonts-ipafont-gothic | fonts-japanese-gothic")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils, qt6-gtk-platformtheme")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -2,6 +2,7 @@
 
 #include "FormText.h"
 #include "base/Services.h"
+#include "text/TextLines.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -492,8 +493,8 @@ std::vector<TextLine> SplitText(std::string_view Text, unsigned Flags) {
     bool prefix = !(Flags & DT_NOPREFIX);
     for (std::size_t i = 0; i < Text.size(); ++i) {
         char c = Text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') ++i;
+        if (IsLineBreak(c)) {
+            i += LineBreakLength(Text, i) - 1;
             if (!(Flags & DT_SINGLELINE)) lines.emplace_back();
             continue;
         }
@@ -508,7 +509,7 @@ std::vector<TextLine> SplitText(std::string_view Text, unsigned Flags) {
             // The next character, whole, is the underlined one.
             std::size_t n = 1;
             while (i + 1 + n < Text.size() && !IsLead(Text[i + 1 + n])) ++n;
-            if (Text[i + 1] != '\r' && Text[i + 1] != '\n') {
+            if (!IsLineBreak(Text[i + 1])) {
                 line.UnderlineFrom = static_cast<int>(line.Text.size());
                 line.UnderlineTo = line.UnderlineFrom + static_cast<int>(n);
             }

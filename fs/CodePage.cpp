@@ -98,19 +98,6 @@ std::size_t CharLength(TCodePage CodePage, std::string_view S, std::size_t Pos) 
     return CodePage == TCodePage::Cp932 ? Cp932Length(S, Pos) : DecodeUtf8(S, Pos).Length;
 }
 
-TMbcsByteType ByteType(TCodePage CodePage, std::string_view S, std::size_t Index) {
-    std::size_t i = 0;
-    while (i < S.size()) {
-        const std::size_t n = CharLength(CodePage, S, i);
-        if (Index < i + n) {
-            if (Index > i) return TMbcsByteType::mbTrailByte;
-            return n > 1 ? TMbcsByteType::mbLeadByte : TMbcsByteType::mbSingleByte;
-        }
-        i += n;
-    }
-    return TMbcsByteType::mbSingleByte;
-}
-
 std::size_t LastCharStart(TCodePage CodePage, std::string_view S) {
     if (S.empty()) return 0;
     // In UTF-8 every byte that is not a continuation byte starts a character, and a
@@ -136,8 +123,9 @@ bool IsLastChar(TCodePage CodePage, std::string_view S, char C) {
     return LastCharStart(CodePage, S) == S.size() - 1;
 }
 
-AnsiString IncludeTrailingDelimiter(TCodePage CodePage, const AnsiString& S, char Delimiter) {
-    return IsLastChar(CodePage, S, Delimiter) ? S : S + Delimiter;
+AnsiString IncludeTrailingDelimiter(TCodePage CodePage, AnsiString S, char Delimiter) {
+    if (!IsLastChar(CodePage, S, Delimiter)) S += Delimiter;
+    return S;
 }
 
 } // namespace tv

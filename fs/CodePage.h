@@ -13,7 +13,6 @@ enum class TCodePage {
     Cp932, // Shift-JIS as Windows extends it
 };
 
-enum class TMbcsByteType { mbSingleByte, mbLeadByte, mbTrailByte };
 
 // A lower-case ASCII letter in upper case, every other byte as it is, whatever the locale.
 constexpr unsigned char FoldAscii(unsigned char C) {
@@ -43,10 +42,6 @@ TCodePage SystemCodePage();
 // its own, so every string splits into characters and no byte is ever dropped.
 std::size_t CharLength(TCodePage CodePage, std::string_view S, std::size_t Pos);
 
-// Whether the byte at Index starts a single-byte character, starts a multi-byte one, or
-// continues one. Scans from the start, since a CP932 trail byte can look like anything.
-TMbcsByteType ByteType(TCodePage CodePage, std::string_view S, std::size_t Index);
-
 // Start of the last whole character of S; S.size() when S is empty.
 std::size_t LastCharStart(TCodePage CodePage, std::string_view S);
 
@@ -54,7 +49,8 @@ std::size_t LastCharStart(TCodePage CodePage, std::string_view S);
 // the value of C does not count: "表" (0x95 0x5C) does not end in a backslash.
 bool IsLastChar(TCodePage CodePage, std::string_view S, char C);
 
-// S with Delimiter appended unless its last whole character is already Delimiter.
-AnsiString IncludeTrailingDelimiter(TCodePage CodePage, const AnsiString& S, char Delimiter);
+// S with Delimiter appended unless its last whole character is already Delimiter: the one
+// rule for a folder path that a name is to be joined to. Pass S by move to append in place.
+AnsiString IncludeTrailingDelimiter(TCodePage CodePage, AnsiString S, char Delimiter);
 
 } // namespace tv

@@ -80,17 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string s = in.ConsumeRemainingBytesAsString();
 
     const std::vector<std::size_t> starts = CharStarts(cp, s);
-    // Every byte is the start or the continuation of exactly the character the split gives.
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (k + 1 < starts.size() && starts[k + 1] == i) ++k;
-        const std::size_t n = CharLength(cp, s, starts[k]);
-        const TMbcsByteType expected = i > starts[k] ? TMbcsByteType::mbTrailByte
-                                       : n > 1       ? TMbcsByteType::mbLeadByte
-                                                     : TMbcsByteType::mbSingleByte;
-        FUZZ_CHECK(ByteType(cp, s, i) == expected);
-    }
-
     const std::size_t last = starts.empty() ? 0 : starts.back();
     FUZZ_CHECK(LastCharStart(cp, s) == last);
     FUZZ_CHECK(IsLastChar(cp, s, delimiter) == (!s.empty() && last == s.size() - 1 && s.back() == delimiter));

@@ -3,7 +3,9 @@
 #include "TwoThreads.h"
 #include "fs/CodePage.h"
 
+#include <dlfcn.h>
 #include <unicode/ucol.h>
+#include <unicode/uvernum.h>
 
 #include <algorithm>
 #include <bit>
@@ -17,6 +19,48 @@
 namespace tv {
 
 namespace {
+
+#define TV_SPELLED(X) #X
+// The name after macro expansion: the library's header renames its functions with its
+// version ("ucol_open" is "ucol_open_72"), or leaves them as they are when built so.
+#define TV_EXPANDED_NAME(X) TV_SPELLED(X)
+
+// The collation library's functions, looked up when a collation first needs them: linking
+// the library would make every start pay for loading it, sort or no sort.
+struct TIcuFunctions {
+    decltype(&ucol_open) Open = nullptr;
+    decltype(&ucol_close) Close = nullptr;
+    decltype(&ucol_setStrength) SetStrength = nullptr;
+    decltype(&ucol_getSortKey) GetSortKey = nullptr;
+    decltype(&ucol_clone) Clone = nullptr;
+};
+
+template <class TFunction>
+bool LookUp(void* Library, const char* Name, TFunction& Function) {
+    Function = reinterpret_cast<TFunction>(dlsym(Library, Name));
+    return Function != nullptr;
+}
+
+// Null when the library or one of its functions is missing. The library of the version
+// whose header this was built with is asked for, so that the names match.
+const TIcuFunctions* LoadIcu() {
+    static const TIcuFunctions* const Loaded = []() -> const TIcuFunctions* {
+        // Never closed: collators may live until the process ends.
+        void* Library = dlopen("libicui18n.so." TV_EXPANDED_NAME(U_ICU_VERSION_MAJOR_NUM), RTLD_NOW | RTLD_LOCAL);
+        if (!Library) return nullptr;
+        static TIcuFunctions Functions;
+        const bool All = LookUp(Library, TV_EXPANDED_NAME(ucol_open), Functions.Open) &&
+                         LookUp(Library, TV_EXPANDED_NAME(ucol_close), Functions.Close) &&
+                         LookUp(Library, TV_EXPANDED_NAME(ucol_setStrength), Functions.SetStrength) &&
+                         LookUp(Library, TV_EXPANDED_NAME(ucol_getSortKey), Functions.GetSortKey) &&
+                         LookUp(Library, TV_EXPANDED_NAME(ucol_clone), Functions.Clone);
+        return All ? &Functions : nullptr;
+    }();
+    return Loaded;
+}
+
+// Only where a collator exists, which took the library to make.
+const TIcuFunctions& Icu() { return *LoadIcu(); }
 
 // Up to eight bytes from P as one number, the first byte highest, zeros after the last.
 std::uint64_t LoadWord(const char* P, size_t Count) {
@@ -103,7 +147,7 @@ void ToUtf16(std::string_view Text, std::vector<UChar>& Out) {
 struct TCollation::TImpl {
     UCollator* Collator = nullptr;
     ~TImpl() {
-        if (Collator) ucol_close(Collator);
+        if (Collator) Icu().Close(Collator);
     }
 
     // Appends the NUL-terminated sort key of Text to Keys.
@@ -114,7 +158,7 @@ struct TCollation::TImpl {
         size_t Room = Wide.size() * 4 + 16;
         for (;;) {
             Keys.resize(At + Room);
-            const int32_t Length = ucol_getSortKey(Collator, Wide.data(), static_cast<int32_t>(Wide.size()),
+            const int32_t Length = Icu().GetSortKey(Collator, Wide.data(), static_cast<int32_t>(Wide.size()),
                                                    Keys.data() + At, static_cast<int32_t>(Room));
             if (static_cast<size_t>(Length) <= Room) {
                 Keys.resize(At + static_cast<size_t>(Length));
@@ -135,7 +179,7 @@ public:
     std::string_view Add(const UCollator* Collator, const std::vector<UChar>& Text) {
         const auto Make = [&] {
             const size_t Room = std::min<size_t>(static_cast<size_t>(FEnd - FFree), INT32_MAX);
-            return static_cast<size_t>(ucol_getSortKey(Collator, Text.data(), static_cast<int32_t>(Text.size()), FFree,
+            return static_cast<size_t>(Icu().GetSortKey(Collator, Text.data(), static_cast<int32_t>(Text.size()), FFree,
                                                        static_cast<int32_t>(Room)));
         };
         size_t Length = FFree ? Make() : SIZE_MAX;
@@ -178,14 +222,16 @@ TCollation TCollation::User() { return TCollation(UserCollationLocale()); }
 
 TCollation::TCollation(const AnsiString& LocaleName) {
     if (IsByteLocale(LocaleName)) return;
+    const TIcuFunctions* Library = LoadIcu();
+    if (!Library) return;
     UErrorCode Status = U_ZERO_ERROR;
-    UCollator* Collator = ucol_open(IcuLocaleId(LocaleName).c_str(), &Status);
+    UCollator* Collator = Library->Open(IcuLocaleId(LocaleName).c_str(), &Status);
     if (U_FAILURE(Status)) {
         Status = U_ZERO_ERROR;
-        Collator = ucol_open("", &Status);
+        Collator = Library->Open("", &Status);
         if (U_FAILURE(Status)) return;
     }
-    ucol_setStrength(Collator, UCOL_SECONDARY);
+    Library->SetStrength(Collator, UCOL_SECONDARY);
     FImpl = std::make_unique<TImpl>();
     FImpl->Collator = Collator;
 }
@@ -394,10 +440,10 @@ std::vector<std::uint32_t> TCollation::SortedOrder(const std::vector<std::string
     if (Count > UINT32_MAX) throw std::length_error("too many lines to sort");
     bool TwoParts = Parts == 0 ? Count >= 20000 : Parts >= 2;
     // The second thread's keys come from a collator of its own.
-    std::unique_ptr<UCollator, void (*)(UCollator*)> Clone(nullptr, ucol_close);
+    std::unique_ptr<UCollator, void (*)(UCollator*)> Clone(nullptr, FImpl ? Icu().Close : nullptr);
     if (FImpl && TwoParts) {
         UErrorCode Status = U_ZERO_ERROR;
-        Clone.reset(ucol_clone(FImpl->Collator, &Status));
+        Clone.reset(Icu().Clone(FImpl->Collator, &Status));
         if (U_FAILURE(Status)) {
             Clone.reset();
             TwoParts = false;

@@ -1,5 +1,7 @@
 #include "TextSearch.h"
 
+#include "TextLines.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,35 +19,6 @@ std::size_t FindBytes(std::string_view Text, std::string_view What, std::size_t 
         ? memchr(Text.data() + From, What[0], Text.size() - From)
         : memmem(Text.data() + From, Text.size() - From, What.data(), What.size());
     return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - Text.data()) : npos;
-}
-
-bool HasLineBreak(std::string_view s) {
-    return s.find_first_of("\r\n") != npos;
-}
-
-// Start of the line that holds Pos, looking back no further than Floor (a line start).
-std::size_t LineStart(std::string_view Text, std::size_t Floor, std::size_t Pos) {
-    std::size_t start = Floor;
-    for (char brk : {'\n', '\r'}) {
-        const void* p = memrchr(Text.data() + Floor, brk, Pos - Floor);
-        if (p) start = std::max(start, static_cast<std::size_t>(static_cast<const char*>(p) - Text.data()) + 1);
-    }
-    return start;
-}
-
-// Position of the line break that ends the line holding Pos, or Text.size().
-std::size_t LineEnd(std::string_view Text, std::size_t Pos) {
-    const char* base = Text.data();
-    const void* lf = memchr(base + Pos, '\n', Text.size() - Pos);
-    std::size_t end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - base) : Text.size();
-    const void* cr = memchr(base + Pos, '\r', end - Pos);
-    return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - base) : end;
-}
-
-std::size_t NextLineStart(std::string_view Text, std::size_t Eol) {
-    if (Eol >= Text.size()) return Text.size();
-    if (Text[Eol] == '\r' && Eol + 1 < Text.size() && Text[Eol + 1] == '\n') return Eol + 2;
-    return Eol + 1;
 }
 
 } // namespace
@@ -110,8 +83,8 @@ TReplaceAllResult ReplaceAllLines(std::string_view Text, std::string_view Find, 
     AnsiString scratch;
     std::size_t pos = 0;
     for (std::size_t hit; (hit = FindBytes(Text, Find, pos)) != npos;) {
-        std::size_t start = LineStart(Text, pos, hit);
-        std::size_t eol = LineEnd(Text, hit);
+        std::size_t start = StartOfLine(Text, hit, pos);
+        std::size_t eol = FindLineBreak(Text, hit);
         if (!result.Changed) {
             result.Changed = true;
             result.Start = start;
@@ -123,7 +96,7 @@ TReplaceAllResult ReplaceAllLines(std::string_view Text, std::string_view Find, 
         AppendReplacedLine(result.Text, Text.substr(start, eol - start), Find, Replace, scratch);
         result.End = eol;
         if (eol == Text.size()) break;
-        pos = NextLineStart(Text, eol);
+        pos = eol + LineBreakLength(Text, eol);
     }
     return result;
 }

@@ -5,11 +5,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMimeData>
 
 namespace tv {
 
@@ -44,11 +41,6 @@ std::string PercentDecoded(const QByteArray& Text) {
         }
     }
     return Out;
-}
-
-bool HasLocalFiles(const QMimeData* Data) {
-    return Data && Data->hasFormat(QStringLiteral("text/uri-list")) &&
-           !LocalPathsFromUriList(Data->data(QStringLiteral("text/uri-list"))).empty();
 }
 
 } // namespace
@@ -144,31 +136,6 @@ void TScintillaView::keyPressEvent(QKeyEvent* Event) {
         return;
     }
     QsciScintilla::keyPressEvent(Event);
-}
-
-void TScintillaView::dragEnterEvent(QDragEnterEvent* Event) {
-    if (HasLocalFiles(Event->mimeData()) && OnDropFiles) {
-        Event->acceptProposedAction();
-        return;
-    }
-    QsciScintilla::dragEnterEvent(Event);
-}
-
-void TScintillaView::dragMoveEvent(QDragMoveEvent* Event) {
-    if (HasLocalFiles(Event->mimeData()) && OnDropFiles) {
-        Event->acceptProposedAction();
-        return;
-    }
-    QsciScintilla::dragMoveEvent(Event);
-}
-
-void TScintillaView::dropEvent(QDropEvent* Event) {
-    if (HasLocalFiles(Event->mimeData()) && OnDropFiles) {
-        Event->acceptProposedAction();
-        OnDropFiles(LocalPathsFromUriList(Event->mimeData()->data(QStringLiteral("text/uri-list"))));
-        return;
-    }
-    QsciScintilla::dropEvent(Event);
 }
 
 } // namespace tv

@@ -1,10 +1,12 @@
-// The Scintilla widget behind TRichEdit: insert/delete notifications masked, changes found
+// The Scintilla widget behind TPlainTextEditor: insert/delete notifications masked, changes found
 // after each event it handles, and a plain accessibility object.
 #pragma once
 
 #include <Qsci/qsciscintilla.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace tv {
 
@@ -40,23 +42,17 @@ public:
         const bool FPending;
     };
     bool Composing() const { return FComposing; }
-    bool InsideEvent() const { return FDepth > 0; }
 
     // Called before an event is handled (to bring queued text in) and after the outermost
     // event handler has returned (to report what the user changed).
     std::function<void()> OnBeforeEvent;
     std::function<void()> OnAfterEvent;
-    // Files and folders dropped from a file manager, as local paths in the drop's order.
-    std::function<void(const std::vector<std::string>&)> OnDropFiles;
 
 protected:
     bool event(QEvent* Event) override;
     bool viewportEvent(QEvent* Event) override;
     void inputMethodEvent(QInputMethodEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
-    void dragEnterEvent(QDragEnterEvent* Event) override;
-    void dragMoveEvent(QDragMoveEvent* Event) override;
-    void dropEvent(QDropEvent* Event) override;
 
 private:
     template <class F> bool Tracked(F&& Handle);

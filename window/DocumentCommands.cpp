@@ -45,7 +45,7 @@ const char* const TMainWindow::DefaultDocumentName = "新規テキスト文書.t
 // the caller stops as after Cancel, so that text the user chose to save is never dropped.
 bool TMainWindow::ChangesMayBeDropped() {
     if (!FEditor->Modified()) return true;
-    switch (AskToSaveChanges(OpenDialog->FileName())) {
+    switch (AskToSaveChanges(FDocumentName)) {
     case mrCancel: return false;
     case mrYes: return SaveAs();
     default: return true;
@@ -59,7 +59,7 @@ void TMainWindow::WriteDocument(const AnsiString& Path) {
 
 void TMainWindow::NewDocument() {
     if (!ChangesMayBeDropped()) return;
-    OpenDialog->SetFileName(DefaultDocumentName);
+    FDocumentName = DefaultDocumentName;
     FEditor->Clear();
     FEditor->SetLineBreak(LineBreakText(TLineBreak::LF));
     FEditor->SetModified(false);
@@ -67,23 +67,25 @@ void TMainWindow::NewDocument() {
 
 void TMainWindow::OpenDocument() {
     if (!ChangesMayBeDropped()) return;
+    OpenDialog->SetFileName(FDocumentName);
     if (!OpenDialog->Execute()) return;
     // The document name is the chosen file's already, even when it can't be read.
-    AnsiString Data = LoadFileBytes(OpenDialog->FileName());
+    FDocumentName = OpenDialog->FileName();
+    AnsiString Data = LoadFileBytes(FDocumentName);
     FEditor->SetText(Data);
     FEditor->SetLineBreak(LineBreakText(DetectLineBreak(Data)));
     FEditor->SetModified(false);
 }
 
 bool TMainWindow::Save() {
-    if (OpenDialog->FileName() == DefaultDocumentName) return SaveAs();
-    WriteDocument(OpenDialog->FileName());
+    if (FDocumentName == DefaultDocumentName) return SaveAs();
+    WriteDocument(FDocumentName);
     return true;
 }
 
 // The document name stays as it is: a later Save writes to it, not to the file chosen here.
 bool TMainWindow::SaveAs() {
-    SaveDialog->SetFileName(OpenDialog->FileName());
+    SaveDialog->SetFileName(FDocumentName);
     if (!SaveDialog->Execute()) return false;
     const AnsiString Path = SaveDialog->FileName();
     if (FileExists(Path) && !AskToOverwrite(Path)) return false;
@@ -99,7 +101,7 @@ void TMainWindow::Exit() { close(); }
 bool TMainWindow::MayClose() {
     if (!FEditor->Modified()) return true;
     if (FSessionEndAllowed && FSessionEndAnswered == std::hash<AnsiString>{}(FEditor->Text())) return true;
-    switch (AskToSaveChanges(OpenDialog->FileName())) {
+    switch (AskToSaveChanges(FDocumentName)) {
     case mrCancel: return false;
     case mrYes: return Save();
     default: return true;

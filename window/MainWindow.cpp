@@ -50,7 +50,6 @@ TMainWindow::TMainWindow(TCommandLine Start, IFileSystem& Fs)
     OpenDialog->SetTitle("開く");
     OpenDialog->SetFilter("テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*");
     OpenDialog->SetDefaultExt("txt");
-    OpenDialog->SetFileName("新規テキスト文書.txt");
     SaveDialog = new TSaveDialog(this);
     SaveDialog->SetName("SaveDialog");
     SaveDialog->SetTitle("保存");
@@ -237,7 +236,7 @@ void TMainWindow::CreateClientArea() {
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->setSpacing(0);
 
-    FEditor = new TRichEdit(this, Client);
+    FEditor = new TPlainTextEditor(this, Client);
     FEditor->SetName("Editor");
     // Scintilla takes its font in points: 12 pixels at 96 dots per inch.
     QFont EditorFont(Q("ＭＳ Ｐゴシック"));

@@ -10,10 +10,11 @@
 #include "base/Classes.h"
 #include "base/Dialogs.h"
 #include "fs/FileSystem.h"
-#include "widgets/ComCtrls.h"
+#include "widgets/ProgressBar.h"
+#include "widgets/StatusBar.h"
 #include "widgets/DeferredCall.h"
 #include "widgets/FindDialogs.h"
-#include "widgets/RichEdit.h"
+#include "widgets/PlainTextEditor.h"
 #include "search/SearchFile.h"
 
 #include <QMainWindow>
@@ -59,7 +60,7 @@ public:
     void FindNextForReplace();
     void ReplaceFromDialog();
 
-    // Path menu, the copy button and dropped files (PathCollection.cpp).
+    // Tools menu, the copy button and dropped files (ListingCommands.cpp).
     void ListFolder();
     void UseAbsolutePaths();
     void UseRelativePaths();
@@ -74,7 +75,7 @@ public:
     // Ends a running listing, keeping the lines listed so far (the stop control, Esc).
     void StopListing();
 
-    // Help menu (EditCommands.cpp).
+    // Help menu (HelpCommands.cpp).
     void OpenUsersGuide();
     void OpenInformation();
 
@@ -86,12 +87,14 @@ public:
     // Refreshes the edit actions' enabled state; run when the application falls idle.
     void UpdateEditActions();
     bool Listing() const { return BackgroundListing && BackgroundListing->Running(); }
-    TRichEdit* Editor() const { return FEditor; }
+    TPlainTextEditor* Editor() const { return FEditor; }
     // What the last sort left behind, empty lines included; the folder command appends it.
     const TSortedStringList& SortedLines() const { return FSortedLines; }
     const AnsiString& AppDir() const { return FAppDir; }
     int CaretLine() const { return FCaretLine; }
     IFileSystem& FileSystem() const { return FFileSystem; }
+    // The file the document is saved to; the default name until a file is opened.
+    const AnsiString& DocumentName() const { return FDocumentName; }
     static const char* const DefaultDocumentName;
 
     // The window's parts, owned by it.
@@ -207,7 +210,8 @@ private:
     QToolButton* MakeActionButton(QAction* Action);
     void AddToolSeparator();
 
-    TRichEdit* FEditor = nullptr;
+    TPlainTextEditor* FEditor = nullptr;
+    AnsiString FDocumentName = DefaultDocumentName;
     TSortedStringList FSortedLines;
     int FCaretLine = 0;
     AnsiString FAppDir;

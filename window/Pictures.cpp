@@ -18,8 +18,8 @@ void EnsureResources() {
 
 const char* const PictureFiles[PictureCount] = {
     "00-scissors.svg",      "01-two-pages.svg",    "02-clipboard-page.svg",   "03-undo-arrow.svg",
-    "04-blank-page.svg",    "05-opening-folder.svg", "06-diskette.svg",       "07-magnifier.svg",
-    "08-magnifier-arrows.svg", "09-folder-tree.svg", "10-abc-brace.svg",
+    "04-blank-page.svg",    "05-opening-folder.svg", "06-diskette.svg",       "09-folder-tree.svg",
+    "10-abc-brace.svg",
 };
 
 QString ResourceOf(const char* File) { return QStringLiteral(":/pictures/") + QLatin1String(File); }

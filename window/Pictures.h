@@ -6,7 +6,7 @@
 namespace tv {
 
 // The tool bar's pictures, in the order of their files.
-enum class TPicture { Cut, Copy, Paste, Undo, NewDocument, Open, Save, Find, Replace, ListFolder, Sort };
+enum class TPicture { Cut, Copy, Paste, Undo, NewDocument, Open, Save, ListFolder, Sort };
 constexpr int PictureCount = static_cast<int>(TPicture::Sort) + 1;
 
 QIcon Picture(TPicture Which);

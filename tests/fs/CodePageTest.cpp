@@ -147,15 +147,6 @@ TEST(CodePage, LastCharStartMatchesForwardScan) {
     }
 }
 
-TEST(CodePage, ByteType) {
-    const std::string s = "a\x95\x5C\x5C";
-    EXPECT_EQ(tv::ByteType(TCodePage::Cp932, s, 0), tv::TMbcsByteType::mbSingleByte);
-    EXPECT_EQ(tv::ByteType(TCodePage::Cp932, s, 1), tv::TMbcsByteType::mbLeadByte);
-    EXPECT_EQ(tv::ByteType(TCodePage::Cp932, s, 2), tv::TMbcsByteType::mbTrailByte);
-    EXPECT_EQ(tv::ByteType(TCodePage::Cp932, s, 3), tv::TMbcsByteType::mbSingleByte);
-    EXPECT_EQ(tv::ByteType(TCodePage::Utf8, "\xE6\x97\xA5", 2), tv::TMbcsByteType::mbTrailByte);
-}
-
 TEST(CodePage, IncludeTrailingDelimiter) {
     EXPECT_EQ(tv::IncludeTrailingDelimiter(TCodePage::Cp932, "C:\\\x95\x5C", '\\'), "C:\\\x95\x5C\\");
     EXPECT_EQ(tv::IncludeTrailingDelimiter(TCodePage::Cp932, "C:\\", '\\'), "C:\\");

@@ -12,7 +12,7 @@ info=$(dpkg-deb --info "$deb")
 contents=$(dpkg-deb --contents "$deb")
 grep -q '^ Package: torvane$' <<<"$info" || fail "package name"
 depends=$(grep '^ Depends:' <<<"$info")
-for dep in libqt6widgets6 libqscintilla2-qt6 fonts-ipafont-gothic; do
+for dep in libqt6widgets6 libqscintilla2-qt6 libicu fonts-ipafont-gothic; do
   grep -q "$dep" <<<"$depends" || fail "missing dependency $dep in: $depends"
 done
 for f in ./usr/lib/torvane/torvane ./usr/lib/torvane/Readme.txt ./usr/lib/torvane/window/torvane-window.so \

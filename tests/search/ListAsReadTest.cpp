@@ -31,6 +31,9 @@ protected:
         Fs.AddFolder("C:\\A\\empty");
         Search.SetDirectory("C:\\A");
         Search.SetRecursive(true);
+        // The reads are counted as the one-thread walk makes them: helpers reading ahead
+        // would move the counts by the scheduler's whim.
+        Search.SetReadThreads(1);
         Search.SetOnFind([this](tv::TObject*, std::string name, const TSearchFileData& data, bool&) {
             Log.push_back(name + (data.IsDirectory() ? " <dir>" : ""));
         });

@@ -62,5 +62,32 @@ TEST(TextLines, TheLfRuleKeepsALoneCrInItsLine) {
     }
 }
 
+// Pieces that split a CR LF count it once, as the whole text does.
+TEST(TextLines, LineEndsCountedInPiecesAgreeWithTheWholeText) {
+    const struct {
+        std::vector<AnsiString> Pieces;
+        std::int64_t Ends;
+    } Cases[] = {
+        {{"a\r", "\nb"}, 1},
+        {{"a\r", "\r", "\n"}, 2},
+        {{"a\n", "\n"}, 2},
+        {{"\r"}, 1},
+        {{"x", "y"}, 0},
+    };
+    for (const auto& Case : Cases) {
+        TLineEndCounter Counter;
+        AnsiString Whole;
+        for (const AnsiString& Piece : Case.Pieces) {
+            Counter.Add(Piece);
+            Whole += Piece;
+        }
+        EXPECT_EQ(Counter.Ends, Case.Ends) << Whole;
+        std::int64_t Breaks = 0;
+        for (std::size_t At = FindLineBreak(Whole); At < Whole.size(); At = FindLineBreak(Whole, At + LineBreakLength(Whole, At)))
+            ++Breaks;
+        EXPECT_EQ(Breaks, Case.Ends) << Whole;
+    }
+}
+
 } // namespace
 } // namespace tv

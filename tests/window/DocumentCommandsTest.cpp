@@ -27,7 +27,7 @@ std::string SaveQuestion(const std::string& Name) {
 
 class DocumentTest : public WindowTest {
 protected:
-    std::string DocumentName() const { return Form->OpenDialog->FileName(); }
+    std::string DocumentName() const { return Form->DocumentName(); }
     void OpenFile(const std::string& P) {
         Service().FileAnswers.push_back(P);
         Form->OpenDocument();

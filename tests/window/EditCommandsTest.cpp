@@ -3,6 +3,7 @@
 #include "widgets/ScintillaView.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -248,7 +249,9 @@ TEST_F(EditTest, InformationOpensTheAddressForThisProgram) {
     unsetenv("TORVANE_INFO_URL");
     Form->OpenInformation();
     ASSERT_EQ(Service().Opened.size(), 1u);
-    EXPECT_EQ(Service().Opened[0], InformationBaseAddress() + "info.php?pf=w&sn=app_window_tests");
+    // The name is this program file's, however the build names it.
+    const QString Name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    EXPECT_EQ(Service().Opened[0], InformationBaseAddress() + "info.php?pf=w&sn=" + Name.toStdString());
 }
 
 // The guide names every menu command with its key, as the menus show them.

@@ -377,7 +377,7 @@ TEST_F(MainWindowTest, AnErrorEndsTheCommandInTheErrorBoxAndTheProgramGoesOn) {
     EXPECT_EQ(Scope.Service.Messages[0].Text, "RichEdit での行の挿入エラー.");
     EXPECT_EQ(Scope.Service.Messages[0].Caption, "Torvane");
     EXPECT_EQ(Text(), "/data/a.txt\n/data/Sub\n");
-    F.Editor()->SetCapacity(TRichEdit::DefaultCapacity);
+    F.Editor()->SetCapacity(TPlainTextEditor::DefaultCapacity);
     Listed([&] { F.ListFolderAction->trigger(); });
     EXPECT_EQ(Text(), "/data/a.txt\n/data/Sub\n/other/x.txt\n");
     EXPECT_EQ(Scope.Service.Messages.size(), 1u);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/Classes.h"
+#include "text/TextLines.h"
 #include "widgets/DeferredCall.h"
 
 #include <QPointer>
@@ -19,17 +20,15 @@ namespace tv {
 
 class TScintillaView;
 
-using TDropFilesEvent = std::function<void(const std::vector<AnsiString>& Paths)>;
-
-class TRichEdit : public TComponent {
+class TPlainTextEditor : public TComponent {
 public:
     // The rich-edit control's large limit; appending beyond it fails.
     static constexpr std::int64_t DefaultCapacity = 0x7FFFFFF0;
     static constexpr const char* InsertErrorMessage = "RichEdit での行の挿入エラー";
 
-    TRichEdit(TComponent* AOwner, QWidget* Parent);
-    ~TRichEdit() override;
-    AnsiString ClassName() const override { return "TRichEdit"; }
+    TPlainTextEditor(TComponent* AOwner, QWidget* Parent);
+    ~TPlainTextEditor() override;
+    AnsiString ClassName() const override { return "TPlainTextEditor"; }
 
     QWidget* Widget() const;
     TScintillaView* View() const;
@@ -41,9 +40,6 @@ public:
     // Every line, first to last, as Line(i) gives them.
     std::vector<AnsiString> Lines();
     AnsiString Line(int Index);
-    // Replaces line Index's text (not its break) as a selection replacement would; the
-    // caret ends at the end of the written line.
-    void SetLine(int Index, const AnsiString& Text);
     int LineFromChar(std::int64_t Position);
     std::int64_t LineStart(int Index);
 
@@ -66,10 +62,6 @@ public:
     // Deletes the selected text; nothing happens without a selection.
     void ClearSelection();
     void ScrollCaret();
-
-    // Start of the first match of Text in [Start, End), or -1.
-    std::int64_t FindText(const AnsiString& Text, std::int64_t Start, std::int64_t End,
-                          bool MatchCase, bool WholeWord);
 
     // Through the dialog service's clipboard.
     void CopyToClipboard();
@@ -104,7 +96,6 @@ public:
     // of the selection or the caret (after a change of the text as well).
     TNotifyEvent OnChange;
     TNotifyEvent OnSelectionChange;
-    TDropFilesEvent OnDropFiles;
 
     // Hands appended lines that are still queued to Scintilla.
     void Flush();
@@ -151,12 +142,11 @@ private:
     QPointer<TScintillaView> FView;
     // Lines appended but not yet handed to Scintilla.
     AnsiString FPending;
-    std::int64_t FPendingLineEnds = 0;
+    TLineEndCounter FPendingBreaks;
     // Scintilla's length and line count when the queue was started; they stay valid while
     // the queue is not empty, so a queued append asks Scintilla nothing.
     std::int64_t FBaseLength = 0;
     std::int64_t FBaseLines = 1;
-    bool FPendingAfterCR = false;
     TDeferredCall FFlushLater{[this] { FlushAndScroll(); }};
     std::int64_t FAllocated = 0;
     TSelection FLastSelection;

@@ -1,4 +1,4 @@
-#include "RichEdit.h"
+#include "PlainTextEditor.h"
 
 #include "Application.h"
 #include "ScintillaView.h"
@@ -27,7 +27,7 @@ constexpr std::int64_t MinAllocation = 4 << 20;
 
 } // namespace
 
-TRichEdit::TRichEdit(TComponent* AOwner, QWidget* Parent) : TComponent(AOwner) {
+TPlainTextEditor::TPlainTextEditor(TComponent* AOwner, QWidget* Parent) : TComponent(AOwner) {
     FView = new TScintillaView(Parent);
     // A document without styles: nothing here is ever styled, and it halves the memory.
     const long Doc = FView->Send(Sci::SCI_CREATEDOCUMENT, 0,
@@ -49,94 +49,65 @@ TRichEdit::TRichEdit(TComponent* AOwner, QWidget* Parent) : TComponent(AOwner) {
     FView->setFrameShape(QFrame::StyledPanel);
     FView->OnBeforeEvent = [this] { Flush(); };
     FView->OnAfterEvent = [this] { AfterUserEvent(); };
-    FView->OnDropFiles = [this](const std::vector<std::string>& Paths) {
-        if (OnDropFiles) Application().Guard([&] { OnDropFiles(Paths); });
-    };
 }
 
-TRichEdit::~TRichEdit() {
+TPlainTextEditor::~TPlainTextEditor() {
     if (FView) {
         FView->OnBeforeEvent = nullptr;
         FView->OnAfterEvent = nullptr;
-        FView->OnDropFiles = nullptr;
         delete FView.data();
     }
 }
 
 // Scintilla only ever widens the scroll width to the longest line it has drawn; when the
 // text is cleared or replaced it starts again from nothing, so no stale bar stays.
-void TRichEdit::ResetScrollWidth() { FView->Send(Sci::SCI_SETSCROLLWIDTH, 1); }
+void TPlainTextEditor::ResetScrollWidth() { FView->Send(Sci::SCI_SETSCROLLWIDTH, 1); }
 
-QWidget* TRichEdit::Widget() const { return FView; }
+QWidget* TPlainTextEditor::Widget() const { return FView; }
 
-TScintillaView* TRichEdit::View() const { return FView; }
+TScintillaView* TPlainTextEditor::View() const { return FView; }
 
-std::string_view TRichEdit::RangeView(std::int64_t Start, std::int64_t End) const {
+std::string_view TPlainTextEditor::RangeView(std::int64_t Start, std::int64_t End) const {
     if (End <= Start) return {};
     const auto* Bytes = reinterpret_cast<const char*>(FView->Send(
         Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(Start), static_cast<long>(End - Start)));
     return {Bytes, static_cast<size_t>(End - Start)};
 }
 
-AnsiString TRichEdit::Range(std::int64_t Start, std::int64_t End) const { return AnsiString(RangeView(Start, End)); }
+AnsiString TPlainTextEditor::Range(std::int64_t Start, std::int64_t End) const { return AnsiString(RangeView(Start, End)); }
 
-std::int64_t TRichEdit::DocLength() const { return FView->Send(Sci::SCI_GETLENGTH); }
+std::int64_t TPlainTextEditor::DocLength() const { return FView->Send(Sci::SCI_GETLENGTH); }
 
-std::int64_t TRichEdit::TextLength() const {
+std::int64_t TPlainTextEditor::TextLength() const {
     if (!FPending.empty()) return FBaseLength + static_cast<std::int64_t>(FPending.size());
     return DocLength();
 }
 
-bool TRichEdit::EndsWithBreak() const {
-    if (!FPending.empty()) return FPending.back() == '\n' || FPending.back() == '\r';
+bool TPlainTextEditor::EndsWithBreak() const {
+    if (!FPending.empty()) return IsLineBreak(FPending.back());
     const std::int64_t Length = DocLength();
     if (Length == 0) return false;
     const long Last = FView->Send(Sci::SCI_GETCHARAT, static_cast<unsigned long>(Length - 1));
-    return Last == '\n' || Last == '\r';
+    return IsLineBreak(static_cast<char>(Last));
 }
 
-void TRichEdit::Queue(const char* Data, size_t Size) {
-    if (Size > 0 && !std::memchr(Data, '\r', Size)) {
-        // The common case, no CR: every LF is a line end, but one that completes a CR LF
-        // split across two appends. A listed line nearly never holds one, and memchr finds
-        // that out several bytes at a time.
-        const char* End = Data + Size;
-        for (const char* At = Data; (At = static_cast<const char*>(std::memchr(At, '\n', End - At))); ++At)
-            ++FPendingLineEnds;
-        if (FPendingAfterCR && Data[0] == '\n') --FPendingLineEnds;
-        FPendingAfterCR = false;
-        FPending.append(Data, Size);
-        return;
-    }
-    // Count line ends as Scintilla does: CR LF, a lone CR and a lone LF are one each.
-    for (size_t I = 0; I < Size; ++I) {
-        const char C = Data[I];
-        if (C == '\n') {
-            if (!FPendingAfterCR) ++FPendingLineEnds;
-            FPendingAfterCR = false;
-        } else if (C == '\r') {
-            ++FPendingLineEnds;
-            FPendingAfterCR = true;
-        } else {
-            FPendingAfterCR = false;
-        }
-    }
+void TPlainTextEditor::Queue(const char* Data, size_t Size) {
+    FPendingBreaks.Add(std::string_view(Data, Size));
     FPending.append(Data, Size);
 }
 
 // The break that Append writes: it is known to be one line end, or one that completes a
 // CR LF, so it needs no scan.
-void TRichEdit::QueueLineBreak() {
+void TPlainTextEditor::QueueLineBreak() {
     if (FLineBreak == "\n") {
-        if (!FPendingAfterCR) ++FPendingLineEnds;
-        FPendingAfterCR = false;
+        FPendingBreaks.AddLF();
         FPending.push_back('\n');
     } else {
         Queue(FLineBreak.data(), FLineBreak.size());
     }
 }
 
-void TRichEdit::Append(std::string_view Line) {
+void TPlainTextEditor::Append(std::string_view Line) {
     const std::int64_t Length = TextLength();
     const bool BreakFirst = Length > 0 && !EndsWithBreak();
     const std::int64_t Adding =
@@ -145,9 +116,8 @@ void TRichEdit::Append(std::string_view Line) {
     if (FPending.empty()) {
         FBaseLength = Length;
         FBaseLines = FView->Send(Sci::SCI_GETLINECOUNT);
-        FPendingLineEnds = 0;
-        FPendingAfterCR = Length > 0 && FView->Send(Sci::SCI_GETCHARAT,
-                                                    static_cast<unsigned long>(Length - 1)) == '\r';
+        FPendingBreaks.Reset(Length > 0 && FView->Send(Sci::SCI_GETCHARAT,
+                                                       static_cast<unsigned long>(Length - 1)) == '\r');
         // A chunk handed over at once is scrolled to only when the event loop comes round:
         // until then the end is out of view because of our own append, not the user.
         const bool ScrollOwed = FFlushLater.Pending() && FScrollToEnd;
@@ -172,13 +142,13 @@ void TRichEdit::Append(std::string_view Line) {
 
 // Whatever is still queued when the command returns to the event loop goes in at once, so
 // the window shows it and the caret is scrolled to the end as after each append.
-void TRichEdit::FlushAndScroll() {
+void TPlainTextEditor::FlushAndScroll() {
     const bool Scroll = FScrollToEnd;
     Flush();
     if (Scroll) ScrollCaret();
 }
 
-void TRichEdit::Flush() {
+void TPlainTextEditor::Flush() {
     if (FPending.empty()) return;
     const TScintillaView::TOwnEdit OwnEdit(*FView);
     const std::int64_t Needed = DocLength() + static_cast<std::int64_t>(FPending.size());
@@ -196,15 +166,15 @@ void TRichEdit::Flush() {
     if (!FHeldSelection) FView->Send(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(Needed));
     FPending.clear();
     if (FPending.capacity() > 2 * ChunkBytes) FPending.shrink_to_fit();
-    FPendingLineEnds = 0;
+    FPendingBreaks.Reset();
 }
 
-void TRichEdit::Allocate(std::int64_t Bytes) {
+void TPlainTextEditor::Allocate(std::int64_t Bytes) {
     FAllocated = Bytes;
     FView->Send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(FAllocated));
 }
 
-void TRichEdit::Reserve(std::int64_t Bytes) {
+void TPlainTextEditor::Reserve(std::int64_t Bytes) {
     if (Bytes <= FAllocated) return;
     // A growth costs as much as the new buffer is big (Scintilla copies the text and clears
     // the rest), so the guess is taken once and whole, or not at all. An early guess may
@@ -215,27 +185,27 @@ void TRichEdit::Reserve(std::int64_t Bytes) {
     Allocate(Whole);
 }
 
-int TRichEdit::LineCount() const {
+int TPlainTextEditor::LineCount() const {
     const std::int64_t Length = TextLength();
     if (Length == 0) return 0;
     const std::int64_t Starts =
-        (FPending.empty() ? FView->Send(Sci::SCI_GETLINECOUNT) : FBaseLines) + FPendingLineEnds;
+        (FPending.empty() ? FView->Send(Sci::SCI_GETLINECOUNT) : FBaseLines) + FPendingBreaks.Ends;
     return static_cast<int>(EndsWithBreak() ? Starts - 1 : Starts);
 }
 
-int TRichEdit::LineFromChar(std::int64_t Position) {
-    if (!FPending.empty() && Position >= TextLength()) return static_cast<int>(FBaseLines - 1 + FPendingLineEnds);
+int TPlainTextEditor::LineFromChar(std::int64_t Position) {
+    if (!FPending.empty() && Position >= TextLength()) return static_cast<int>(FBaseLines - 1 + FPendingBreaks.Ends);
     if (!FPending.empty() && Position > FBaseLength) Flush();
     return static_cast<int>(FView->Send(Sci::SCI_LINEFROMPOSITION,
                                         static_cast<unsigned long>(std::max<std::int64_t>(0, Position))));
 }
 
-std::int64_t TRichEdit::LineStart(int Index) {
+std::int64_t TPlainTextEditor::LineStart(int Index) {
     Flush();
     return FView->Send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(Index));
 }
 
-AnsiString TRichEdit::Line(int Index) {
+AnsiString TPlainTextEditor::Line(int Index) {
     Flush();
     if (Index < 0 || Index >= LineCount()) return AnsiString();
     const long Start = FView->Send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(Index));
@@ -244,9 +214,9 @@ AnsiString TRichEdit::Line(int Index) {
     return Range(Start, End);
 }
 
-std::vector<AnsiString> TRichEdit::Lines() { return SplitLines(Text()); }
+std::vector<AnsiString> TPlainTextEditor::Lines() { return SplitLines(Text()); }
 
-std::string_view TRichEdit::Bytes() {
+std::string_view TPlainTextEditor::Bytes() {
     Flush();
     const std::int64_t Length = DocLength();
     if (Length == 0) return {};
@@ -254,7 +224,7 @@ std::string_view TRichEdit::Bytes() {
     return {Data, static_cast<size_t>(Length)};
 }
 
-AnsiString TRichEdit::Text() {
+AnsiString TPlainTextEditor::Text() {
     Flush();
     const std::int64_t Length = DocLength();
     AnsiString Result(static_cast<size_t>(Length), '\0');
@@ -266,9 +236,9 @@ AnsiString TRichEdit::Text() {
     return Result;
 }
 
-void TRichEdit::SetText(const AnsiString& Value) {
+void TPlainTextEditor::SetText(const AnsiString& Value) {
     FPending.clear();
-    FPendingLineEnds = 0;
+    FPendingBreaks.Reset();
     {
         const TScintillaView::TOwnEdit OwnEdit(*FView);
         FView->Send(Sci::SCI_SETUNDOCOLLECTION, 0);
@@ -283,9 +253,9 @@ void TRichEdit::SetText(const AnsiString& Value) {
     Changed();
 }
 
-void TRichEdit::Clear() {
+void TPlainTextEditor::Clear() {
     FPending.clear();
-    FPendingLineEnds = 0;
+    FPendingBreaks.Reset();
     {
         const TScintillaView::TOwnEdit OwnEdit(*FView);
         FView->Send(Sci::SCI_CLEARALL);
@@ -296,7 +266,7 @@ void TRichEdit::Clear() {
     Changed();
 }
 
-TRichEdit::TSelection TRichEdit::Selection() const {
+TPlainTextEditor::TSelection TPlainTextEditor::Selection() const {
     if (!FPending.empty()) {
         if (FHeldSelection) return *FHeldSelection;
         const std::int64_t End = TextLength();
@@ -305,17 +275,17 @@ TRichEdit::TSelection TRichEdit::Selection() const {
     return {FView->Send(Sci::SCI_GETANCHOR), FView->Send(Sci::SCI_GETCURRENTPOS)};
 }
 
-std::int64_t TRichEdit::SelStart() const {
+std::int64_t TPlainTextEditor::SelStart() const {
     const TSelection S = Selection();
     return std::min(S.Anchor, S.Caret);
 }
 
-std::int64_t TRichEdit::SelLength() const {
+std::int64_t TPlainTextEditor::SelLength() const {
     const TSelection S = Selection();
     return S.Anchor > S.Caret ? S.Anchor - S.Caret : S.Caret - S.Anchor;
 }
 
-void TRichEdit::SetSelection(std::int64_t Anchor, std::int64_t Caret) {
+void TPlainTextEditor::SetSelection(std::int64_t Anchor, std::int64_t Caret) {
     Flush();
     const std::int64_t Length = DocLength();
     Anchor = std::clamp<std::int64_t>(Anchor, 0, Length);
@@ -324,21 +294,21 @@ void TRichEdit::SetSelection(std::int64_t Anchor, std::int64_t Caret) {
     SelectionMoved();
 }
 
-void TRichEdit::SetSelStart(std::int64_t Value) { SetSelection(Value, Value); }
+void TPlainTextEditor::SetSelStart(std::int64_t Value) { SetSelection(Value, Value); }
 
-void TRichEdit::SetSelLength(std::int64_t Value) {
+void TPlainTextEditor::SetSelLength(std::int64_t Value) {
     const std::int64_t Start = SelStart();
     SetSelection(Start, Start + std::max<std::int64_t>(0, Value));
 }
 
-AnsiString TRichEdit::SelText() {
+AnsiString TPlainTextEditor::SelText() {
     Flush();
     const std::int64_t Start = SelStart();
     const std::int64_t Length = SelLength();
     return Range(Start, Start + Length);
 }
 
-void TRichEdit::ReplaceRange(std::int64_t Start, std::int64_t End, const AnsiString& Value) {
+void TPlainTextEditor::ReplaceRange(std::int64_t Start, std::int64_t End, const AnsiString& Value) {
     if (FReadOnly) return;
     {
         const TScintillaView::TOwnEdit OwnEdit(*FView);
@@ -351,7 +321,7 @@ void TRichEdit::ReplaceRange(std::int64_t Start, std::int64_t End, const AnsiStr
     Changed();
 }
 
-void TRichEdit::SetSelText(const AnsiString& Value) {
+void TPlainTextEditor::SetSelText(const AnsiString& Value) {
     Flush();
     const std::int64_t Start = SelStart();
     const std::int64_t Length = SelLength();
@@ -359,15 +329,7 @@ void TRichEdit::SetSelText(const AnsiString& Value) {
     ReplaceRange(Start, Start + Length, Value);
 }
 
-void TRichEdit::SetLine(int Index, const AnsiString& Text) {
-    Flush();
-    if (Index < 0 || Index >= LineCount()) return;
-    const long Start = FView->Send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(Index));
-    const long End = FView->Send(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(Index));
-    ReplaceRange(Start, End, Text);
-}
-
-void TRichEdit::SelectAll() {
+void TPlainTextEditor::SelectAll() {
     Flush();
     const std::int64_t Length = DocLength();
     if (FView->Send(Sci::SCI_GETSELECTIONMODE) != Sci::SC_SEL_STREAM || Length == 0) {
@@ -383,53 +345,40 @@ void TRichEdit::SelectAll() {
     SelectionMoved();
 }
 
-void TRichEdit::ClearSelection() {
+void TPlainTextEditor::ClearSelection() {
     if (SelLength() == 0) return;
     SetSelText(AnsiString());
 }
 
-void TRichEdit::ScrollCaret() {
+void TPlainTextEditor::ScrollCaret() {
     Flush();
     FView->Send(Sci::SCI_SCROLLCARET);
 }
 
-std::int64_t TRichEdit::FindText(const AnsiString& Text, std::int64_t Start, std::int64_t End,
-                                 bool MatchCase, bool WholeWord) {
-    Flush();
-    const std::int64_t Length = DocLength();
-    Start = std::clamp<std::int64_t>(Start, 0, Length);
-    End = std::clamp<std::int64_t>(End, 0, Length);
-    if (End < Start) return -1;
-    FView->Send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(Start), static_cast<long>(End));
-    FView->Send(Sci::SCI_SETSEARCHFLAGS,
-                (MatchCase ? Sci::SCFIND_MATCHCASE : 0) | (WholeWord ? Sci::SCFIND_WHOLEWORD : 0));
-    return FView->SendText(Sci::SCI_SEARCHINTARGET, Text.size(), Text.data());
-}
-
 // The selected bytes, without a copy; valid until the text next changes.
-std::string_view TRichEdit::SelBytes() {
+std::string_view TPlainTextEditor::SelBytes() {
     Flush();
     const std::int64_t Start = SelStart();
     return RangeView(Start, Start + SelLength());
 }
 
-void TRichEdit::CopyToClipboard() {
+void TPlainTextEditor::CopyToClipboard() {
     if (SelLength() == 0) return;
     DialogService().SetClipboardText(SelBytes());
 }
 
-void TRichEdit::CutToClipboard() {
+void TPlainTextEditor::CutToClipboard() {
     if (SelLength() == 0) return;
     DialogService().SetClipboardText(SelBytes());
     SetSelText(AnsiString());
 }
 
-void TRichEdit::PasteFromClipboard() {
+void TPlainTextEditor::PasteFromClipboard() {
     if (!DialogService().ClipboardHasText()) return;
     SetSelText(DialogService().ClipboardText());
 }
 
-void TRichEdit::Undo() {
+void TPlainTextEditor::Undo() {
     Flush();
     if (FReadOnly || !CanUndo()) return;
     {
@@ -440,48 +389,48 @@ void TRichEdit::Undo() {
     Changed();
 }
 
-bool TRichEdit::CanUndo() {
+bool TPlainTextEditor::CanUndo() {
     Flush();
     return FView->Send(Sci::SCI_CANUNDO) != 0;
 }
 
-void TRichEdit::SetLineBreak(const AnsiString& Value) {
+void TPlainTextEditor::SetLineBreak(const AnsiString& Value) {
     FLineBreak = Value;
     FView->Send(Sci::SCI_SETEOLMODE, Value == "\r\n" ? Sci::SC_EOL_CRLF : Sci::SC_EOL_LF);
 }
 
-void TRichEdit::SetReadOnly(bool Value) {
+void TPlainTextEditor::SetReadOnly(bool Value) {
     FReadOnly = Value;
     FView->Send(Sci::SCI_SETREADONLY, Value ? 1 : 0);
 }
 
 // Whether the last line is on screen: appending then keeps the end in view, as a log
 // window follows its tail.
-bool TRichEdit::EndInView() const {
+bool TPlainTextEditor::EndInView() const {
     const long First = FView->Send(Sci::SCI_GETFIRSTVISIBLELINE);
     const long OnScreen = FView->Send(Sci::SCI_LINESONSCREEN);
     const long Lines = FView->Send(Sci::SCI_GETLINECOUNT);
     return First + OnScreen >= Lines - 1;
 }
 
-void TRichEdit::SetFocus() { FView->setFocus(Qt::OtherFocusReason); }
+void TPlainTextEditor::SetFocus() { FView->setFocus(Qt::OtherFocusReason); }
 
-bool TRichEdit::Focused() const { return FView->hasFocus(); }
+bool TPlainTextEditor::Focused() const { return FView->hasFocus(); }
 
-void TRichEdit::Changed() {
+void TPlainTextEditor::Changed() {
     FLastSelection = Selection();
     DoChange();
     DoSelectionChange();
 }
 
-void TRichEdit::SelectionMoved() {
+void TPlainTextEditor::SelectionMoved() {
     const TSelection Now = Selection();
     if (!(Now != FLastSelection)) return;
     FLastSelection = Now;
     DoSelectionChange();
 }
 
-void TRichEdit::AfterUserEvent() {
+void TPlainTextEditor::AfterUserEvent() {
     // While an input method composes, its preedit text is not the user's text yet.
     if (FView->Composing()) return;
     Application().Guard([&] {
@@ -495,11 +444,11 @@ void TRichEdit::AfterUserEvent() {
     });
 }
 
-void TRichEdit::DoChange() {
+void TPlainTextEditor::DoChange() {
     if (OnChange) OnChange(this);
 }
 
-void TRichEdit::DoSelectionChange() {
+void TPlainTextEditor::DoSelectionChange() {
     if (OnSelectionChange) OnSelectionChange(this);
 }
 

@@ -1,5 +1,5 @@
-// The status bar with fixed-width panels and the progress bar. Both keep their values
-// themselves and only schedule a repaint, so setting them once per listed line is cheap.
+// The status bar with fixed-width panels. It keeps its texts itself and only schedules a
+// repaint, so setting them once per listed line is cheap.
 #pragma once
 
 #include "base/SysUtils.h"
@@ -45,26 +45,6 @@ private:
         mutable int TextWidth = -1;
     };
     std::vector<TPanel> FPanels;
-};
-
-class TProgressBar : public QWidget {
-public:
-    explicit TProgressBar(QWidget* Parent = nullptr);
-
-    int Min() const { return FMin; }
-    int Max() const { return FMax; }
-    int Position() const { return FPosition; }
-    void SetMin(int Value);
-    void SetMax(int Value);
-    void SetPosition(int Value);
-
-protected:
-    void paintEvent(QPaintEvent* Event) override;
-
-private:
-    int FMin = 0;
-    int FMax = 0;
-    int FPosition = 0;
 };
 
 } // namespace tv

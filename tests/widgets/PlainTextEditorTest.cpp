@@ -1,4 +1,4 @@
-#include "widgets/RichEdit.h"
+#include "widgets/PlainTextEditor.h"
 #include "widgets/ScintillaView.h"
 #include "testing/ScriptedService.h"
 
@@ -22,9 +22,9 @@ struct TEvents {
     int Selections = 0;
 };
 
-class RichEditTest : public testing::Test {
+class PlainTextEditorTest : public testing::Test {
 protected:
-    RichEditTest() : Edit(nullptr, &Window) {
+    PlainTextEditorTest() : Edit(nullptr, &Window) {
         Window.setCentralWidget(Edit.Widget());
         Edit.OnChange = [this](TObject*) { ++Events.Changes; };
         Edit.OnSelectionChange = [this](TObject*) { ++Events.Selections; };
@@ -40,11 +40,11 @@ protected:
 
     test::TScriptedServiceScope Scope;
     QMainWindow Window;
-    TRichEdit Edit;
+    TPlainTextEditor Edit;
     TEvents Events;
 };
 
-TEST_F(RichEditTest, AppendFollowsTheLineRules) {
+TEST_F(PlainTextEditorTest, AppendFollowsTheLineRules) {
     struct TCase {
         AnsiString Before;
         AnsiString Line;
@@ -78,7 +78,7 @@ TEST_F(RichEditTest, AppendFollowsTheLineRules) {
     }
 }
 
-TEST_F(RichEditTest, LineCountLeavesOutAnEmptyLastLine) {
+TEST_F(PlainTextEditorTest, LineCountLeavesOutAnEmptyLastLine) {
     const std::pair<AnsiString, int> Cases[] = {
         {"", 0}, {"a", 1}, {"a\nb\n", 2}, {"a\nb", 2}, {"\n\n", 2}, {"a\r\nb\r\n", 2}, {"a\rb", 2},
     };
@@ -94,7 +94,7 @@ TEST_F(RichEditTest, LineCountLeavesOutAnEmptyLastLine) {
 }
 
 // Lines reach Scintilla in chunks, but each handler sees the exact state of its moment.
-TEST_F(RichEditTest, EveryAppendIsReportedWithExactValues) {
+TEST_F(PlainTextEditorTest, EveryAppendIsReportedWithExactValues) {
     const AnsiString Long(700, 'p');
     int Line = 0;
     std::int64_t Length = 0;
@@ -119,7 +119,7 @@ TEST_F(RichEditTest, EveryAppendIsReportedWithExactValues) {
 
 // Making room ahead, with lines queued or not and with a guess far too big or too small,
 // leaves every value that can be read as it was and raises no event.
-TEST_F(RichEditTest, ReservingRoomChangesNothingThatCanBeRead) {
+TEST_F(PlainTextEditorTest, ReservingRoomChangesNothingThatCanBeRead) {
     const AnsiString Line(70, 'r');
     for (const std::int64_t Guess : {std::int64_t{0}, std::int64_t{100}, std::int64_t{1} << 20,
                                      std::int64_t{1} << 40}) {
@@ -147,7 +147,7 @@ TEST_F(RichEditTest, ReservingRoomChangesNothingThatCanBeRead) {
 // listing that hints at its size before each batch must grow it a few times only: the
 // bytes of all growths together stay within a small multiple of the text, whether the
 // guess is right from the start, creeps up to the truth, or is far too big.
-TEST_F(RichEditTest, ALongListingGrowsTheBufferAFewTimesWhateverTheGuess) {
+TEST_F(PlainTextEditorTest, ALongListingGrowsTheBufferAFewTimesWhateverTheGuess) {
     const AnsiString Line(999, 'g');
     constexpr int Batches = 64, LinesPerBatch = 1000;
     constexpr std::int64_t Final = std::int64_t{Batches} * LinesPerBatch * 1000;
@@ -163,7 +163,7 @@ TEST_F(RichEditTest, ALongListingGrowsTheBufferAFewTimesWhateverTheGuess) {
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
-        TRichEdit Fresh(nullptr, &Window);
+        TPlainTextEditor Fresh(nullptr, &Window);
         std::int64_t Grown = 0, Last = 0;
         auto Note = [&] {
             if (Fresh.Allocated() != Last) Grown += Last = Fresh.Allocated();
@@ -182,7 +182,7 @@ TEST_F(RichEditTest, ALongListingGrowsTheBufferAFewTimesWhateverTheGuess) {
     }
 }
 
-TEST_F(RichEditTest, BytesAreKeptExactly) {
+TEST_F(PlainTextEditorTest, BytesAreKeptExactly) {
     const AnsiString Odd("bad\xff\xfe name\x80", 11);
     const AnsiString WithNul("a\0b", 3);
     Edit.Append(Odd);
@@ -192,7 +192,7 @@ TEST_F(RichEditTest, BytesAreKeptExactly) {
     EXPECT_EQ(Edit.Text(), Odd + "\n" + WithNul + "\n");
 }
 
-TEST_F(RichEditTest, FullEditorRaisesTheInsertErrorAndKeepsEarlierLines) {
+TEST_F(PlainTextEditorTest, FullEditorRaisesTheInsertErrorAndKeepsEarlierLines) {
     Edit.SetCapacity(10);
     Edit.Append("abcd");
     try {
@@ -202,11 +202,11 @@ TEST_F(RichEditTest, FullEditorRaisesTheInsertErrorAndKeepsEarlierLines) {
         EXPECT_EQ(E.Message(), "RichEdit での行の挿入エラー");
     }
     EXPECT_EQ(Edit.Text(), "abcd\n");
-    EXPECT_EQ(TRichEdit::DefaultCapacity, 2147483632);
-    EXPECT_EQ(TRichEdit(nullptr, nullptr).Capacity(), 2147483632);
+    EXPECT_EQ(TPlainTextEditor::DefaultCapacity, 2147483632);
+    EXPECT_EQ(TPlainTextEditor(nullptr, nullptr).Capacity(), 2147483632);
 }
 
-TEST_F(RichEditTest, ModifiedFlagFollowsChangesAndClear) {
+TEST_F(PlainTextEditorTest, ModifiedFlagFollowsChangesAndClear) {
     EXPECT_FALSE(Edit.Modified());
     Edit.Append("a");
     EXPECT_TRUE(Edit.Modified());
@@ -216,7 +216,7 @@ TEST_F(RichEditTest, ModifiedFlagFollowsChangesAndClear) {
     EXPECT_EQ(Events.Changes, 2);
 }
 
-TEST_F(RichEditTest, SelectionAndReplacement) {
+TEST_F(PlainTextEditorTest, SelectionAndReplacement) {
     Edit.SetText("hello world\n");
     Events = {};
     Edit.SetSelStart(6);
@@ -231,14 +231,9 @@ TEST_F(RichEditTest, SelectionAndReplacement) {
     Edit.SetSelStart(0);
     Edit.ClearSelection();
     EXPECT_EQ(Edit.Text(), "hello there\n");
-    Edit.SetLine(0, "hi");
-    EXPECT_EQ(Edit.Text(), "hi\n");
-    EXPECT_EQ(Edit.SelStart(), 2);
-    EXPECT_EQ(Edit.FindText("i", 0, Edit.TextLength(), true, false), 1);
-    EXPECT_EQ(Edit.FindText("I", 0, Edit.TextLength(), true, false), -1);
 }
 
-TEST_F(RichEditTest, ClipboardGoesThroughTheService) {
+TEST_F(PlainTextEditorTest, ClipboardGoesThroughTheService) {
     Edit.SetText("abc\n");
     Edit.SelectAll();
     Edit.CopyToClipboard();
@@ -253,12 +248,12 @@ TEST_F(RichEditTest, ClipboardGoesThroughTheService) {
     EXPECT_EQ(Edit.Text(), "aXYc\n");
 }
 
-TEST_F(RichEditTest, ScintillaSendsOnlyTheCheapNotifications) {
+TEST_F(PlainTextEditorTest, ScintillaSendsOnlyTheCheapNotifications) {
     EXPECT_EQ(Edit.View()->Send(QsciScintillaBase::SCI_GETMODEVENTMASK),
               QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE);
 }
 
-TEST_F(RichEditTest, AccessibilityIsThePlainWidgetOne) {
+TEST_F(PlainTextEditorTest, AccessibilityIsThePlainWidgetOne) {
     ShowFocused();
     QAccessibleInterface* Interface = QAccessible::queryAccessibleInterface(Edit.Widget());
     ASSERT_NE(Interface, nullptr);
@@ -266,7 +261,7 @@ TEST_F(RichEditTest, AccessibilityIsThePlainWidgetOne) {
     EXPECT_EQ(Interface->role(), QAccessible::EditableText);
 }
 
-TEST_F(RichEditTest, EachTypedKeyIsOneChange) {
+TEST_F(PlainTextEditorTest, EachTypedKeyIsOneChange) {
     ShowFocused();
     QTest::keyClicks(Edit.Widget(), "abc");
     EXPECT_EQ(Edit.Text(), "abc");
@@ -285,7 +280,7 @@ TEST_F(RichEditTest, EachTypedKeyIsOneChange) {
     EXPECT_EQ(Events.Selections, 5);
 }
 
-TEST_F(RichEditTest, UndoOfTypingIsOneChangeAndAListingIsNotUndoable) {
+TEST_F(PlainTextEditorTest, UndoOfTypingIsOneChangeAndAListingIsNotUndoable) {
     ShowFocused();
     QTest::keyClicks(Edit.Widget(), "xy");
     EXPECT_TRUE(Edit.CanUndo());
@@ -298,7 +293,7 @@ TEST_F(RichEditTest, UndoOfTypingIsOneChangeAndAListingIsNotUndoable) {
     EXPECT_FALSE(Edit.CanUndo());
 }
 
-TEST_F(RichEditTest, InputMethodCompositionIsOneChangeWhenCommitted) {
+TEST_F(PlainTextEditorTest, InputMethodCompositionIsOneChangeWhenCommitted) {
     ShowFocused();
     auto Send = [&](const QString& Preedit, const QString& Commit) {
         QInputMethodEvent Event(Preedit, {});
@@ -318,7 +313,7 @@ TEST_F(RichEditTest, InputMethodCompositionIsOneChangeWhenCommitted) {
     EXPECT_EQ(Edit.Text(), "漢");
 }
 
-TEST_F(RichEditTest, WindowShortcutsWinOverTheEditorsOwnKeys) {
+TEST_F(PlainTextEditorTest, WindowShortcutsWinOverTheEditorsOwnKeys) {
     int Deletes = 0;
     auto* Delete = new QAction(&Window);
     Delete->setShortcut(QKeySequence(Qt::Key_Delete));
@@ -332,7 +327,7 @@ TEST_F(RichEditTest, WindowShortcutsWinOverTheEditorsOwnKeys) {
     EXPECT_EQ(Edit.Text(), "abc");
 }
 
-TEST_F(RichEditTest, DroppedFileUrisKeepTheirBytes) {
+TEST_F(PlainTextEditorTest, DroppedFileUrisKeepTheirBytes) {
     const auto Paths = LocalPathsFromUriList("# comment\r\nfile:///tmp/a%20b\r\nfile://localhost/x/%FF\r\n"
                                              "http://example.com/y\r\nfile://elsewhere/z\r\n");
     EXPECT_EQ(Paths, (std::vector<std::string>{"/tmp/a b", "/x/\xff"}));
@@ -340,7 +335,7 @@ TEST_F(RichEditTest, DroppedFileUrisKeepTheirBytes) {
 
 // Lines that keep coming in chunks larger than one hand-over still leave the view at the end,
 // as long as the user did not move away from it.
-TEST_F(RichEditTest, AppendsThatKeepTheUserPlaceFollowTheEndAcrossChunks) {
+TEST_F(PlainTextEditorTest, AppendsThatKeepTheUserPlaceFollowTheEndAcrossChunks) {
     ShowFocused();
     Edit.SetAppendKeepsUserPlace(true);
     const std::string Line(200, 'x');
