@@ -37,6 +37,18 @@ struct TFileDialogRequest {
     AnsiString FileName;
 };
 
+// The listing filter as its dialog shows it: the texts as the user typed them.
+struct TFilterDialogRequest {
+    enum class TKind { All, Files, Folders };
+    TKind Kind = TKind::All;
+    // Patterns separated by ";".
+    AnsiString Names;
+    AnsiString Excludes;
+    // A whole number; "0" means no limit.
+    AnsiString MaxDepth = "0";
+    bool Long = false;
+};
+
 class TDialogService {
 public:
     virtual ~TDialogService() = default;
@@ -46,6 +58,9 @@ public:
     // True and Request.FileName set to the choice when confirmed; false leaves it alone.
     virtual bool ExecuteFileDialog(TFileDialogRequest& Request) = 0;
     virtual TModalResult MessageBox(const TMessageRequest& Request) = 0;
+    // The filter dialog, opened on Request; true with Request set to the fields when
+    // confirmed, false (Request left alone) when cancelled.
+    virtual bool ExecuteFilterDialog(TFilterDialogRequest& Request) = 0;
     virtual void Beep() = 0;
     // Opens a file or an address with the desktop's handler; the outcome is not reported.
     virtual void ShellOpen(const AnsiString& FileOrAddress) = 0;

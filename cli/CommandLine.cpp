@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "listing/ListingRules.h"
+
 #include <climits>
 #include <getopt.h>
 
@@ -11,7 +13,7 @@ enum : int { kScreenshot = 256 };
 
 // "+": options end at the first path, whatever POSIXLY_CORRECT says; the leading ":" makes
 // a missing value its own case.
-constexpr const char* kShortOptions = "+:prs0t:n:j:hV";
+constexpr const char* kShortOptions = "+:prs0t:n:E:d:lj:hV";
 
 const option kLongOptions[] = {
     {"print", no_argument, nullptr, 'p'},
@@ -20,6 +22,9 @@ const option kLongOptions[] = {
     {"null", no_argument, nullptr, '0'},
     {"type", required_argument, nullptr, 't'},
     {"name", required_argument, nullptr, 'n'},
+    {"exclude", required_argument, nullptr, 'E'},
+    {"max-depth", required_argument, nullptr, 'd'},
+    {"long", no_argument, nullptr, 'l'},
     {"threads", required_argument, nullptr, 'j'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -42,6 +47,27 @@ bool TakeType(const char* Value, TEntryFilter& Filter) {
     if (Text == "f") Filter.Type = TEntryFilter::TType::File;
     else if (Text == "d") Filter.Type = TEntryFilter::TType::Folder;
     else return false;
+    return true;
+}
+
+// The user's own pattern, or why it is refused.
+bool TakePattern(const char* Value, const AnsiString& Option, std::vector<AnsiString>& Patterns, AnsiString& Error) {
+    switch (CheckPattern(Value)) {
+    case TPatternFault::Empty: Error = "empty pattern for " + Option; return false;
+    case TPatternFault::UnmatchedBracket:
+        Error = "invalid pattern '" + AnsiString(Value) + "' for " + Option + " (a '[' without its ']')";
+        return false;
+    case TPatternFault::None: break;
+    }
+    Patterns.push_back(Value);
+    return true;
+}
+
+// A whole number from 1 to the largest int, written in decimal digits alone.
+bool TakeDepth(const char* Value, int& Depth) {
+    const std::optional<int> Number = ParseDepth(Value);
+    if (!Number || *Number < 1) return false;
+    Depth = *Number;
     return true;
 }
 
@@ -73,6 +99,7 @@ bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result,
     Argv.push_back(nullptr);
     const int Argc = static_cast<int>(Words.size());
 
+    std::vector<AnsiString> Names;
     optind = 0; // a fresh scan, also when called again
     opterr = 0;
     for (;;) {
@@ -92,7 +119,21 @@ bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result,
         case '0': Result.Null = true; break;
         case 'h': Result.Help = true; break;
         case 'V': Result.Version = true; break;
-        case 'n': Result.Filter.NamePattern = AnsiString(optarg); break;
+        case 'n':
+            // An empty name stays what it always was: a pattern that matches no name.
+            if (*optarg == 0) Names.emplace_back();
+            else if (!TakePattern(optarg, Typed('n'), Names, Error)) return false;
+            break;
+        case 'E':
+            if (!TakePattern(optarg, Typed('E'), Result.Excludes, Error)) return false;
+            break;
+        case 'd':
+            if (!TakeDepth(optarg, Result.MaxDepth)) {
+                Error = "invalid depth '" + AnsiString(optarg) + "' for " + Typed('d') + " (a whole number from 1)";
+                return false;
+            }
+            break;
+        case 'l': Result.Long = true; break;
         case kScreenshot: Result.Screenshot = optarg; break;
         case 't':
             if (!TakeType(optarg, Result.Filter)) {
@@ -119,11 +160,17 @@ bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result,
         }
     }
     Result.Paths.assign(Args.begin() + (optind > 1 ? optind - 1 : 0), Args.end());
+    if (!Names.empty()) Result.Filter.SetNames(std::move(Names));
+    if (Result.Print && Result.Paths.empty() && !Result.Help && !Result.Version) {
+        Error = "no PATH to list for --print";
+        return false;
+    }
     return true;
 }
 
 AnsiString UsageText() {
     return "Usage: torvane [OPTION]... [--] [PATH]...\n"
+           "  or:  torvane --print [OPTION]... [--] PATH...\n"
            "Lists the full path of every file and folder below each folder PATH, and each\n"
            "file PATH as it is typed, in an editable window.\n"
            "\n"
@@ -134,15 +181,26 @@ AnsiString UsageText() {
            "  -t, --type f|d        only files (f: anything that is not a folder) or only\n"
            "                        folders (d)\n"
            "  -n, --name PATTERN    only entries whose own name matches the shell wildcard\n"
-           "                        PATTERN (*, ?, [...]); every folder is still searched\n"
+           "                        PATTERN (*, ?, [...]); every folder is still searched;\n"
+           "                        given more than once, a name matching any of them\n"
+           "  -E, --exclude PATTERN leave out every entry whose own name matches PATTERN,\n"
+           "                        and do not read such a folder at all; may be given more\n"
+           "                        than once; a folder PATH itself is always searched\n"
+           "  -d, --max-depth N     only entries at most N levels below each folder PATH\n"
+           "                        (1: its own entries); folders at depth N are not read\n"
+           "  -l, --long            add a tab, the size in bytes (empty for a folder), a tab\n"
+           "                        and the local time of last modification\n"
+           "                        (YYYY-MM-DD HH:MM:SS) to each path; links are described\n"
+           "                        as themselves\n"
            "  -j, --threads N       read folders on N threads (1: one thread; default: one\n"
            "                        per core); the list and its order are the same\n"
            "      --screenshot FILE save a picture of the window as PNG and exit\n"
            "  -h, --help            show this help and exit\n"
            "  -V, --version         show the version and exit\n"
            "\n"
-           "Options count only before the first PATH; \"--\" ends them. When no display can\n"
-           "be opened, the list is written to standard output as with --print.\n"
+           "Options count only before the first PATH; \"--\" ends them. ? and [...] match\n"
+           "whole UTF-8 characters in every locale. When no display can be opened, the list\n"
+           "is written to standard output as with --print.\n"
            "\n"
            "Exit status: 0 when all went well; 1 when a PATH does not exist, a folder could\n"
            "not be read or the list could not be written (each said on standard error);\n"
@@ -158,6 +216,9 @@ std::vector<TListingStep> ListingSteps(const TCommandLine& Line) {
     return Steps;
 }
 
-TListingOptions ListingOptions(const TCommandLine& Line) { return {.Relative = Line.Relative, .Filter = Line.Filter, .Threads = Line.Threads}; }
+TListingOptions ListingOptions(const TCommandLine& Line) {
+    return {.Relative = Line.Relative, .Filter = Line.Filter, .Threads = Line.Threads, .Excludes = Line.Excludes,
+            .MaxDepth = Line.MaxDepth, .Long = Line.Long};
+}
 
 } // namespace tv

@@ -23,6 +23,10 @@ struct TCommandLine {
     bool Version = false;
     // Which entries get a line, for the whole session.
     TEntryFilter Filter{};
+    // As the listing options of the same names.
+    std::vector<AnsiString> Excludes{};
+    int MaxDepth = 0;
+    bool Long = false;
     // Threads that read folders, the listing's own included; 0 for one per core available.
     unsigned Threads = 0;
     AnsiString Screenshot{};
@@ -31,7 +35,7 @@ struct TCommandLine {
 
 // Options count only before the first path; "--" ends them; short options combine ("-prs").
 // False, with Error set, for an unknown option, one missing its value or a value that is not
-// allowed.
+// allowed, and for --print without a path.
 bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result, AnsiString& Error);
 
 // What the command line asks the listing engine for: its paths as steps, in their order,

@@ -153,4 +153,20 @@ TQuietFolderErrors::TQuietFolderErrors() { tQuietFolderErrors = true; }
 TQuietFolderErrors::~TQuietFolderErrors() { tQuietFolderErrors = false; }
 bool FolderErrorsQuiet() { return tQuietFolderErrors; }
 
+namespace {
+thread_local const IFileSystem* tErrorsOf = nullptr;
+thread_local IFileSystem::TFolderErrorEvent tOnFolderError;
+} // namespace
+
+void IFileSystem::SetOnFolderError(TFolderErrorEvent Handler) {
+    tErrorsOf = Handler ? this : nullptr;
+    tOnFolderError = std::move(Handler);
+}
+
+bool IFileSystem::ReportsFolderErrors() const { return !tQuietFolderErrors && tErrorsOf == this && tOnFolderError; }
+
+void IFileSystem::ReportFolderError(const AnsiString& Folder, int Error) const {
+    if (ReportsFolderErrors()) tOnFolderError(Folder, Error);
+}
+
 } // namespace tv

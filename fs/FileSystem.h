@@ -161,19 +161,15 @@ public:
 
     // Called with a folder's path and the system's error number when the folder can't be
     // opened or read for listing. A walk skips such a folder without a word; this lets a
-    // caller that owes the user an explanation give one. Set it before a walk starts, and
-    // only while no other thread walks: folders opened before it was set are not named.
+    // caller that owes the user an explanation give one. The handler belongs to the thread
+    // that sets it and to this file system: set it on the thread that walks, before the walk
+    // starts. A stopped walk still running on a thread of its own keeps its handler while
+    // the next walk on another thread sets one of its own.
     using TFolderErrorEvent = std::function<void(const AnsiString& Folder, int Error)>;
-    virtual void SetOnFolderError(TFolderErrorEvent Handler) { FOnFolderError = std::move(Handler); }
-    // A quiet thread (one that reads ahead) never looks at the handler, which the listing's
-    // own thread may set between walks.
-    bool ReportsFolderErrors() const { return !FolderErrorsQuiet() && FOnFolderError; }
-    void ReportFolderError(const AnsiString& Folder, int Error) const {
-        if (ReportsFolderErrors()) FOnFolderError(Folder, Error);
-    }
-
-private:
-    TFolderErrorEvent FOnFolderError;
+    virtual void SetOnFolderError(TFolderErrorEvent Handler);
+    // A quiet thread (one that reads ahead) never reports.
+    bool ReportsFolderErrors() const;
+    void ReportFolderError(const AnsiString& Folder, int Error) const;
 };
 
 // Whether Name matches Mask: "*" stands for any run of characters, "?" for exactly one

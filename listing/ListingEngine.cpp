@@ -1,5 +1,6 @@
 #include "ListingEngine.h"
 
+#include "listing/ListingRules.h"
 #include "fs/CodePage.h"
 #include "search/SearchFile.h"
 
@@ -73,6 +74,7 @@ public:
     ~TDetach() {
         FSearch.SetOnFind(nullptr);
         FSearch.SetOnListFolder(nullptr);
+        FSearch.SetOnFindDir(nullptr);
         FSearch.SetStopFlag(nullptr);
     }
     TDetach(const TDetach&) = delete;
@@ -96,6 +98,15 @@ bool TListingEngine::Run(const std::vector<TListingStep>& Steps, const TListingO
                          const TStopToken& Stop, IListingSink& Sink, IFolderErrorSink* Errors) {
     auto Stopped = [&Stop] { return Stop.load(std::memory_order_relaxed); };
     TFoundLineFormer Former(FFs, Options.Filter);
+    TFolderPruning Pruning(Options, FFs);
+    AnsiString LongLine;
+    // The line as formed, or with its size and time fields when they are asked for.
+    auto Give = [&](std::string_view Line, auto&& Metadata, bool IsDirectory) {
+        if (!Options.Long) return Sink.Line(Line);
+        LongLine.assign(Line);
+        AppendLongFields(LongLine, FFs, Metadata(), IsDirectory);
+        Sink.Line(LongLine);
+    };
     TSearchFile& Search = *FSearch;
     Search.SetReadThreads(Options.Threads);
     // A stop also ends a wait for a folder that a helper thread reads.
@@ -107,9 +118,24 @@ bool TListingEngine::Run(const std::vector<TListingStep>& Steps, const TListingO
             Continue = false;
             return;
         }
-        if (Former.AcceptsAll() || Former.Accepts(Name, Data.IsDirectory()))
-            Sink.Line(Former.LineOf(Name, Search.Directory(), Options.Relative));
+        if (!Former.AcceptsAll() && !Former.Accepts(Name, Data.IsDirectory())) return;
+        if (Pruning.Excluded(Name)) return;
+        Give(Former.LineOf(Name, Search.Directory(), Options.Relative), [&Data] {
+            TFindMetadata Metadata;
+            Metadata.Size = static_cast<std::uint64_t>(Data.Size());
+            Metadata.LastWriteTime = Data.LastWriteStamp();
+            return std::optional<TFindMetadata>(Metadata);
+        }, Data.IsDirectory());
     });
+    // The walk offers the searched folder first, then each subfolder before it opens it: a
+    // pruned one is never opened.
+    bool Base = true;
+    if (Pruning.Active())
+        Search.SetOnFindDir([&](TObject*, const AnsiString& Name, const TSearchFileData&, bool& Skip, bool& IgnoreSubDir) {
+            if (Base) Pruning.Start(Name);
+            else if (!Pruning.Enters(Name)) Skip = IgnoreSubDir = true;
+            Base = false;
+        });
     // A folder without entries calls no OnFind: a stop must end the walk here too, or it
     // would read every folder still queued.
     Search.SetOnListFolder([&](const AnsiString& Folder, std::size_t Listed, std::size_t Found) {
@@ -124,11 +150,13 @@ bool TListingEngine::Run(const std::vector<TListingStep>& Steps, const TListingO
             Search.SetDirectory(Step.Path);
             std::optional<TUnreadableFolders> Report;
             if (Errors) Report.emplace(FFs, *Errors, Step.Path);
+            Base = true;
             Search.Search();
         } else if (Kind == TPathKind::File) {
-            if (Former.Accepts(Step.Path, false)) {
+            if (Former.Accepts(Step.Path, false) && !Pruning.Excluded(Step.Path)) {
                 const bool Typed = Step.Kind == TListingStep::TKind::Argument;
-                Sink.Line(Typed ? Step.Path : DroppedFileLine(Step.Path, Options.Relative, FFs.PathDelimiter()));
+                Give(Typed ? Step.Path : DroppedFileLine(Step.Path, Options.Relative, FFs.PathDelimiter()),
+                     [&] { return LookUpEntry(FFs, Step.Path); }, false);
             }
         } else if (Errors) {
             Errors->Missing(Step.Path, MissingReason(FFs, Step.Path));

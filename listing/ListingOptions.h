@@ -15,15 +15,13 @@ struct TListingOptions {
     TEntryFilter Filter{};
     // Threads that read folders, the listing's own included; 0 for one per core available.
     unsigned Threads = 0;
-
-    // Not acted on yet; the walk offers each folder to the engine before reading it, which
-    // is where these will be decided.
-    // Names to prune: an entry whose own name matches gets no line, and a matching folder
-    // is not read.
+    // An entry whose own name matches one of these gets no line, and such a folder is not
+    // read at all. A folder named as a step is searched all the same.
     std::vector<AnsiString> Excludes{};
-    // How many levels below a searched folder are listed; 0 for no limit.
+    // Only entries at most this many levels below the folder searched (1: its own entries);
+    // folders at the limit are listed but not read. 0: no limit.
     int MaxDepth = 0;
-    // Size and time columns on every line.
+    // Each line goes on with a tab, the size, a tab and the time of last modification.
     bool Long = false;
 };
 

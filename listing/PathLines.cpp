@@ -1,6 +1,8 @@
 #include "PathLines.h"
 
+#include <cstring>
 #include <fnmatch.h>
+#include <iterator>
 
 namespace tv {
 
@@ -11,16 +13,127 @@ AnsiString RelativePattern(IFileSystem& Fs, const AnsiString& Directory) {
     return Pattern;
 }
 
+namespace {
+
+// Where the bracket expression opening at Pattern[Open] ends (its "]"), or npos. A "]" right
+// after the "[" or "[!" belongs to the set, and so do classes such as "[:alpha:]".
+std::size_t BracketEnd(std::string_view Pattern, std::size_t Open) {
+    std::size_t At = Open + 1;
+    if (At < Pattern.size() && (Pattern[At] == '!' || Pattern[At] == '^')) ++At;
+    if (At < Pattern.size() && Pattern[At] == ']') ++At;
+    for (; At < Pattern.size(); ++At) {
+        if (Pattern[At] == ']') return At;
+        if (Pattern[At] == '[' && At + 1 < Pattern.size() && std::strchr(":.=", Pattern[At + 1])) {
+            const char Close[] = {Pattern[At + 1], ']', 0};
+            const std::size_t End = Pattern.find(Close, At + 2);
+            if (End == std::string_view::npos) return End;
+            At = End + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
+TPatternFault CheckPattern(std::string_view Pattern) {
+    if (Pattern.empty()) return TPatternFault::Empty;
+    for (std::size_t At = 0; At < Pattern.size(); ++At) {
+        if (Pattern[At] == '\\') {
+            ++At;
+        } else if (Pattern[At] == '[') {
+            At = BracketEnd(Pattern, At);
+            if (At == std::string_view::npos) return TPatternFault::UnmatchedBracket;
+        }
+    }
+    return TPatternFault::None;
+}
+
+namespace {
+
+// "*" alone among literal bytes: a byte match gives fnmatch's answer (a UTF-8 character
+// can't begin inside another), without its conversion of both to wide characters per call.
+bool MatchesStars(std::string_view Pattern, std::string_view Name) {
+    std::size_t P = 0, N = 0, Star = std::string_view::npos, Resume = 0;
+    while (N < Name.size()) {
+        if (P < Pattern.size() && Pattern[P] == '*') {
+            Star = P++;
+            Resume = N;
+        } else if (P < Pattern.size() && Pattern[P] == Name[N]) {
+            ++P;
+            ++N;
+        } else if (Star != std::string_view::npos) {
+            P = Star + 1;
+            N = ++Resume;
+        } else {
+            return false;
+        }
+    }
+    while (P < Pattern.size() && Pattern[P] == '*') ++P;
+    return P == Pattern.size();
+}
+
+} // namespace
+
+bool NameMatches(const AnsiString& Pattern, std::string_view Name) {
+    if (Pattern.find_first_of("?[\\") == AnsiString::npos) return MatchesStars(Pattern, Name);
+    thread_local AnsiString Terminated;
+    Terminated.assign(Name);
+    return ::fnmatch(Pattern.c_str(), Terminated.c_str(), 0) == 0;
+}
+
+std::string_view OwnName(std::string_view Path, char Delimiter) {
+    const size_t End = Path.find_last_not_of(Delimiter);
+    if (End == std::string_view::npos) return {};
+    const size_t Last = Path.find_last_of(Delimiter, End);
+    const size_t Start = Last == std::string_view::npos ? 0 : Last + 1;
+    return Path.substr(Start, End + 1 - Start);
+}
+
+std::vector<AnsiString> SplitPatterns(const AnsiString& Text) {
+    std::vector<AnsiString> Patterns;
+    if (Text.empty()) return Patterns;
+    for (std::size_t Start = 0;;) {
+        const std::size_t End = Text.find(';', Start);
+        Patterns.push_back(Text.substr(Start, End - Start));
+        if (End == AnsiString::npos) return Patterns;
+        Start = End + 1;
+    }
+}
+
+AnsiString JoinPatterns(const std::vector<AnsiString>& Patterns) {
+    AnsiString Text;
+    for (std::size_t I = 0; I < Patterns.size(); ++I) {
+        if (I > 0) Text += ';';
+        Text += Patterns[I];
+    }
+    return Text;
+}
+
+std::vector<AnsiString> TEntryFilter::Names() const {
+    std::vector<AnsiString> All;
+    if (NamePattern) All.push_back(*NamePattern);
+    All.insert(All.end(), AlsoNames.begin(), AlsoNames.end());
+    return All;
+}
+
+void TEntryFilter::SetNames(std::vector<AnsiString> Patterns) {
+    NamePattern.reset();
+    AlsoNames.clear();
+    if (Patterns.empty()) return;
+    NamePattern = std::move(Patterns.front());
+    AlsoNames.assign(std::make_move_iterator(Patterns.begin() + 1), std::make_move_iterator(Patterns.end()));
+}
+
 bool TEntryFilter::Accepts(const AnsiString& Path, bool IsDirectory, char Delimiter) const {
     if (Type == TType::File && IsDirectory) return false;
     if (Type == TType::Folder && !IsDirectory) return false;
     if (!NamePattern) return true;
-    const size_t End = Path.find_last_not_of(Delimiter);
-    if (End == AnsiString::npos) return false;
-    const size_t Last = Path.find_last_of(Delimiter, End);
-    const size_t Start = Last == AnsiString::npos ? 0 : Last + 1;
-    const AnsiString Name = Path.substr(Start, End + 1 - Start);
-    return ::fnmatch(NamePattern->c_str(), Name.c_str(), 0) == 0;
+    const std::string_view Own = OwnName(Path, Delimiter);
+    if (Own.empty()) return false;
+    if (NameMatches(*NamePattern, Own)) return true;
+    for (const AnsiString& Pattern : AlsoNames)
+        if (NameMatches(Pattern, Own)) return true;
+    return false;
 }
 
 namespace {

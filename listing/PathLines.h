@@ -21,13 +21,33 @@ AnsiString RelativePattern(IFileSystem& Fs, const AnsiString& Directory);
 // first occurrence of Pattern taken out (unchanged when it does not occur).
 AnsiString FoundEntryLine(const AnsiString& Name, bool Relative, const AnsiString& Pattern);
 
+// What is wrong with a shell wildcard pattern given by the user, if anything.
+enum class TPatternFault { None, Empty, UnmatchedBracket };
+TPatternFault CheckPattern(std::string_view Pattern);
+
+// Whether Name matches Pattern as find's -name matches it: "*", "?", "[...]", a leading dot
+// not special, "?" and "[...]" taking whole UTF-8 characters, other bytes compared as they are.
+bool NameMatches(const AnsiString& Pattern, std::string_view Name);
+
+// The own name of Path: the part after the last Delimiter, trailing delimiters ignored.
+std::string_view OwnName(std::string_view Path, char Delimiter);
+
+// Patterns as one text, separated by ";", and back; an empty text holds none.
+std::vector<AnsiString> SplitPatterns(const AnsiString& Text);
+AnsiString JoinPatterns(const std::vector<AnsiString>& Patterns);
+
 // Which entries get a line: only files (anything that is not a folder) or only folders, and
-// only those whose own name matches a shell wildcard pattern ("*", "?", "[...]", as find's
-// -name matches it: a leading dot is not special). The default lets every entry through.
+// only those whose own name matches one of the shell wildcard patterns ("*", "?", "[...]", as
+// find's -name matches it: a leading dot is not special). The default lets every entry through.
 struct TEntryFilter {
     enum class TType { Any, File, Folder };
     TType Type = TType::Any;
+    // The first pattern; AlsoNames holds any further ones, and a name matching either passes.
     std::optional<AnsiString> NamePattern;
+    std::vector<AnsiString> AlsoNames;
+
+    std::vector<AnsiString> Names() const;
+    void SetNames(std::vector<AnsiString> Patterns);
 
     // Path is a found entry's path or a file named as an argument; its own name is the part
     // after the last Delimiter.

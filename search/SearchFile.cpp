@@ -124,6 +124,7 @@ TSearchFileData& TSearchFileData::operator=(const TSearchFileData& Other) {
     FCreationTime = Other.FCreationTime;
     FLastWriteTimeValid = Other.FLastWriteTimeValid;
     FLastWriteTime = Other.FLastWriteTime;
+    FLastWriteStamp = Other.FLastWriteStamp;
     FLastAccessTimeValid = Other.FLastAccessTimeValid;
     FLastAccessTime = Other.FLastAccessTime;
     FIsDirectory = Other.FIsDirectory;
@@ -147,6 +148,7 @@ void TSearchFileData::LoadMetadata() const {
     FSize = static_cast<std::int64_t>(m.Size);
     FCreationTimeValid = ConvertFileTime(*FFs, m.CreationTime, FCreationTime);
     FLastWriteTimeValid = ConvertFileTime(*FFs, m.LastWriteTime, FLastWriteTime);
+    FLastWriteStamp = m.LastWriteTime;
     FLastAccessTimeValid = ConvertFileTime(*FFs, m.LastAccessTime, FLastAccessTime);
     FIsReadOnly = (m.Attributes & faReadOnly) != 0;
     FIsHidden = (m.Attributes & faHidden) != 0;

@@ -35,6 +35,9 @@ public:
     bool LastWriteTimeValid() const { return Meta().FLastWriteTimeValid; }
     TDateTime LastWriteTime() const { return Meta().FLastWriteTime; }
     bool LastAccessTimeValid() const { return Meta().FLastAccessTimeValid; }
+    // The time of last modification as the file system keeps it (UTC, full resolution); 0
+    // when it is not known, as for an entry that vanished before it was looked at.
+    TFileTime LastWriteStamp() const { return Meta().FLastWriteStamp; }
     TDateTime LastAccessTime() const { return Meta().FLastAccessTime; }
     bool IsDirectory() const { return Names().FIsDirectory; }
     bool IsReadOnly() const { return Meta().FIsReadOnly; }
@@ -71,6 +74,7 @@ private:
     mutable TDateTime FCreationTime = 0;
     mutable bool FLastWriteTimeValid = false;
     mutable TDateTime FLastWriteTime = 0;
+    mutable TFileTime FLastWriteStamp = 0;
     mutable bool FLastAccessTimeValid = false;
     mutable TDateTime FLastAccessTime = 0;
     mutable bool FIsDirectory = false;

@@ -4,6 +4,7 @@
 #include "base/DialogService.h"
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace tv {
@@ -14,11 +15,14 @@ public:
     std::deque<AnsiString> FolderAnswers;
     std::deque<AnsiString> FileAnswers;  // "" means the dialog was cancelled
     std::deque<TModalResult> MessageAnswers;
+    // The filter dialog's fields when confirmed; nothing means cancelled.
+    std::deque<std::optional<TFilterDialogRequest>> FilterAnswers;
 
     // What was asked.
     std::vector<AnsiString> FolderTitles;
     std::vector<TFileDialogRequest> FileRequests;
     std::vector<TMessageRequest> Messages;
+    std::vector<TFilterDialogRequest> FilterRequests;
     std::vector<AnsiString> Opened;
     int Beeps = 0;
     AnsiString Clipboard;
@@ -40,6 +44,14 @@ public:
     TModalResult MessageBox(const TMessageRequest& Request) override {
         Messages.push_back(Request);
         return Take(MessageAnswers, Request.EscapeResult);
+    }
+
+    bool ExecuteFilterDialog(TFilterDialogRequest& Request) override {
+        FilterRequests.push_back(Request);
+        const std::optional<TFilterDialogRequest> Answer = Take(FilterAnswers, std::optional<TFilterDialogRequest>());
+        if (!Answer) return false;
+        Request = *Answer;
+        return true;
     }
 
     void Beep() override { ++Beeps; }

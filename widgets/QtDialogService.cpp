@@ -1,5 +1,6 @@
 #include "QtDialogService.h"
 
+#include "FilterDialog.h"
 #include "QtText.h"
 #include "fs/CodePage.h"
 
@@ -255,6 +256,10 @@ AnsiString TQtDialogService::ClipboardText() {
         return AnsiString(Bytes.constData(), static_cast<size_t>(Bytes.size()));
     }
     return FromQString(Data->text());
+}
+
+bool TQtDialogService::ExecuteFilterDialog(TFilterDialogRequest& Request) {
+    return tv::ExecuteFilterDialog(DialogOwner(), Request);
 }
 
 } // namespace tv

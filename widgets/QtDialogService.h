@@ -16,6 +16,7 @@ public:
     AnsiString BrowseForFolder(const AnsiString& Title) override;
     bool ExecuteFileDialog(TFileDialogRequest& Request) override;
     TModalResult MessageBox(const TMessageRequest& Request) override;
+    bool ExecuteFilterDialog(TFilterDialogRequest& Request) override;
     void Beep() override;
     void ShellOpen(const AnsiString& FileOrAddress) override;
     void SetClipboardText(std::string_view Text) override;

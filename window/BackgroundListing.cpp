@@ -77,6 +77,8 @@ struct TBackgroundListing::TWalk {
     std::exception_ptr Error;
     AnsiString Reading;
     AnsiString LastDirectory;
+    int Unreadable = 0;
+    AnsiString FirstUnreadable;
 };
 
 // Walks that were stopped, with their threads. Nobody waits for one on the GUI thread: each
@@ -156,10 +158,14 @@ TBackgroundListing::~TBackgroundListing() {
 }
 
 bool TBackgroundListing::Start(std::vector<TListingStep> Steps, bool Relative, std::function<void()> Then) {
+    return Start(std::move(Steps), TListingOptions{.Relative = Relative, .Filter = FFilter}, std::move(Then));
+}
+
+bool TBackgroundListing::Start(std::vector<TListingStep> Steps, TListingOptions Options, std::function<void()> Then) {
     if (Running()) return false;
     StoppedWalks().JoinEnded();
-    auto Walk = std::make_shared<TWalk>(FFs, TListingOptions{.Relative = Relative, .Filter = FFilter, .Threads = FReadThreads},
-                                        std::move(Steps), this);
+    Options.Threads = FReadThreads;
+    auto Walk = std::make_shared<TWalk>(FFs, std::move(Options), std::move(Steps), this);
     // The thread comes first: when none can be had, the listing has not begun.
     std::thread Worker;
     try {
@@ -175,6 +181,8 @@ bool TBackgroundListing::Start(std::vector<TListingStep> Steps, bool Relative, s
     FBytesTaken = 0;
     FCurrent = TBatch();
     FNext = 0;
+    FUnreadable = 0;
+    FFirstUnreadable.clear();
     emit started();
     return true;
 }
@@ -196,7 +204,9 @@ void TBackgroundListing::TWalk::Main() {
 // Gathers the engine's lines into batches for the GUI thread, and guesses the size of the
 // whole listing from the folders listed so far against all that the walk found, so that the
 // editor can make room for it once.
-class TBackgroundListing::TBatchSink final : public IListingSink {
+// It also counts the folders that could not be read, for the status bar; a missing step was
+// looked up by the user's own hand and needs no such word.
+class TBackgroundListing::TBatchSink final : public IListingSink, public IFolderErrorSink {
 public:
     explicit TBatchSink(TWalk& Walk) : FWalk(Walk) {}
 
@@ -229,6 +239,11 @@ public:
     }
     // What one step found is shown before the next one is looked up.
     void StepDone() override { PushNow(AnsiString()); }
+    void Missing(const AnsiString&, int) override {}
+    void Unreadable(const AnsiString& Path, int) override {
+        std::lock_guard Lock(FWalk.Mutex);
+        if (FWalk.Unreadable++ == 0) FWalk.FirstUnreadable = Path;
+    }
 
 private:
     void PushNow(const AnsiString& Folder) {
@@ -247,7 +262,7 @@ private:
 void TBackgroundListing::TWalk::List() {
     TListingEngine Engine(Fs);
     TBatchSink Sink(*this);
-    Engine.Run(Steps, Options, StopRequested, Sink);
+    Engine.Run(Steps, Options, StopRequested, Sink, &Sink);
 }
 
 void TBackgroundListing::TWalk::Push(TBatch& Batch, const AnsiString& Folder) {
@@ -388,6 +403,8 @@ void TBackgroundListing::Finish(bool Completed) {
     {
         std::lock_guard Lock(FWalk->Mutex);
         if (!FWalk->LastDirectory.empty()) FSearch.Search().SetDirectory(FWalk->LastDirectory);
+        FUnreadable = FWalk->Unreadable;
+        FFirstUnreadable = FWalk->FirstUnreadable;
     }
     if (Completed) {
         // The walk has said that it is over: its thread only returns.
@@ -408,6 +425,10 @@ void TBackgroundListing::Finish(bool Completed) {
 std::int64_t TBackgroundListing::BytesToCome() const {
     return FWalk ? std::max<std::int64_t>(0, FWalk->ExpectedBytes - FBytesTaken) : 0;
 }
+
+int TBackgroundListing::UnreadableFolders() const { return FUnreadable; }
+
+AnsiString TBackgroundListing::FirstUnreadableFolder() const { return FFirstUnreadable; }
 
 AnsiString TBackgroundListing::Folder() const {
     if (!FWalk) return AnsiString();

@@ -41,6 +41,9 @@ public:
     // right after the finished signal, when the listing ran to its end. False when one is
     // running; raises an Exception when no thread can be started for it.
     bool Start(std::vector<TListingStep> Steps, bool Relative, std::function<void()> Then = {});
+    // The same with the whole set of listing options; the filter given at construction is
+    // not used.
+    bool Start(std::vector<TListingStep> Steps, TListingOptions Options, std::function<void()> Then = {});
     bool Running() const { return FWalk != nullptr; }
     // Ends the listing now: the lines handed over stay, the rest are dropped, Then does not
     // run. The finished signal comes before Stop returns; the walk itself ends at its next
@@ -57,6 +60,10 @@ public:
     // About how many bytes of lines, with one break each, are still to come: a guess from
     // the folders listed so far; 0 when nothing is known.
     std::int64_t BytesToCome() const;
+    // How many folders the running (or last) listing could not read so far, and the first
+    // of them as the walk reached it.
+    int UnreadableFolders() const;
+    AnsiString FirstUnreadableFolder() const;
     // The folder that the walk reads now.
     AnsiString Folder() const;
     // Called with true before a run of lines is handed over and with false after it: a
@@ -121,6 +128,9 @@ private:
     std::thread FWorker;
     // Never runs: it holds the search component that the window shows its settings in.
     TListingEngine FSearch;
+    // What the last listing could not read, for the status bar: set when it ends.
+    int FUnreadable = 0;
+    AnsiString FFirstUnreadable;
 };
 
 } // namespace tv

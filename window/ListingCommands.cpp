@@ -117,10 +117,13 @@ void TMainWindow::StartListing(std::vector<TListingStep> Steps, std::function<vo
         if (Then) Then();
         return;
     }
-    BackgroundListing->Start(std::move(Steps), FRelative, std::move(Then));
+    TListingOptions Options = FListing;
+    Options.Relative = FRelative;
+    BackgroundListing->Start(std::move(Steps), std::move(Options), std::move(Then));
 }
 
 void TMainWindow::ListingStarted() {
+    FListingSummary.clear();
     SetListingCommandsEnabled(false);
     ShowListingProgress();
     FListingProgressTimer->start();
@@ -128,7 +131,8 @@ void TMainWindow::ListingStarted() {
 
 void TMainWindow::ListingFinished() {
     FListingProgressTimer->stop();
-    StatusBar->SetPanelText(0, AnsiString());
+    FListingSummary = ListingSummary();
+    StatusBar->SetPanelText(0, FListingSummary);
     SetListingCommandsEnabled(true);
 }
 
@@ -136,7 +140,7 @@ void TMainWindow::ListingFinished() {
 // selecting, copying, finding and saving go on.
 void TMainWindow::SetListingCommandsEnabled(bool Enabled) {
     for (QAction* Item : {NewAction, OpenAction, UndoAction, DeleteAction, ReplaceAction, ListFolderAction,
-                          AbsolutePathsAction, RelativePathsAction, SortAction})
+                          AbsolutePathsAction, RelativePathsAction, SortAction, FilterAction})
         Item->setEnabled(Enabled);
     for (QToolButton* Button : {NewButton, OpenButton, UndoButton, ListFolderButton, SortButton})
         Button->setEnabled(Enabled);

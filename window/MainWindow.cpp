@@ -101,6 +101,7 @@ QAction* TMainWindow::MakeItem(const char* Caption, const char* Hint, const QKey
     if (!Shortcut.isEmpty()) Item->setShortcut(Shortcut);
     Item->setShortcutContext(Qt::WindowShortcut);
     connect(Item, &QAction::triggered, this, [this, Command] {
+        ForgetListingSummary();
         Application().Guard([&] { (this->*Command)(); });
     });
     return Item;
@@ -146,6 +147,7 @@ void TMainWindow::CreateActions() {
     RelativePathsAction->setCheckable(true);
     ShowPathMode();
     SortAction = MakeItem("昇順に並べ替え(&S)", "昇順に並べ替え", QKeySequence(), &TMainWindow::SortLines);
+    FilterAction = MakeItem("絞り込み(&F)...", "絞り込み", QKeySequence(), &TMainWindow::EditFilter);
     UsersGuideAction = MakeItem("ユーザーズガイド(&G)", "ユーザーズガイド", QKeySequence(Qt::Key_F1), &TMainWindow::OpenUsersGuide);
     InformationAction = MakeItem("インフォメーション(&I)...", "インフォメーション", QKeySequence(), &TMainWindow::OpenInformation);
 }
@@ -166,7 +168,7 @@ void TMainWindow::CreateMenus() {
     FileMenu = AddMenu("ファイル(&F)", "ファイル", {NewAction, OpenAction, nullptr, SaveAction, SaveAsAction, nullptr, ExitAction});
     EditMenu = AddMenu("編集(&E)", "編集",
                     {UndoAction, nullptr, CutItem, CopyItem, PasteItem, DeleteAction, nullptr, FindAction, FindNextAction, ReplaceAction, nullptr, SelectAllAction});
-    ToolsMenu = AddMenu("補助(&O)", "補助", {ListFolderAction, nullptr, AbsolutePathsAction, RelativePathsAction, nullptr, SortAction});
+    ToolsMenu = AddMenu("補助(&O)", "補助", {ListFolderAction, FilterAction, nullptr, AbsolutePathsAction, RelativePathsAction, nullptr, SortAction});
     HelpMenu = AddMenu("ヘルプ(&H)", "ヘルプ", {UsersGuideAction, nullptr, InformationAction});
 }
 
@@ -179,6 +181,7 @@ QToolButton* TMainWindow::MakeToolButton(const char* Hint, TPicture Image, TResu
     Button->setStatusTip(Q(Hint));
     Button->setFocusPolicy(Qt::NoFocus);
     connect(Button, &QToolButton::clicked, this, [this, Command] {
+        ForgetListingSummary();
         Application().Guard([&] { (this->*Command)(); });
     });
     ToolBar->addWidget(Button);
@@ -289,8 +292,10 @@ void TMainWindow::LayOutBottomPanel() {
 
 bool TMainWindow::event(QEvent* Event) {
     if (Event->type() == QEvent::StatusTip) {
-        // Panel 0 shows the hint of the menu item or control under the pointer.
-        StatusBar->SetPanelText(0, FromQString(static_cast<QStatusTipEvent*>(Event)->tip()));
+        // Panel 0 shows the hint of the menu item or control under the pointer; without one,
+        // what the last listing left out.
+        const AnsiString Tip = FromQString(static_cast<QStatusTipEvent*>(Event)->tip());
+        StatusBar->SetPanelText(0, Tip.empty() ? FListingSummary : Tip);
         return true;
     }
     return QMainWindow::event(Event);

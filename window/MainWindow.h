@@ -66,6 +66,10 @@ public:
     void UseRelativePaths();
     bool RelativePaths() const { return FRelative; }
     void SortLines();
+    // Asks what the listings started from now on leave out (FilterCommand.cpp).
+    void EditFilter();
+    // What the next listing runs with, the path mode apart.
+    const TListingOptions& ListingOptions() const { return FListing; }
     void CopyAll();
     void ListDroppedPaths(const std::vector<AnsiString>& Paths);
     // Ends a running listing, keeping the lines listed so far (the stop control, Esc).
@@ -143,6 +147,7 @@ public:
     QAction* AbsolutePathsAction = nullptr;
     QAction* RelativePathsAction = nullptr;
     QAction* SortAction = nullptr;
+    QAction* FilterAction = nullptr;
     QMenu* HelpMenu = nullptr;
     QAction* UsersGuideAction = nullptr;
     QAction* InformationAction = nullptr;
@@ -179,6 +184,10 @@ private:
     void ListingFinished();
     void SetListingCommandsEnabled(bool Enabled);
     void ShowListingProgress();
+    // What the status bar says when a listing ends: what the filter left out and which
+    // folders could not be read. It stays until the next command.
+    AnsiString ListingSummary() const;
+    void ForgetListingSummary();
     // Document files.
     void InstallSessionEndQuery();
     bool ChangesMayBeDropped();
@@ -210,6 +219,8 @@ private:
     // Lines are relative to the folder searched; the two path-mode items show it.
     bool FRelative = FStart.Relative;
     IFileSystem& FFileSystem;
+    TListingOptions FListing = tv::ListingOptions(FStart);
+    AnsiString FListingSummary;
     // The text that the close question was last answered for at the end of a session, so
     // that the window closing right after does not ask again.
     std::size_t FSessionEndAnswered = 0;

@@ -3,7 +3,8 @@
 # Whether a word is an option whose value is the next word: a long one, or a group of short
 # options whose last letter takes a value.
 _torvane_takes_value() {
-    [[ $1 == --type || $1 == --name || $1 == --threads || $1 == --screenshot || $1 =~ ^-[prs0hV]*[tnj]$ ]]
+    [[ $1 == --type || $1 == --name || $1 == --exclude || $1 == --max-depth || $1 == --threads ||
+        $1 == --screenshot || $1 =~ ^-[prs0lhV]*[tnEdj]$ ]]
 }
 
 _torvane() {
@@ -26,16 +27,17 @@ _torvane() {
         fi
     done
     if ((i >= COMP_CWORD)); then
-        if [[ $prev == --type || $prev =~ ^-[prs0hV]*t$ ]]; then
+        if [[ $prev == --type || $prev =~ ^-[prs0lhV]*t$ ]]; then
             mapfile -t COMPREPLY < <(compgen -W 'f d' -- "$cur")
             return
-        elif [[ $prev == --name || $prev =~ ^-[prs0hV]*n$ ]]; then
+        elif [[ $prev == --name || $prev == --exclude || $prev =~ ^-[prs0lhV]*[nE]$ ]]; then
             return # a pattern of the user's own
-        elif [[ $prev == --threads || $prev =~ ^-[prs0hV]*j$ ]]; then
+        elif [[ $prev == --max-depth || $prev == --threads || $prev =~ ^-[prs0lhV]*[dj]$ ]]; then
             return # a number of the user's own
         elif [[ $prev != --screenshot && $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W '-p --print -r --relative -s --sort -0 --null -t --type
-                -n --name -j --threads --screenshot -h --help -V --version --' -- "$cur")
+                -n --name -E --exclude -d --max-depth -l --long -j --threads --screenshot -h --help -V --version
+                --' -- "$cur")
             return
         fi
     fi

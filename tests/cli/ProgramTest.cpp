@@ -11,7 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <sstream>
 
 namespace tv {
@@ -131,7 +134,7 @@ TEST_F(ProgramTest, CommandLinesGiveTheirBytesDiagnosticsAndStatus) {
         {{"-prs", "--name=[!ab]*", "docs"}, "c.md\nsub\nsub/d.txt\n", {}, 0},
         {{"-prs", "-n", "*.txt", "docs", "docs/c.md", "docs/a.txt"}, "a.txt\nb.txt\ndocs/a.txt\nsub/d.txt\n", {}, 0},
         {{"-pr", "--", "-r"}, "z\n", {}, 0},
-        {{"-p", "-r"}, "", {}, 0},
+        {{"-p", "-r"}, "", {"torvane: no PATH to list for --print", Usage}, 2},
         {{"-p", "docs/c.md", "-r"}, "docs/c.md\n@/-r/z\n", {}, 0},
         {{"-p", "--type", "x", "docs"}, "", {"torvane: invalid type 'x' for --type (f: files, d: folders)", Usage}, 2},
         {{"-pq", "docs"}, "", {"torvane: unknown option -q", Usage}, 2},
@@ -208,6 +211,111 @@ TEST_F(ProgramTest, OnlyTheWindowLoadsTheToolkit) {
     EXPECT_NE(Window.Err.find("libQt6Widgets.so"), std::string::npos);
     struct stat Shot {};
     EXPECT_EQ(::stat((Root / "shot.png").c_str(), &Shot), 0);
+}
+
+// Records ended by NUL, in their order.
+std::vector<std::string> Records(const std::string& Text) {
+    std::vector<std::string> Result;
+    for (size_t Start = 0, End; (End = Text.find('\0', Start)) != std::string::npos; Start = End + 1)
+        Result.push_back(Text.substr(Start, End - Start));
+    return Result;
+}
+
+// Whether every record of Part comes in Whole, in the same order.
+bool InOrderOf(const std::vector<std::string>& Part, const std::vector<std::string>& Whole) {
+    size_t At = 0;
+    for (const std::string& Record : Part) {
+        while (At < Whole.size() && Whole[At] != Record) ++At;
+        if (At++ >= Whole.size()) return false;
+    }
+    return true;
+}
+
+// A tree of awkward names: spaces, a leading dash, a line break, bytes that are not UTF-8,
+// Japanese, wildcard characters, hidden and empty folders, a link to a folder.
+class ListingAgainstFindTest : public testing::Test {
+protected:
+    ListingAgainstFindTest() {
+        for (const char* File :
+             {"a.jpg", "sp ace/b.JPG", "-dash/c.png", ".git/objects/ab/o", "nl\nname/x.jpg", "bad\xff\xfe/y.jpg",
+              "bad\xff\xfe/\xff.txt", "日本語/写真.jpg", "[br]acket/*star", "src/node_modules/m/index.js",
+              "src/deep/er/est/z.png", "src/.git/HEAD"})
+        {
+            std::filesystem::create_directories(std::filesystem::path(Root / std::string(File)).parent_path());
+            faults::WriteFile(Root / File, "12345");
+        }
+        ::mkdir((Root / "empty").c_str(), 0755);
+        [[maybe_unused]] const int Linked = ::symlink("src", (Root / "link").c_str());
+    }
+
+    std::vector<std::string> Torvane(std::vector<std::string> Options) {
+        Options.insert(Options.begin(), "-p0");
+        Options.push_back(Root.Path());
+        const TOutcome Outcome = RunProgram(Options, kEnv, Root.Path());
+        EXPECT_EQ(Outcome.Status, 0) << Outcome.Err;
+        return Records(Outcome.Out);
+    }
+    std::vector<std::string> Find(std::vector<std::string> Expression) {
+        Expression.insert(Expression.begin(), {Root.Path(), "-mindepth", "1"});
+        Expression.push_back("-print0");
+        const TOutcome Outcome = RunProgram(Expression, kEnv, Root.Path(), nullptr, "/usr/bin/find");
+        EXPECT_EQ(Outcome.Status, 0) << Outcome.Err;
+        return Records(Outcome.Out);
+    }
+
+    faults::ScratchDir Root;
+};
+
+TEST_F(ListingAgainstFindTest, TheSameLinesAsFindInTheListingsOwnOrder) {
+    struct TCase {
+        std::vector<std::string> Options;
+        std::vector<std::string> FindExpression;
+    };
+    const TCase Cases[] = {
+        {{"--exclude", ".git"}, {"-name", ".git", "-prune", "-o"}},
+        {{"-E", "node_modules", "-E", "[[]*"}, {"(", "-name", "node_modules", "-o", "-name", "[[]*", ")", "-prune", "-o"}},
+        {{"-E", "*\xff*"}, {"-name", "*\xff*", "-prune", "-o"}},
+        {{"-E", "nl?name"}, {"-name", "nl?name", "-prune", "-o"}},
+        {{"--max-depth", "1"}, {"-maxdepth", "1"}},
+        {{"-d2"}, {"-maxdepth", "2"}},
+        {{"-d", "4", "-E", "est"}, {"-maxdepth", "4", "-name", "est", "-prune", "-o"}},
+        {{"-n", "*.jpg", "--name", "*.png"}, {"(", "-name", "*.jpg", "-o", "-name", "*.png", ")"}},
+        {{"-n", "?.txt", "-n", "写*"}, {"(", "-name", "?.txt", "-o", "-name", "写*", ")"}},
+        {{"-n", "*[*]*", "-E", "src"}, {"-name", "src", "-prune", "-o", "-name", "*[*]*"}},
+    };
+    const std::vector<std::string> Whole = Torvane({});
+    for (const TCase& Case : Cases) {
+        std::string Label;
+        for (const std::string& Word : Case.Options) Label += Word + " ";
+        const std::vector<std::string> Ours = Torvane(Case.Options);
+        std::vector<std::string> Theirs = Find(Case.FindExpression), Sorted = Ours;
+        std::sort(Theirs.begin(), Theirs.end());
+        std::sort(Sorted.begin(), Sorted.end());
+        EXPECT_FALSE(Ours.empty()) << Label;
+        EXPECT_EQ(Sorted, Theirs) << Label;
+        EXPECT_TRUE(InOrderOf(Ours, Whole)) << Label;
+    }
+}
+
+TEST_F(ListingAgainstFindTest, LongFieldsAreWhatStatSays) {
+    const std::vector<std::string> Long = Torvane({"-l"});
+    ASSERT_EQ(Long.size(), Torvane({}).size());
+    for (const std::string& Record : Long) {
+        const size_t Tab = Record.find('\t'), Tab2 = Record.find('\t', Tab + 1);
+        ASSERT_NE(Tab2, std::string::npos) << Record;
+        const std::string Path = Record.substr(0, Tab);
+        struct stat St {};
+        ASSERT_EQ(::lstat(Path.c_str(), &St), 0) << Path;
+        struct tm Local {};
+        ::localtime_r(&St.st_mtime, &Local);
+        char Time[32];
+        std::strftime(Time, sizeof Time, "%Y-%m-%d %H:%M:%S", &Local);
+        const std::string Size = S_ISDIR(St.st_mode) ? "" : std::to_string(St.st_size);
+        EXPECT_EQ(Record.substr(Tab), "\t" + Size + "\t" + Time) << Path;
+    }
+    // The link is described as itself: its own size, the length of "src".
+    const std::string Link = Root / "link" + "\t3\t";
+    EXPECT_EQ(std::count_if(Long.begin(), Long.end(), [&](const std::string& R) { return R.rfind(Link, 0) == 0; }), 1);
 }
 
 } // namespace

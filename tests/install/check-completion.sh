@@ -107,8 +107,8 @@ f|d
 f|d
 f|d
 d
---print|--relative|--sort|--null|--type|--name|--threads|--screenshot|--help|--version
---relative|--null|--type|--name|--threads|--screenshot|--help|--version
+--print|--relative|--sort|--null|--type|--name|--exclude|--max-depth|--long|--threads|--screenshot|--help|--version
+--relative|--null|--type|--name|--exclude|--max-depth|--long|--threads|--screenshot|--help|--version
 --null|--name
 al\ pine|album|alpha
 

@@ -4,6 +4,7 @@
 #include "ListingWait.h"
 #include "RecordingFileSystem.h"
 #include "tests/cli/PrintedListing.h"
+#include "RecordingFileSystem.h"
 #include "window/MainWindow.h"
 #include "cli/PrintListing.h"
 #include "testing/MemoryFileSystem.h"

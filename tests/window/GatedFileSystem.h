@@ -2,7 +2,7 @@
 // test can act while a background listing is known to be in the middle.
 #pragma once
 
-#include "fs/FileSystem.h"
+#include "testing/ForwardingFileSystem.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -11,9 +11,9 @@
 
 namespace tv::test {
 
-class TGatedFileSystem : public IFileSystem {
+class TGatedFileSystem : public TForwardingFileSystem {
 public:
-    TGatedFileSystem(IFileSystem& Inner, AnsiString Gated) : FInner(Inner), FGated(std::move(Gated)) {}
+    TGatedFileSystem(IFileSystem& Inner, AnsiString Gated) : TForwardingFileSystem(Inner), FGated(std::move(Gated)) {}
     ~TGatedFileSystem() override { Open(); }
 
     // Blocks the calling (test) thread until a walk waits at the gate.
@@ -37,12 +37,7 @@ public:
         return FOpenRound == FRound;
     }
 
-    char PathDelimiter() const override { return FInner.PathDelimiter(); }
-    TCodePage CodePage() const override { return FInner.CodePage(); }
-    AnsiString GetFullPathName(const AnsiString& Path) override { return FInner.GetFullPathName(Path); }
-    std::optional<std::uint32_t> GetFileAttributes(const AnsiString& Path) override {
-        return FInner.GetFileAttributes(Path);
-    }
+    using TForwardingFileSystem::FindFirstFile;
     // Reading the gated folder waits for the gate.
     std::unique_ptr<IFindHandle> FindFirstFile(const AnsiString& Folder, const AnsiString& Mask) override {
         WaitAtGate(Folder);
@@ -52,13 +47,6 @@ public:
         WaitAtGate(Path);
         return FInner.OpenFolder(Path, FollowLink);
     }
-    std::size_t OpenFolderBudget() const override { return FInner.OpenFolderBudget(); }
-    bool NamesIgnoreCase() const override { return FInner.NamesIgnoreCase(); }
-    std::unique_ptr<IFindHandle> FindFirstFile(const AnsiString& Path) override { return FInner.FindFirstFile(Path); }
-    bool FileTimeToLocalFileTime(TFileTime Utc, TFileTime& Local) override {
-        return FInner.FileTimeToLocalFileTime(Utc, Local);
-    }
-    void SetOnFolderError(TFolderErrorEvent Handler) override { FInner.SetOnFolderError(std::move(Handler)); }
 
 private:
     void WaitAtGate(const AnsiString& Folder) {
@@ -70,7 +58,6 @@ private:
         FChanged.wait(Lock, [this, Round] { return FOpenRound >= Round; });
     }
 
-    IFileSystem& FInner;
     const AnsiString FGated;
     mutable std::mutex FMutex;
     std::condition_variable FChanged;

@@ -1,0 +1,89 @@
+#include "ListingRules.h"
+
+#include <cstdio>
+#include <limits>
+
+namespace tv {
+
+TFolderPruning::TFolderPruning(const TListingOptions& Options, IFileSystem& Fs)
+    : FExcludes(Options.Excludes), FMaxDepth(Options.MaxDepth), FDelimiter(Fs.PathDelimiter()),
+      FCodePage(Fs.CodePage()) {}
+
+void TFolderPruning::Start(const AnsiString& Base) { FBase = IncludeTrailingDelimiter(FCodePage, Base, FDelimiter); }
+
+bool TFolderPruning::Enters(std::string_view Path) const {
+    if (Excluded(Path)) return false;
+    if (FMaxDepth <= 0) return true;
+    // The walk names a subfolder as its parent's path, one delimiter and its name; a CP932
+    // trail byte with the delimiter's value is no delimiter.
+    int Depth = 1;
+    for (std::size_t At = FBase.size(); At < Path.size(); At += CharLength(FCodePage, Path, At))
+        if (Path[At] == FDelimiter) ++Depth;
+    return Depth < FMaxDepth;
+}
+
+bool TFolderPruning::Excluded(std::string_view Path) const {
+    if (FExcludes.empty()) return false;
+    const std::string_view Name = OwnName(Path, FDelimiter);
+    for (const AnsiString& Pattern : FExcludes)
+        if (NameMatches(Pattern, Name)) return true;
+    return false;
+}
+
+std::optional<int> ParseDepth(std::string_view Text) {
+    if (Text.empty() || Text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    long long Number = 0;
+    for (const char Digit : Text) {
+        Number = Number * 10 + (Digit - '0');
+        if (Number > std::numeric_limits<int>::max()) return std::nullopt;
+    }
+    return static_cast<int>(Number);
+}
+
+std::optional<TFindMetadata> LookUpEntry(IFileSystem& Fs, const AnsiString& Path) {
+    std::unique_ptr<IFindHandle> Found = Fs.FindFirstFile(Path);
+    if (!Found && !Path.empty() && Path[0] != Fs.PathDelimiter()) {
+        const AnsiString Full = Fs.GetFullPathName(Path);
+        if (!Full.empty() && Full != Path) Found = Fs.FindFirstFile(Full);
+    }
+    if (!Found) return std::nullopt;
+    return Found->Metadata();
+}
+
+void AppendLongFields(AnsiString& Line, IFileSystem& Fs, const std::optional<TFindMetadata>& Metadata,
+                      bool IsDirectory) {
+    Line += '\t';
+    TFileTime Local = 0;
+    if (!Metadata || Metadata->LastWriteTime == 0 || !Fs.FileTimeToLocalFileTime(Metadata->LastWriteTime, Local)) {
+        Line += '\t';
+        return;
+    }
+    if (!IsDirectory) Line += std::to_string(Metadata->Size);
+    Line += '\t';
+    Line += FormatLocalTime(Local);
+}
+
+AnsiString FormatLocalTime(TFileTime Local) {
+    const std::int64_t Seconds = static_cast<std::int64_t>(Local / kFileTimeTicksPerSecond) - kFileTimeUnixEpoch;
+    std::int64_t Days = Seconds / 86400, OfDay = Seconds % 86400;
+    if (OfDay < 0) {
+        OfDay += 86400;
+        --Days;
+    }
+    // Days since 1970-01-01 as a civil date, counting in 400-year eras that begin in March.
+    Days += 719468;
+    const std::int64_t Era = (Days >= 0 ? Days : Days - 146096) / 146097;
+    const std::int64_t DayOfEra = Days - Era * 146097;
+    const std::int64_t YearOfEra = (DayOfEra - DayOfEra / 1460 + DayOfEra / 36524 - DayOfEra / 146096) / 365;
+    const std::int64_t DayOfYear = DayOfEra - (365 * YearOfEra + YearOfEra / 4 - YearOfEra / 100);
+    const std::int64_t MonthFromMarch = (5 * DayOfYear + 2) / 153;
+    const int Day = static_cast<int>(DayOfYear - (153 * MonthFromMarch + 2) / 5 + 1);
+    const int Month = static_cast<int>(MonthFromMarch < 10 ? MonthFromMarch + 3 : MonthFromMarch - 9);
+    const long long Year = YearOfEra + Era * 400 + (Month <= 2 ? 1 : 0);
+    char Text[40];
+    std::snprintf(Text, sizeof Text, "%04lld-%02d-%02d %02d:%02d:%02d", Year, Month, Day, static_cast<int>(OfDay / 3600),
+                  static_cast<int>(OfDay / 60 % 60), static_cast<int>(OfDay % 60));
+    return Text;
+}
+
+} // namespace tv

@@ -1,0 +1,87 @@
+// The filter dialog itself: its fields start from the request and give it back, its keys and
+// tab order are the find dialogs' way, and Esc cancels.
+#include "widgets/FilterDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace tv {
+namespace {
+
+TFilterDialogRequest Sample() {
+    TFilterDialogRequest Request;
+    Request.Kind = TFilterDialogRequest::TKind::Folders;
+    Request.Names = "*.jpg;*.png";
+    Request.Excludes = ".git;node_modules";
+    Request.MaxDepth = "3";
+    Request.Long = true;
+    return Request;
+}
+
+TEST(FilterDialog, FieldsComeFromTheRequestAndGoBackAsEdited) {
+    TFilterDialog Dialog(Sample());
+    EXPECT_EQ(Dialog.windowTitle(), QString::fromUtf8("絞り込み"));
+    EXPECT_EQ(Dialog.KindBox->currentText(), QString::fromUtf8("フォルダーのみ"));
+    EXPECT_EQ(Dialog.LongBox->text(), QString::fromUtf8("サイズと更新日時を付ける"));
+    EXPECT_TRUE(Dialog.OkButton->isDefault());
+    Dialog.KindBox->setCurrentIndex(1);
+    Dialog.NamesEdit->setText(QString::fromUtf8("写真*"));
+    Dialog.DepthEdit->setText("x");
+    Dialog.LongBox->setChecked(false);
+    const TFilterDialogRequest Edited = Dialog.Request();
+    EXPECT_EQ(Edited.Kind, TFilterDialogRequest::TKind::Files);
+    EXPECT_EQ(Edited.Names, "写真*");
+    EXPECT_EQ(Edited.Excludes, ".git;node_modules");
+    EXPECT_EQ(Edited.MaxDepth, "x");
+    EXPECT_FALSE(Edited.Long);
+}
+
+TEST(FilterDialog, EveryFieldHasItsKeyAndTabGoesDownThenToTheButtons) {
+    TFilterDialog Dialog(Sample());
+    int Buddies = 0;
+    for (QLabel* Label : Dialog.findChildren<QLabel*>())
+        if (Label->buddy()) {
+            EXPECT_TRUE(Label->text().contains('&')) << Label->text().toStdString();
+            ++Buddies;
+        }
+    EXPECT_EQ(Buddies, 4);
+    const QWidget* Order[] = {Dialog.KindBox, Dialog.NamesEdit, Dialog.ExcludesEdit, Dialog.DepthEdit,
+                              Dialog.LongBox, Dialog.OkButton, Dialog.CancelButton};
+    // What Tab reaches next: labels and the like take no focus.
+    auto NextByTab = [](const QWidget* From) {
+        QWidget* Next = From->nextInFocusChain();
+        while (!(Next->focusPolicy() & Qt::TabFocus)) Next = Next->nextInFocusChain();
+        return Next;
+    };
+    for (std::size_t I = 0; I + 1 < std::size(Order); ++I) EXPECT_EQ(NextByTab(Order[I]), Order[I + 1]) << I;
+}
+
+TEST(FilterDialog, EscCancelsAndLeavesTheRequestAlone) {
+    TFilterDialogRequest Request = Sample();
+    QTimer::singleShot(0, [] {
+        QWidget* Dialog = QApplication::activeModalWidget();
+        ASSERT_NE(Dialog, nullptr);
+        static_cast<TFilterDialog*>(Dialog)->NamesEdit->setText("changed");
+        QTest::keyClick(Dialog, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(ExecuteFilterDialog(nullptr, Request));
+    EXPECT_EQ(Request.Names, "*.jpg;*.png");
+    QTimer::singleShot(0, [] {
+        auto* Dialog = static_cast<TFilterDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(Dialog, nullptr);
+        Dialog->ExcludesEdit->setText(".svn");
+        QTest::keyClick(Dialog->DepthEdit, Qt::Key_Return);
+    });
+    EXPECT_TRUE(ExecuteFilterDialog(nullptr, Request));
+    EXPECT_EQ(Request.Excludes, ".svn");
+}
+
+} // namespace
+} // namespace tv

@@ -1,0 +1,93 @@
+#include "FilterDialog.h"
+
+#include "QtText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tv {
+
+namespace {
+
+QString Q(const char* Utf8) { return QString::fromUtf8(Utf8); }
+
+} // namespace
+
+// Laid out as the find dialogs are: labelled rows on the left, the buttons in a column on
+// the right, OK the default.
+TFilterDialog::TFilterDialog(const TFilterDialogRequest& Request, QWidget* Parent) : QDialog(Parent) {
+    setWindowTitle(Q("絞り込み"));
+    setSizeGripEnabled(false);
+    auto* Grid = new QGridLayout(this);
+    Grid->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* KindLabel = new QLabel(Q("種類(&K):"), this);
+    KindBox = new QComboBox(this);
+    KindBox->addItems({Q("すべて"), Q("ファイルのみ"), Q("フォルダーのみ")});
+    KindBox->setCurrentIndex(static_cast<int>(Request.Kind));
+    KindLabel->setBuddy(KindBox);
+    Grid->addWidget(KindLabel, 0, 0);
+    Grid->addWidget(KindBox, 0, 1, Qt::AlignLeft);
+    NamesEdit = AddTextRow("名前(&N):", 1, Request.Names);
+    NamesEdit->setPlaceholderText(QStringLiteral("*.jpg;*.png"));
+    ExcludesEdit = AddTextRow("除外(&X):", 2, Request.Excludes);
+    ExcludesEdit->setPlaceholderText(QStringLiteral(".git;node_modules"));
+    // The depth is a short number; its note stands beside it.
+    auto* DepthLabel = new QLabel(Q("深さの上限(&D):"), this);
+    DepthEdit = new QLineEdit(ToQString(Request.MaxDepth), this);
+    DepthEdit->setMaximumWidth(60);
+    DepthLabel->setBuddy(DepthEdit);
+    auto* DepthRow = new QHBoxLayout;
+    DepthRow->addWidget(DepthEdit);
+    DepthRow->addWidget(new QLabel(Q("(0 = 無制限)"), this));
+    DepthRow->addStretch(1);
+    Grid->addWidget(DepthLabel, 3, 0);
+    Grid->addLayout(DepthRow, 3, 1);
+    LongBox = new QCheckBox(Q("サイズと更新日時を付ける"), this);
+    LongBox->setChecked(Request.Long);
+    Grid->addWidget(LongBox, 4, 1);
+
+    OkButton = new QPushButton(Q("OK"), this);
+    OkButton->setDefault(true);
+    CancelButton = new QPushButton(Q("キャンセル"), this);
+    Grid->addWidget(OkButton, 0, 2);
+    Grid->addWidget(CancelButton, 1, 2);
+    Grid->setRowStretch(5, 1);
+    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QLineEdit* TFilterDialog::AddTextRow(const char* Label, int Row, const AnsiString& Text) {
+    auto* Grid = static_cast<QGridLayout*>(layout());
+    auto* Caption = new QLabel(Q(Label), this);
+    auto* Edit = new QLineEdit(ToQString(Text), this);
+    Edit->setMinimumWidth(220);
+    Caption->setBuddy(Edit);
+    Grid->addWidget(Caption, Row, 0);
+    Grid->addWidget(Edit, Row, 1);
+    return Edit;
+}
+
+TFilterDialogRequest TFilterDialog::Request() const {
+    TFilterDialogRequest Result;
+    Result.Kind = static_cast<TFilterDialogRequest::TKind>(KindBox->currentIndex());
+    Result.Names = FromQString(NamesEdit->text());
+    Result.Excludes = FromQString(ExcludesEdit->text());
+    Result.MaxDepth = FromQString(DepthEdit->text());
+    Result.Long = LongBox->isChecked();
+    return Result;
+}
+
+bool ExecuteFilterDialog(QWidget* Owner, TFilterDialogRequest& Request) {
+    TFilterDialog Dialog(Request, Owner);
+    if (Dialog.exec() != QDialog::Accepted) return false;
+    Request = Dialog.Request();
+    return true;
+}
+
+} // namespace tv
