@@ -112,6 +112,10 @@ bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result,
             if (LongIndex >= 0) return AnsiString("--") + kLongOptions[LongIndex].name;
             return OptionAsTyped(CurrentWord(Argv.data(), WordBefore), Letter);
         };
+        auto Refuse = [&](const char* What, const char* Allowed) {
+            Error = "invalid " + AnsiString(What) + " '" + AnsiString(optarg) + "' for " + Typed(Option) + " (" + Allowed + ")";
+            return false;
+        };
         switch (Option) {
         case 'p': Result.Print = true; break;
         case 'r': Result.Relative = true; break;
@@ -128,24 +132,15 @@ bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result,
             if (!TakePattern(optarg, Typed('E'), Result.Excludes, Error)) return false;
             break;
         case 'd':
-            if (!TakeDepth(optarg, Result.MaxDepth)) {
-                Error = "invalid depth '" + AnsiString(optarg) + "' for " + Typed('d') + " (a whole number from 1)";
-                return false;
-            }
+            if (!TakeDepth(optarg, Result.MaxDepth)) return Refuse("depth", "a whole number from 1");
             break;
         case 'l': Result.Long = true; break;
         case kScreenshot: Result.Screenshot = optarg; break;
         case 't':
-            if (!TakeType(optarg, Result.Filter)) {
-                Error = "invalid type '" + AnsiString(optarg) + "' for " + Typed('t') + " (f: files, d: folders)";
-                return false;
-            }
+            if (!TakeType(optarg, Result.Filter)) return Refuse("type", "f: files, d: folders");
             break;
         case 'j':
-            if (!TakeThreads(optarg, Result.Threads)) {
-                Error = "invalid thread count '" + AnsiString(optarg) + "' for " + Typed('j') + " (a positive whole number)";
-                return false;
-            }
+            if (!TakeThreads(optarg, Result.Threads)) return Refuse("thread count", "a positive whole number");
             break;
         case ':':
             Error = "option " + Typed(optopt) + " needs a value";
