@@ -164,7 +164,6 @@ bool TBackgroundListing::Start(std::vector<TListingStep> Steps, bool Relative, s
 bool TBackgroundListing::Start(std::vector<TListingStep> Steps, TListingOptions Options, std::function<void()> Then) {
     if (Running()) return false;
     StoppedWalks().JoinEnded();
-    Options.Threads = FReadThreads;
     auto Walk = std::make_shared<TWalk>(FFs, std::move(Options), std::move(Steps), this);
     // The thread comes first: when none can be had, the listing has not begun.
     std::thread Worker;

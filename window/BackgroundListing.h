@@ -52,8 +52,6 @@ public:
     void Stop();
     // While paused no line is handed over; the walk waits once its queue is full.
     void SetPaused(bool Value);
-    // How many threads read folders (see TSearchDir::SetReadThreads); for the next Start.
-    void SetReadThreads(unsigned Value) { FReadThreads = Value; }
 
     // Lines handed to the sink by the running (or last) listing.
     std::int64_t LinesListed() const { return FLinesListed; }
@@ -115,7 +113,6 @@ private:
     TLineSink FSink;
     std::function<void()> FThen;
     bool FPaused = false;
-    unsigned FReadThreads = 0;
     TDeferredCall FDeliverLater{[this] { Deliver(); }};
     std::int64_t FLinesListed = 0;
     // Bytes of the batches taken from the queue, with one break per line.
