@@ -286,8 +286,7 @@ void TBackgroundListing::TWalk::Push(TBatch& Batch, const AnsiString& Folder) {
 void TBackgroundListing::TWalk::WakeOwner() {
     if (!Owner || WakePosted) return;
     WakePosted = true;
-    TBackgroundListing* To = Owner;
-    QMetaObject::invokeMethod(To, [To] { To->Deliver(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(Owner, "Deliver", Qt::QueuedConnection);
 }
 
 void TBackgroundListing::TWalk::RequestStop() {

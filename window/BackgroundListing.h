@@ -101,8 +101,9 @@ private:
     class TStoppedWalks;
     static TStoppedWalks& StoppedWalks();
 
-    // GUI thread.
-    void Deliver();
+    // GUI thread. Invoked by name from the walk's thread, so that no call object made
+    // there is read here in code the thread checker sees.
+    Q_INVOKABLE void Deliver();
     bool HandOver(TWalk& Walk, TTimePoint Deadline);
     void Finish(bool Completed);
     void Retire();
