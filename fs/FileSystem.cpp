@@ -149,8 +149,8 @@ namespace {
 thread_local bool tQuietFolderErrors = false;
 } // namespace
 
-TQuietFolderErrors::TQuietFolderErrors() { tQuietFolderErrors = true; }
-TQuietFolderErrors::~TQuietFolderErrors() { tQuietFolderErrors = false; }
+TQuietFolderErrors::TQuietFolderErrors() : FWasQuiet(tQuietFolderErrors) { tQuietFolderErrors = true; }
+TQuietFolderErrors::~TQuietFolderErrors() { tQuietFolderErrors = FWasQuiet; }
 bool FolderErrorsQuiet() { return tQuietFolderErrors; }
 
 namespace {

@@ -117,6 +117,9 @@ public:
     ~TQuietFolderErrors();
     TQuietFolderErrors(const TQuietFolderErrors&) = delete;
     TQuietFolderErrors& operator=(const TQuietFolderErrors&) = delete;
+
+private:
+    bool FWasQuiet;
 };
 bool FolderErrorsQuiet();
 

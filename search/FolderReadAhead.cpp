@@ -134,6 +134,12 @@ TFolderReadAhead::TNext TFolderReadAhead::Next(TQueuedFolder& Folder, const std:
     if (s.Slots.empty()) return TNext::End;
     TShared::TSlot& front = s.Slots.front();
     while (front.State == TShared::TState::Reading) {
+        // The walk is ahead of the helpers: it reads the next waiting folder rather than idle.
+        if (s.CanStart()) {
+            ReadNextWaiting(s, lock);
+            if (Stop && Stop->load()) return TNext::Stopped;
+            continue;
+        }
         // A stop is a flag of the caller's, so it is looked at now and then while waiting.
         if (!Stop) {
             s.Done.wait(lock);
@@ -153,37 +159,44 @@ TFolderReadAhead::TNext TFolderReadAhead::Next(TQueuedFolder& Folder, const std:
     return TNext::Folder;
 }
 
+// Reads the first folder that nobody has started, outside the lock, and quietly: a failure
+// leaves it untried, so that the walk reads it again itself and reports it in its order.
+void TFolderReadAhead::ReadNextWaiting(TShared& s, std::unique_lock<std::mutex>& lock) {
+    TShared::TSlot& slot = s.Slots[s.NextToRead++];
+    slot.State = TShared::TState::Reading;
+    TQueuedFolder& folder = slot.Folder;
+    if (!s.Spare.empty()) {
+        folder.Entries = std::move(s.Spare.back());
+        s.Spare.pop_back();
+    }
+    lock.unlock();
+    {
+        const TQuietFolderErrors quiet;
+        ReadQueuedFolder(s.Fs, folder);
+    }
+    if (!folder.Readable) {
+        folder.Tried = false;
+        folder.Open.reset();
+    } else {
+        folder.Parent.reset();
+        bool subfolders = false;
+        for (std::size_t i = 0; i < folder.Entries.Count() && !subfolders; ++i)
+            subfolders = folder.Entries.IsDirectory(i);
+        if (!subfolders) folder.Open.reset();
+    }
+    lock.lock();
+    slot.State = TShared::TState::Read;
+    s.HeldBytes += folder.Entries.Bytes();
+    s.Done.notify_all();
+}
+
 void TFolderReadAhead::Help(const std::shared_ptr<TShared>& Shared, std::size_t Index) {
-    const TQuietFolderErrors quiet;
     TShared& s = *Shared;
     std::unique_lock lock(s.Mutex);
     for (;;) {
         s.Work.wait(lock, [&s] { return s.Stopping || s.CanStart(); });
         if (s.Stopping) break;
-        TShared::TSlot& slot = s.Slots[s.NextToRead++];
-        slot.State = TShared::TState::Reading;
-        TQueuedFolder& folder = slot.Folder;
-        if (!s.Spare.empty()) {
-            folder.Entries = std::move(s.Spare.back());
-            s.Spare.pop_back();
-        }
-        lock.unlock();
-        ReadQueuedFolder(s.Fs, folder);
-        if (!folder.Readable) {
-            // The walk reads it again itself, so that its failure is reported in order.
-            folder.Tried = false;
-            folder.Open.reset();
-        } else {
-            folder.Parent.reset();
-            bool subfolders = false;
-            for (std::size_t i = 0; i < folder.Entries.Count() && !subfolders; ++i)
-                subfolders = folder.Entries.IsDirectory(i);
-            if (!subfolders) folder.Open.reset();
-        }
-        lock.lock();
-        slot.State = TShared::TState::Read;
-        s.HeldBytes += folder.Entries.Bytes();
-        s.Done.notify_all();
+        ReadNextWaiting(s, lock);
     }
     s.Left[Index] = true;
     s.Done.notify_all();

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -65,6 +66,7 @@ private:
     struct TShared;
     void StartHelpers();
     static void Help(const std::shared_ptr<TShared>& Shared, std::size_t Index);
+    static void ReadNextWaiting(TShared& s, std::unique_lock<std::mutex>& lock);
 
     std::shared_ptr<TShared> FShared;
     std::vector<std::thread> FHelpers;

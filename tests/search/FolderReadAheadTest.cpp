@@ -24,7 +24,11 @@ using tv::IFileSystem;
 using tv::IFolder;
 using Strings = std::vector<std::string>;
 
-// A folder failure that only the walk may report: helpers read quietly.
+// Set on the thread that walks: a read ahead on it is quiet too, but never hangs.
+thread_local bool tWalking = false;
+
+// A folder failure that only the walk may report where it comes to the folder: reads ahead
+// are quiet.
 class TFaultyFileSystem;
 
 class TFaultyFolder final : public IFolder {
@@ -55,7 +59,8 @@ public:
     explicit TFaultyFileSystem(tv::TMemoryFileSystem& Inner) : FInner(Inner) {}
 
     std::set<AnsiString> Vanished, Unreadable;
-    AnsiString Hanging;
+    // A helper's read of Hanging waits until the test lets it go, or the walk reads this.
+    AnsiString Hanging, ReleaseWhenTheWalkReads;
 
     char PathDelimiter() const override { return FInner.PathDelimiter(); }
     tv::TCodePage CodePage() const override { return FInner.CodePage(); }
@@ -90,11 +95,17 @@ public:
     }
     void Reading(const AnsiString& Path) {
         std::unique_lock lock(FMutex);
-        if (tv::FolderErrorsQuiet()) ++FHelperReads;
-        if (Path != Hanging || !tv::FolderErrorsQuiet()) return;
+        if (tv::FolderErrorsQuiet()) ++(tWalking ? FWalkReadsAhead : FHelperReads);
+        if (tWalking && Path == ReleaseWhenTheWalkReads) {
+            FRelease = true;
+            FChanged.notify_all();
+        }
+        if (Path != Hanging || !tv::FolderErrorsQuiet() || tWalking) return;
         FHung = true;
         FChanged.notify_all();
-        FChanged.wait(lock, [this] { return FRelease; });
+        // A safety net: a walk that waits for this read instead of reading on fails the test
+        // after a while rather than hanging it.
+        FChanged.wait_for(lock, std::chrono::seconds(20), [this] { return FRelease; });
         FHung = false;
         FChanged.notify_all();
     }
@@ -135,6 +146,10 @@ public:
         std::lock_guard lock(FMutex);
         return FHelperReads;
     }
+    int WalkReadsAhead() {
+        std::lock_guard lock(FMutex);
+        return FWalkReadsAhead;
+    }
 
     // Written on the walk's thread only.
     Strings Log;
@@ -152,6 +167,7 @@ private:
     std::condition_variable FChanged;
     std::set<AnsiString> FQuiet;
     int FHelperReads = 0;
+    int FWalkReadsAhead = 0;
     int FOpen = 0;
     bool FHung = false;
     bool FRelease = false;
@@ -201,16 +217,22 @@ protected:
         search.SetRecursive(true);
         search.SetReadThreads(Threads);
         search.SetDirectory("/r");
+        const AnsiString last = "/r/s11";
         search.SetOnFindDir([&](tv::TObject*, AnsiString Name, const tv::TSearchFileData&, bool&, bool&) {
-            if (Name == "/r/s11" && Threads > 1) {
+            if (Name == last && Threads > 1) {
                 EXPECT_TRUE(Faulty.WaitForQuietFailures(Ahead));
+                if (!Faulty.Hanging.empty()) {
+                    EXPECT_TRUE(Faulty.WaitUntilHung());
+                }
             }
             Faulty.Log.push_back("dir " + Name);
         });
         search.SetOnFind([&](tv::TObject*, AnsiString Name, const tv::TSearchFileData&, bool&) {
             Faulty.Log.push_back("find " + Name);
         });
+        tWalking = true;
         EXPECT_TRUE(search.Search());
+        tWalking = false;
         EXPECT_EQ(Memory.OpenHandles(), 0);
         return Faulty.Log;
     }
@@ -237,6 +259,17 @@ TEST_F(FolderReadAheadTest, FoldersThatVanishOrCantBeReadAheadAreReportedInTheWa
     }
 }
 
+// With the only helper held in /r/s02, the walk comes to it and reads the folders after it
+// ahead itself instead of waiting; the helper is let go when the walk reads the last one.
+TEST_F(FolderReadAheadTest, TheWalkReadsAheadItselfWhileTheHelperIsInARead) {
+    const Strings one = Run(1, {});
+    Faulty.Hanging = "/r/s02";
+    Faulty.ReleaseWhenTheWalkReads = "/r/s11";
+    EXPECT_EQ(Run(2, {}), one);
+    EXPECT_GE(Faulty.WalkReadsAhead(), 9);
+    EXPECT_TRUE(Faulty.WaitUntilAllClosed());
+}
+
 TEST_F(FolderReadAheadTest, AStopDoesNotWaitForAHelperStuckInARead) {
     Faulty.Hanging = "/r/s02";
     std::atomic<bool> stop{false};
@@ -252,7 +285,10 @@ TEST_F(FolderReadAheadTest, AStopDoesNotWaitForAHelperStuckInARead) {
         offered.push_back(Name);
     });
     bool result = true;
-    std::thread walker([&] { result = walk.Search(); });
+    std::thread walker([&] {
+        tWalking = true;
+        result = walk.Search();
+    });
     ASSERT_TRUE(Faulty.WaitUntilHung());
     stop = true;
     walker.join();
