@@ -22,8 +22,9 @@ public:
             Gathered += FTerminator;
             return;
         }
-        std::fwrite(Text.data(), 1, Text.size(), FOut);
-        std::fputc(FTerminator, FOut);
+        // Only this thread writes to the stream; the walk's helpers never do.
+        fwrite_unlocked(Text.data(), 1, Text.size(), FOut);
+        putc_unlocked(FTerminator, FOut);
     }
     void Missing(const AnsiString& Path, int Error) override { Diagnose(Path, Error); }
     void Unreadable(const AnsiString& Path, int Error) override { Diagnose(Path, Error); }

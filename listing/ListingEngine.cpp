@@ -72,7 +72,7 @@ class TDetach {
 public:
     explicit TDetach(TSearchFile& Search) : FSearch(Search) {}
     ~TDetach() {
-        FSearch.SetOnFind(nullptr);
+        FSearch.SetOnFindPath(nullptr);
         FSearch.SetOnListFolder(nullptr);
         FSearch.SetOnFindDir(nullptr);
         FSearch.SetStopFlag(nullptr);
@@ -100,11 +100,12 @@ bool TListingEngine::Run(const std::vector<TListingStep>& Steps, const TListingO
     TFoundLineFormer Former(FFs, Options.Filter);
     TFolderPruning Pruning(Options, FFs);
     AnsiString LongLine;
-    // The line as formed, or with its size and time fields when they are asked for.
-    auto Give = [&](std::string_view Line, auto&& Metadata, bool IsDirectory) {
+    // The line as formed, or with its size and time fields when they are asked for; only
+    // then is the entry looked at.
+    auto Give = [&](std::string_view Line, auto&& Metadata, auto&& IsDirectory) {
         if (!Options.Long) return Sink.Line(Line);
         LongLine.assign(Line);
-        AppendLongFields(LongLine, FFs, Metadata(), IsDirectory);
+        AppendLongFields(LongLine, FFs, Metadata(), IsDirectory());
         Sink.Line(LongLine);
     };
     TSearchFile& Search = *FSearch;
@@ -113,7 +114,7 @@ bool TListingEngine::Run(const std::vector<TListingStep>& Steps, const TListingO
     Search.SetStopFlag(&Stop);
     // The handlers hold this call's locals.
     const TDetach Detach(Search);
-    Search.SetOnFind([&](TObject*, AnsiString Name, const TSearchFileData& Data, bool& Continue) {
+    Search.SetOnFindPath([&](const AnsiString& Name, const TSearchFileData& Data, bool& Continue) {
         if (Stopped()) {
             Continue = false;
             return;
@@ -125,7 +126,7 @@ bool TListingEngine::Run(const std::vector<TListingStep>& Steps, const TListingO
             Metadata.Size = static_cast<std::uint64_t>(Data.Size());
             Metadata.LastWriteTime = Data.LastWriteStamp();
             return std::optional<TFindMetadata>(Metadata);
-        }, Data.IsDirectory());
+        }, [&Data] { return Data.IsDirectory(); });
     });
     // The walk offers the searched folder first, then each subfolder before it opens it: a
     // pruned one is never opened.
@@ -156,7 +157,7 @@ bool TListingEngine::Run(const std::vector<TListingStep>& Steps, const TListingO
             if (Former.Accepts(Step.Path, false) && !Pruning.Excluded(Step.Path)) {
                 const bool Typed = Step.Kind == TListingStep::TKind::Argument;
                 Give(Typed ? Step.Path : DroppedFileLine(Step.Path, Options.Relative, FFs.PathDelimiter()),
-                     [&] { return LookUpEntry(FFs, Step.Path); }, false);
+                     [&] { return LookUpEntry(FFs, Step.Path); }, [] { return false; });
             }
         } else if (Errors) {
             Errors->Missing(Step.Path, MissingReason(FFs, Step.Path));

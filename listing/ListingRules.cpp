@@ -22,8 +22,7 @@ bool TFolderPruning::Enters(std::string_view Path) const {
     return Depth < FMaxDepth;
 }
 
-bool TFolderPruning::Excluded(std::string_view Path) const {
-    if (FExcludes.empty()) return false;
+bool TFolderPruning::MatchesAnExclude(std::string_view Path) const {
     const std::string_view Name = OwnName(Path, FDelimiter);
     for (const AnsiString& Pattern : FExcludes)
         if (NameMatches(Pattern, Name)) return true;

@@ -21,9 +21,11 @@ public:
     // Whether the subfolder Path of the searched folder, as the walk names it, is read.
     bool Enters(std::string_view Path) const;
     // Whether the entry's own name matches one of the exclude patterns.
-    bool Excluded(std::string_view Path) const;
+    bool Excluded(std::string_view Path) const { return !FExcludes.empty() && MatchesAnExclude(Path); }
 
 private:
+    bool MatchesAnExclude(std::string_view Path) const;
+
     std::vector<AnsiString> FExcludes;
     int FMaxDepth;
     char FDelimiter;

@@ -426,7 +426,7 @@ void TSearchFile::SearchDirOnFind(TObject*, AnsiString Name, const TSearchFileDa
 }
 
 bool TSearchFile::Search() {
-    if (FSearching || !FOnFind.Get()) return false;
+    if (FSearching || (!FOnFind.Get() && !FOnFindPath)) return false;
     TSearchingScope searching(FSearching);
     bool result = true;
     FDirList.clear();
@@ -522,10 +522,15 @@ void TSearchFile::ListEntries(const AnsiString& Dir, const TListing& Listing, co
         if (!matchAll && !MatchesMask(codePage, name, Mask, ignoreCase)) continue;
         entry.MoveTo(i);
         FillSearchFileData(FFileSystem, entry, data);
-        AnsiString path;
-        path.reserve(Dir.size() + name.size());
-        path.append(Dir).append(name);
-        DoFind(std::move(path), data, Continue);
+        if (FOnFindPath) {
+            FPath.assign(Dir).append(name);
+            FOnFindPath(FPath, data, Continue);
+        } else {
+            AnsiString path;
+            path.reserve(Dir.size() + name.size());
+            path.append(Dir).append(name);
+            DoFind(std::move(path), data, Continue);
+        }
         if (!Continue) Abort();
     }
 }

@@ -252,8 +252,13 @@ public:
     using TListFolderEvent = std::function<void(const AnsiString& Folder, std::size_t Listed, std::size_t Found)>;
     void SetOnListFolder(TListFolderEvent Value) { FOnListFolder = std::move(Value); }
 
+    // For a caller that does not keep the path: called instead of OnFind, with the path lent
+    // for the call only, which saves making a string for each entry of a big listing.
+    using TFindPathEvent = std::function<void(const AnsiString& Path, const TSearchFileData& Data, bool& Continue)>;
+    void SetOnFindPath(TFindPathEvent Value) { FOnFindPath = std::move(Value); }
+
     // True when the search ran to its end; false when it did not start (already running,
-    // no OnFind handler) or a handler stopped it.
+    // no OnFind or OnFindPath handler) or a handler stopped it.
     bool Search();
 
 protected:
@@ -297,6 +302,9 @@ private:
     // A handler stopped the search from inside the walk, which takes the stop for its own.
     bool FStoppedInWalk = false;
     TListFolderEvent FOnListFolder;
+    TFindPathEvent FOnFindPath;
+    // The path lent to OnFindPath, kept for the next entry's.
+    AnsiString FPath;
     AnsiString FSearchName;
     TEventSlot<TFindFileEvent> FOnFind;
     TEventSlot<TFindDirEvent> FOnFindDir;

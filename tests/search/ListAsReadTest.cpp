@@ -50,6 +50,7 @@ protected:
     TMemoryFileSystem Fs;
     TSearchFile Search;
     Strings Log;
+    std::string StopAt;
 };
 
 TEST_F(ListAsReadTest, TheSameEntriesInTheSameOrderAsWalkingFirst) {
@@ -175,6 +176,31 @@ TEST_F(ListAsReadTest, AStopEndsTheWalkAtTheNextFolderOrEntry) {
         Run(true);
         EXPECT_EQ(Log.size(), 16u);
     }
+}
+
+// The lent-path event gets the entries OnFind gets, in the same order, in every kind of
+// search, and takes the place of OnFind: a search with only it runs, and it stops as OnFind.
+TEST_F(ListAsReadTest, OnFindPathGetsWhatOnFindGets) {
+    const auto ViaFind = Search.OnFind();
+    const TSearchFile::TFindPathEvent ViaPath = [this](const std::string& Path, const TSearchFileData& Data, bool& Continue) {
+        Log.push_back(Path + (Data.IsDirectory() ? " <dir>" : ""));
+        Continue = Path != StopAt;
+    };
+    for (const bool Recursive : {false, true})
+        for (const bool AsRead : {false, true}) {
+            SCOPED_TRACE(std::string(Recursive ? "recursive" : "one folder") + (AsRead ? ", as read" : ""));
+            Search.SetRecursive(Recursive);
+            Search.SetOnFind(ViaFind);
+            Search.SetOnFindPath(nullptr);
+            const Strings Found = Run(AsRead);
+            ASSERT_GT(Found.size(), 3u);
+            Search.SetOnFind(nullptr);
+            Search.SetOnFindPath(ViaPath);
+            EXPECT_EQ(Run(AsRead), Found);
+            StopAt = Found[2].substr(0, Found[2].find(" <"));
+            EXPECT_EQ(Run(AsRead, false), Strings(Found.begin(), Found.begin() + 3));
+            StopAt.clear();
+        }
 }
 
 } // namespace
