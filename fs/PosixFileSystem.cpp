@@ -197,9 +197,7 @@ public:
         // the parent of one whose failure the walk reports, so it is named.
         AnsiString path;
         if (FolderErrorsQuiet() || FFs.ReportsFolderErrors()) {
-            path = FPath;
-            if (path.empty() || path.back() != '/') path += '/';
-            path += Name;
+            path = IncludeTrailingDelimiter(FFs.CodePage(), FPath, '/') + Name;
         }
         TFileDescriptor fd(::openat(FFd.Get(), Name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
         if (!fd) {

@@ -9,8 +9,7 @@ namespace tv {
 AnsiString RelativePattern(IFileSystem& Fs, const AnsiString& Directory) {
     AnsiString Pattern = Fs.GetFullPathName(Directory);
     if (Pattern.empty()) Pattern = Directory;
-    if (Pattern.empty() || Pattern.back() != Fs.PathDelimiter()) Pattern.push_back(Fs.PathDelimiter());
-    return Pattern;
+    return IncludeTrailingDelimiter(Fs.CodePage(), std::move(Pattern), Fs.PathDelimiter());
 }
 
 namespace {

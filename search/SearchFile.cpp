@@ -277,8 +277,7 @@ void TSearchDir::Walk(const AnsiString& Base, bool& Continue) {
 // Reports the subfolders among the entries just read and queues those to be walked.
 void TSearchDir::ReportSubfolders(TQueuedFolder& Folder, std::uint64_t Read, TOpenParents& Parents,
                                   TFolderReadAhead& Ahead, bool& Continue) {
-    AnsiString dir = Folder.Path;
-    if (!IsLastChar(FFileSystem.CodePage(), dir, FFileSystem.PathDelimiter())) dir += FFileSystem.PathDelimiter();
+    const AnsiString dir = IncludeTrailingDelimiter(FFileSystem.CodePage(), Folder.Path, FFileSystem.PathDelimiter());
     const TFolderEntries& entries = Folder.Entries;
     // Null only for a folder without subfolders, whose entries need no metadata here.
     IFolder* open = Folder.Open.get();
@@ -480,8 +479,7 @@ void TSearchFile::ListAsWalked(std::size_t Report, const TFolderEntries& Entries
         const AnsiString& folder = FDirList[dirIndex];
         if (FOnListFolder) FOnListFolder(folder, dirIndex + 1, FDirList.size());
         if (!Readable) return;
-        AnsiString dir = folder;
-        if (!IsLastChar(FFileSystem.CodePage(), dir, FFileSystem.PathDelimiter())) dir += FFileSystem.PathDelimiter();
+        const AnsiString dir = IncludeTrailingDelimiter(FFileSystem.CodePage(), folder, FFileSystem.PathDelimiter());
         ListEntries(dir, {Entries, 0, Entries.Count(), nullptr, folder, Report == 0}, *FMask, *FContinue);
     } catch (const EAbort&) {
         FStoppedInWalk = true;
@@ -496,7 +494,7 @@ void TSearchFile::SearchInDir(AnsiString Dir, const AnsiString& Mask, bool& Cont
     // entered it); the path to open is the one the walk used, without a delimiter added.
     const bool followLink = FKept->IsStart(DirIndex);
     const AnsiString folder = Dir;
-    if (!IsLastChar(FFileSystem.CodePage(), Dir, FFileSystem.PathDelimiter())) Dir += FFileSystem.PathDelimiter();
+    Dir = IncludeTrailingDelimiter(FFileSystem.CodePage(), std::move(Dir), FFileSystem.PathDelimiter());
     const TKeptListings::TFolder* kept = FKept->Find(DirIndex);
     if (kept && kept->State == TKeptListings::TState::Unreadable) return;
     if (kept && kept->State == TKeptListings::TState::Kept) {

@@ -44,6 +44,15 @@ TEST_F(PathsOnMemory, RelativePatternIsTheExpandedFolderWithOneDelimiter) {
     for (const auto& [Directory, Pattern] : Cases) EXPECT_EQ(RelativePattern(Fs, Directory), Pattern) << Directory;
 }
 
+// "表" in CP932 ends in the byte of "\": a folder named so still needs its delimiter.
+TEST(RelativePattern, AFolderEndingInATrailByteGetsItsDelimiter) {
+    TMemoryFileSystem Fs(TMemoryFileSystem::TProfile::Windows);
+    Fs.AddFile("C:\\A\\\x95\x5C\\a.txt");
+    EXPECT_EQ(RelativePattern(Fs, "C:\\A\\\x95\x5C"), "C:\\A\\\x95\x5C\\");
+    TFoundLineFormer Former(Fs);
+    EXPECT_EQ(Former.Line("C:\\A\\\x95\x5C\\a.txt", "C:\\A\\\x95\x5C", true), "a.txt");
+}
+
 TEST_F(PathsOnMemory, LineFormerKeepsThePatternPerFolder) {
     TFoundLineFormer Former(Fs);
     EXPECT_EQ(Former.Line("/data/Sub/b.txt", "/data", true), "Sub/b.txt");
