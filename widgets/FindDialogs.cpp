@@ -44,8 +44,6 @@ AnsiString LimitFindText(std::string_view Text) {
     return AnsiString(Text.substr(0, end));
 }
 
-TFindDialog::TFindDialog(TComponent* AOwner) : TComponent(AOwner) {}
-
 TFindDialog::~TFindDialog() {
     delete FWindow;
 }

@@ -29,9 +29,10 @@ constexpr std::size_t MaxFindTextBytes = 255;
 // Text cut before its first line break and then to the whole characters that fit.
 AnsiString LimitFindText(std::string_view Text);
 
-class TFindDialog : public TComponent {
+// The window owns its dialogs outright; each is still the Sender of its events.
+class TFindDialog : public TObject {
 public:
-    explicit TFindDialog(TComponent* AOwner);
+    TFindDialog() = default;
     ~TFindDialog() override;
     AnsiString ClassName() const override { return "TFindDialog"; }
 
@@ -83,7 +84,6 @@ private:
 
 class TReplaceDialog : public TFindDialog {
 public:
-    explicit TReplaceDialog(TComponent* AOwner) : TFindDialog(AOwner) {}
     AnsiString ClassName() const override { return "TReplaceDialog"; }
 
     const AnsiString& ReplaceText() const { return FReplaceText; }

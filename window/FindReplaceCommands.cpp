@@ -10,17 +10,15 @@
 namespace tv {
 
 void TMainWindow::CreateFindDialogs() {
-    FindDialog = new TFindDialog(this);
-    ReplaceDialog = new TReplaceDialog(this);
+    FindDialog = std::make_unique<TFindDialog>();
+    ReplaceDialog = std::make_unique<TReplaceDialog>();
     const TFindOptions Options{TFindOption::frDown, TFindOption::frHideMatchCase, TFindOption::frHideWholeWord,
                                TFindOption::frHideUpDown, TFindOption::frDisableMatchCase,
                                TFindOption::frDisableUpDown};
-    for (TFindDialog* Dialog : {static_cast<TFindDialog*>(FindDialog), static_cast<TFindDialog*>(ReplaceDialog)}) {
+    for (TFindDialog* Dialog : {FindDialog.get(), static_cast<TFindDialog*>(ReplaceDialog.get())}) {
         Dialog->SetOptions(Options);
         Dialog->SetParentWindow(this);
     }
-    FindDialog->SetName("FindDialog");
-    ReplaceDialog->SetName("ReplaceDialog");
     // The dialogs call in from Qt's signals: an error ends in the error box, not in Qt.
     FindDialog->OnFind = [this](TObject*) { Application().Guard([&] { FindNext(); }); };
     ReplaceDialog->OnFind = [this](TObject*) { Application().Guard([&] { FindNextForReplace(); }); };

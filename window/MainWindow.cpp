@@ -37,21 +37,18 @@ constexpr int DesignWidth = 392;
 } // namespace
 
 TMainWindow::TMainWindow(TCommandLine Start, IFileSystem& Fs)
-    : QMainWindow(nullptr), TComponent(nullptr), FStart(std::move(Start)), FFileSystem(Fs) {
-    SetName("MainWindow");
+    : QMainWindow(nullptr), FStart(std::move(Start)), FFileSystem(Fs) {
     setWindowTitle(Q("Torvane"));
     QFont Font(Q("ＭＳ Ｐゴシック"));
     Font.setPixelSize(12);
     setFont(Font);
     setBackgroundRole(QPalette::Button);
 
-    OpenDialog = new TOpenDialog(this);
-    OpenDialog->SetName("OpenDialog");
+    OpenDialog = std::make_unique<TOpenDialog>(nullptr);
     OpenDialog->SetTitle("開く");
     OpenDialog->SetFilter("テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*");
     OpenDialog->SetDefaultExt("txt");
-    SaveDialog = new TSaveDialog(this);
-    SaveDialog->SetName("SaveDialog");
+    SaveDialog = std::make_unique<TSaveDialog>(nullptr);
     SaveDialog->SetTitle("保存");
     SaveDialog->SetFilter("テキストファイル (*.txt)|*.txt");
     SaveDialog->SetDefaultExt("txt");
@@ -85,11 +82,9 @@ TMainWindow::~TMainWindow() {
     delete BackgroundListing;
     BackgroundListing = nullptr;
     FolderSearch = nullptr;
-    // The owned components go before the widgets. The editor's takes its widget with it,
-    // whose last events still pass the window's event filter: the filter must not reach
-    // for the editor meanwhile.
-    FEditor = nullptr;
-    while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+    // The editor takes its widget with it, whose last events still pass the window's event
+    // filter: reset leaves the pointer empty before the editor goes, so the filter sees none.
+    FEditor.reset();
 }
 
 template <class TResult>
@@ -236,8 +231,7 @@ void TMainWindow::CreateClientArea() {
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->setSpacing(0);
 
-    FEditor = new TPlainTextEditor(this, Client);
-    FEditor->SetName("Editor");
+    FEditor = std::make_unique<TPlainTextEditor>(nullptr, Client);
     // Scintilla takes its font in points: 12 pixels at 96 dots per inch.
     QFont EditorFont(Q("ＭＳ Ｐゴシック"));
     EditorFont.setPointSize(9);

@@ -30,12 +30,11 @@ class QToolButton;
 
 namespace tv {
 
-class TMainWindow : public QMainWindow, public TComponent {
+class TMainWindow : public QMainWindow {
 public:
     // Fs: where paths are looked up and searched.
     explicit TMainWindow(TCommandLine Start = {}, IFileSystem& Fs = DefaultFileSystem());
     ~TMainWindow() override;
-    AnsiString ClassName() const override { return "TMainWindow"; }
 
     // File menu (DocumentCommands.cpp).
     void NewDocument();
@@ -87,7 +86,7 @@ public:
     // Refreshes the edit actions' enabled state; run when the application falls idle.
     void UpdateEditActions();
     bool Listing() const { return BackgroundListing && BackgroundListing->Running(); }
-    TPlainTextEditor* Editor() const { return FEditor; }
+    TPlainTextEditor* Editor() const { return FEditor.get(); }
     // What the last sort left behind, empty lines included; the folder command appends it.
     const TSortedStringList& SortedLines() const { return FSortedLines; }
     const AnsiString& AppDir() const { return FAppDir; }
@@ -113,10 +112,10 @@ public:
     TProgressBar* CaretBar = nullptr;
     QPushButton* CopyAllButton = nullptr;
     TStatusBar* StatusBar = nullptr;
-    TOpenDialog* OpenDialog = nullptr;
-    TSaveDialog* SaveDialog = nullptr;
-    TFindDialog* FindDialog = nullptr;
-    TReplaceDialog* ReplaceDialog = nullptr;
+    std::unique_ptr<TOpenDialog> OpenDialog;
+    std::unique_ptr<TSaveDialog> SaveDialog;
+    std::unique_ptr<TFindDialog> FindDialog;
+    std::unique_ptr<TReplaceDialog> ReplaceDialog;
     // The search component that lists for the window: the one its background listing walks
     // with. Its Directory is the folder listed last.
     TSearchFile* FolderSearch = nullptr;
@@ -210,7 +209,7 @@ private:
     QToolButton* MakeActionButton(QAction* Action);
     void AddToolSeparator();
 
-    TPlainTextEditor* FEditor = nullptr;
+    std::unique_ptr<TPlainTextEditor> FEditor;
     AnsiString FDocumentName = DefaultDocumentName;
     TSortedStringList FSortedLines;
     int FCaretLine = 0;

@@ -45,7 +45,7 @@ const std::string A = "\xE3\x81\x82";   // あ, three bytes
 } // namespace
 
 TEST(FindDialog, ShowsOnlyTheTextToFindInJapanese) {
-    TFindDialog dialog(nullptr);
+    TFindDialog dialog;
     QDialog* w = dialog.Window();
     EXPECT_EQ(w->windowTitle(), QString::fromUtf8("検索"));
     EXPECT_EQ(Labels(w), QStringList{QString::fromUtf8("検索する文字列(&N):")});
@@ -60,7 +60,7 @@ TEST(FindDialog, ShowsOnlyTheTextToFindInJapanese) {
 }
 
 TEST(ReplaceDialog, ShowsTwoTextsAndFourButtons) {
-    TReplaceDialog dialog(nullptr);
+    TReplaceDialog dialog;
     QDialog* w = dialog.Window();
     EXPECT_EQ(w->windowTitle(), QString::fromUtf8("置換"));
     EXPECT_EQ(Labels(w), (QStringList{QString::fromUtf8("検索する文字列(&N):"), QString::fromUtf8("置換後の文字列(&P):")}));
@@ -81,7 +81,7 @@ TEST(FindDialog, TextsAreCutToWholeCharactersWithin255Bytes) {
                                            {"ab\r\ncd", "ab"},
                                            {"", ""}}) {
         EXPECT_EQ(LimitFindText(c.in), c.out);
-        TReplaceDialog dialog(nullptr);
+        TReplaceDialog dialog;
         dialog.SetFindText(c.in);
         dialog.SetReplaceText(c.in);
         EXPECT_EQ(dialog.FindText(), c.out);
@@ -92,7 +92,7 @@ TEST(FindDialog, TextsAreCutToWholeCharactersWithin255Bytes) {
 }
 
 TEST(FindDialog, TypingAndPastingStopAtTheLimit) {
-    TReplaceDialog dialog(nullptr);
+    TReplaceDialog dialog;
     dialog.Execute();
     QLineEdit* find = Edit(dialog.Window(), 0);
     find->setText(QString::fromUtf8(Repeat(A, 84).c_str()));
@@ -110,7 +110,7 @@ TEST(FindDialog, TypingAndPastingStopAtTheLimit) {
 }
 
 TEST(FindDialog, ButtonsNeedATextToFind) {
-    TReplaceDialog dialog(nullptr);
+    TReplaceDialog dialog;
     QDialog* w = dialog.Window();
     for (const char* caption : {"次を検索(&F)", "置換(&R)", "すべて置換(&A)"})
         EXPECT_FALSE(Button(w, QString::fromUtf8(caption))->isEnabled()) << caption;
@@ -121,7 +121,7 @@ TEST(FindDialog, ButtonsNeedATextToFind) {
 }
 
 TEST(ReplaceDialog, EachButtonRaisesItsEventWithOnlyItsOption) {
-    TReplaceDialog dialog(nullptr);
+    TReplaceDialog dialog;
     dialog.SetOptions({TFindOption::frDown, TFindOption::frHideMatchCase});
     std::vector<std::string> events;
     std::vector<TFindOptions> options;
@@ -149,7 +149,7 @@ TEST(ReplaceDialog, EachButtonRaisesItsEventWithOnlyItsOption) {
 }
 
 TEST(FindDialog, EnterFindsNextAndEscapeClosesKeepingTheText) {
-    TFindDialog dialog(nullptr);
+    TFindDialog dialog;
     int finds = 0;
     dialog.OnFind = [&](TObject*) { ++finds; };
     dialog.Execute();
@@ -169,7 +169,7 @@ TEST(FindDialog, EnterFindsNextAndEscapeClosesKeepingTheText) {
 }
 
 TEST(FindDialog, OpensAtItsPositionAndMovesOnlyWhenThePositionChanged) {
-    TFindDialog dialog(nullptr);
+    TFindDialog dialog;
     dialog.SetPosition({120, 80});
     dialog.Execute();
     QDialog* w = dialog.Window();

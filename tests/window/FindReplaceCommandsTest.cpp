@@ -49,7 +49,7 @@ protected:
 } // namespace
 
 TEST_F(FindReplaceTest, DialogsAreSetUpWithoutCaseWordOrDirection) {
-    for (TFindDialog* Dialog : {static_cast<TFindDialog*>(Form->FindDialog), static_cast<TFindDialog*>(Form->ReplaceDialog)}) {
+    for (TFindDialog* Dialog : {Form->FindDialog.get(), static_cast<TFindDialog*>(Form->ReplaceDialog.get())}) {
         const TFindOptions Options = Dialog->Options();
         for (TFindOption O : {TFindOption::frDown, TFindOption::frHideMatchCase, TFindOption::frHideWholeWord,
                               TFindOption::frHideUpDown, TFindOption::frDisableMatchCase, TFindOption::frDisableUpDown})
