@@ -10,7 +10,8 @@ namespace tv {
 // Folders are read whole with getdents64 (FindFirstFile lists them with readdir), whose
 // entry type gives the directory bit for free; the rest of an entry's metadata is read
 // with statx relative to the open folder, on first use only. Symbolic links are entries of
-// their own and never followed.
+// their own and never followed, except where OpenFolder is asked to follow one (the folder
+// a search starts in).
 class TPosixFileSystem : public IFileSystem {
 public:
     TPosixFileSystem();

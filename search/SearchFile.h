@@ -146,7 +146,8 @@ AnsiString GetWindowsDirectory(IFileSystem& Fs = DefaultFileSystem());
 AnsiString GetSystemDirectory(IFileSystem& Fs = DefaultFileSystem());
 
 // Walks a folder tree breadth-first and reports the starting entry and every folder below
-// it. Symbolic links are reported as the entries they are and never walked into.
+// it. The starting folder may be reached through a symbolic link; links below it are
+// reported as the entries they are and never walked into.
 class TSearchDir : public TComponent {
 public:
     explicit TSearchDir(TComponent* Owner);
