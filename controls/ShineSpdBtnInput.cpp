@@ -188,15 +188,9 @@ void TShineSpeedButton::GroupUpdateStatus(int Index) {
 }
 
 void TShineSpeedButton::CMButtonPressed(TMessage& Message) {
-    if (Message.WParam != FGroupIndex) return;
-    auto* sender = dynamic_cast<TSpeedButton*>(reinterpret_cast<TControl*>(Message.LParam));
-    if (!sender || sender == FGroupProxy) return;
-    if (sender->Down() && FDown) {
-        FDown = false;
-        FState = sbsUp;
-        Invalidate();
-    }
-    FAllowAllUp = sender->AllowAllUp();
+    if (!HearButtonPressed(Message, FGroupIndex, FGroupProxy, FDown, FAllowAllUp)) return;
+    FState = sbsUp;
+    Invalidate();
 }
 
 } // namespace tv

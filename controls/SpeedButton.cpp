@@ -59,15 +59,19 @@ void TSpeedButton::Dispatch(TMessage& Message) {
 }
 
 void TSpeedButton::CMButtonPressed(TMessage& Message) {
-    if (Message.WParam != FGroupIndex) return;
+    if (!HearButtonPressed(Message, FGroupIndex, this, FDown, FAllowAllUp)) return;
+    FState = bsUp;
+    Invalidate();
+}
+
+bool HearButtonPressed(const TMessage& Message, int GroupIndex, const TControl* Own, bool& Down, bool& AllowAllUp) {
+    if (Message.WParam != GroupIndex) return false;
     auto* sender = dynamic_cast<TSpeedButton*>(reinterpret_cast<TControl*>(Message.LParam));
-    if (!sender || sender == this) return;
-    if (sender->Down() && FDown) {
-        FDown = false;
-        FState = bsUp;
-        Invalidate();
-    }
-    FAllowAllUp = sender->AllowAllUp();
+    if (!sender || sender == Own) return false;
+    bool wentUp = sender->Down() && Down;
+    if (wentUp) Down = false;
+    AllowAllUp = sender->AllowAllUp();
+    return wentUp;
 }
 
 void TSpeedButton::CMDialogChar(TMessage& Message) {

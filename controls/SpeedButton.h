@@ -11,7 +11,7 @@ enum TButtonState : std::uint8_t { bsUp, bsDisabled, bsDown, bsExclusive };
 
 // Group protocol: a button with a non-zero GroupIndex broadcasts CM_BUTTONPRESSED to its
 // parent's controls (WParam the group, LParam itself) after its GroupIndex or AllowAllUp
-// changed and after it went down; a down member that hears another down member goes up.
+// changed and after it went down; each member answers it through HearButtonPressed.
 class TSpeedButton : public TGraphicControl {
 public:
     explicit TSpeedButton(TComponent* AOwner);
@@ -45,5 +45,12 @@ private:
     bool FDragging = false;
     TButtonState FState = bsUp;
 };
+
+// How every member of a button group, stock or shine, answers a CM_BUTTONPRESSED: a message for
+// its group from another stock button hands it that sender's AllowAllUp, and a down member goes
+// up when the sender is down too. Own is the sender whose messages are the member's own
+// broadcasts (the stock button itself, or the one a shine button speaks through). Returns
+// whether Down went up, so that the caller shows its up state.
+bool HearButtonPressed(const TMessage& Message, int GroupIndex, const TControl* Own, bool& Down, bool& AllowAllUp);
 
 } // namespace tv

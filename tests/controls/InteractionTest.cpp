@@ -395,6 +395,69 @@ TEST_F(Desk, ABroadcastWithoutASenderIsIgnored) {
     EXPECT_TRUE(a->Down());
 }
 
+// One group message heard by a down member of group 1 that does not allow all up. Neither the
+// member nor the sender has a parent, so that setting them up tells no one.
+struct HeardCase {
+    const char* Name;
+    int Group;
+    enum { Stock, Shine, Nobody } From;
+    bool FromDown;
+    bool Down, AllowAllUp; // the member's afterwards
+};
+
+void PrintTo(const HeardCase& c, std::ostream* os) { *os << c.Name; }
+
+class Heard : public GraphicsFixture, public ::testing::WithParamInterface<HeardCase> {
+public:
+    // Both kinds of button answer alike; only the names of their down and up states differ.
+    template <typename T>
+    void Check(auto downState, auto upState) {
+        const HeardCase& c = GetParam();
+        auto ready = [](auto& b, bool down, bool allowAllUp) {
+            b.SetGroupIndex(1);
+            b.SetAllowAllUp(allowAllUp);
+            b.SetDown(down);
+        };
+        T member(nullptr);
+        TSpeedButton stock(nullptr);
+        TShineSpeedButton shine(nullptr);
+        ready(member, true, false);
+        ready(stock, c.FromDown, true);
+        ready(shine, c.FromDown, true);
+        TControl* from = c.From == HeardCase::Stock   ? static_cast<TControl*>(&stock)
+                         : c.From == HeardCase::Shine ? static_cast<TControl*>(&shine)
+                                                      : nullptr;
+        CountingPeer peer;
+        member.SetPeer(&peer);
+        member.Perform(CM_BUTTONPRESSED, c.Group, reinterpret_cast<std::intptr_t>(from));
+        member.SetPeer(nullptr);
+        EXPECT_EQ(member.Down(), c.Down);
+        EXPECT_EQ(member.AllowAllUp(), c.AllowAllUp);
+        EXPECT_EQ(member.State(), c.Down ? downState : upState);
+        EXPECT_EQ(peer.Requests(), c.Down ? 0 : 1);
+    }
+};
+
+TEST_P(Heard, StockAndShineMembersAnswerAlike) {
+    {
+        SCOPED_TRACE("stock member");
+        Check<TSpeedButton>(bsExclusive, bsUp);
+    }
+    {
+        SCOPED_TRACE("shine member");
+        Check<TShineSpeedButton>(sbsDown, sbsUp);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Group, Heard,
+    ::testing::Values(HeardCase{"ADownMemberRaisesItAndHandsOverAllowAllUp", 1, HeardCase::Stock, true, false, true},
+                      HeardCase{"AnUpMemberHandsOverAllowAllUpOnly", 1, HeardCase::Stock, false, true, true},
+                      HeardCase{"AnotherGroupIsNotHeard", 2, HeardCase::Stock, true, true, false},
+                      HeardCase{"AShineSenderIsNotHeard", 1, HeardCase::Shine, true, true, false},
+                      HeardCase{"NoSenderIsNotHeard", 1, HeardCase::Nobody, true, true, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(Desk, StockButtonsFollowTheProtocol) {
     auto* s = Add<TSpeedButton>("S", 10);
     auto* t = Add<TSpeedButton>("T", 50);
