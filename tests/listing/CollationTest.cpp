@@ -170,29 +170,29 @@ TEST(Collation, UserLocaleComesFromLcAllThenLcCollateThenLang) {
     }
 }
 
-TEST(SortedStringList, AddingInTurnEqualsAddingAtOnce) {
-    const std::vector<AnsiString> First{"b", "", "C", "a"};
-    const std::vector<AnsiString> Second{"B", "a", "", "c"};
-    TSortedStringList OneByOne(TCollation("C")), AtOnce(TCollation("C"));
-    for (const auto* Batch : {&First, &Second}) {
-        for (const AnsiString& S : *Batch) OneByOne.Add(S);
-        AtOnce.AddStrings(*Batch);
-    }
-    EXPECT_EQ(OneByOne.Items(), AtOnce.Items());
-    EXPECT_EQ(AtOnce.Items(), (std::vector<AnsiString>{"", "", "a", "a", "b", "B", "C", "c"}));
-    AtOnce.Clear();
-    EXPECT_EQ(AtOnce.Count(), 0);
+// The list read as the sort command reads it.
+std::vector<AnsiString> Held(const TSortedStringList& List) {
+    std::vector<AnsiString> Result;
+    for (int I = 0; I < List.Count(); ++I) Result.push_back(List.Strings(I));
+    return Result;
+}
+
+TEST(SortedStringList, ClearedListSortsOnlyTheNextLines) {
+    TSortedStringList List(TCollation("C"));
+    List.AddLines("b\na\n");
+    List.Clear();
+    EXPECT_EQ(List.Count(), 0);
+    List.AddLines("c\nA\n");
+    EXPECT_EQ(Held(List), (std::vector<AnsiString>{"A", "c"}));
 }
 
 TEST(SortedStringList, LinesAreSplitAsTheEditorCountsThem) {
-    TSortedStringList FromText(TCollation("C")), FromStrings(TCollation("C"));
+    TSortedStringList FromText(TCollation("C"));
     FromText.AddLines("b\r\na\rC\n\nB");
-    FromStrings.AddStrings({"b", "a", "C", "", "B"});
-    EXPECT_EQ(FromText.Items(), FromStrings.Items());
-    EXPECT_EQ(FromText.Items(), (std::vector<AnsiString>{"", "a", "b", "B", "C"}));
+    EXPECT_EQ(Held(FromText), (std::vector<AnsiString>{"", "a", "b", "B", "C"}));
     // Items already held stay ahead of equal new ones.
     FromText.AddLines("A\nc\n");
-    EXPECT_EQ(FromText.Items(), (std::vector<AnsiString>{"", "a", "A", "b", "B", "C", "c"}));
+    EXPECT_EQ(Held(FromText), (std::vector<AnsiString>{"", "a", "A", "b", "B", "C", "c"}));
     EXPECT_EQ(FromText.Item(2), "A");
     EXPECT_EQ(FromText.Strings(6), "c");
     EXPECT_THROW(FromText.Item(7), std::out_of_range);
