@@ -1,7 +1,5 @@
 #include "DateTime.h"
 
-#include <cmath>
-
 namespace tv {
 
 namespace {
@@ -58,41 +56,6 @@ TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec) {
 
 TDateTime ComposeDateTime(TDateTime Date, TDateTime Time) {
     return Date < 0 ? Date - Time : Date + Time;
-}
-
-void DecodeDate(TDateTime Value, int& Year, int& Month, int& Day) {
-    std::int64_t days = static_cast<std::int64_t>(std::trunc(Value)) + kEpochOffset - 1;
-    if (days < 0) days = 0;
-    int year = 1;
-    // Whole 400-year cycles first, then single years, so that far dates stay cheap.
-    year += static_cast<int>(days / 146097) * 400;
-    days %= 146097;
-    for (;;) {
-        const int len = IsLeapYear(year) ? 366 : 365;
-        if (days < len) break;
-        days -= len;
-        ++year;
-    }
-    int month = 1;
-    while (days >= DaysInMonth(year, month)) {
-        days -= DaysInMonth(year, month);
-        ++month;
-    }
-    Year = year;
-    Month = month;
-    Day = static_cast<int>(days) + 1;
-}
-
-void DecodeTime(TDateTime Value, int& Hour, int& Min, int& Sec, int& MSec) {
-    const double frac = std::fabs(Value - std::trunc(Value));
-    std::int64_t ms = std::llround(frac * kMSecsPerDay);
-    if (ms >= kMSecsPerDay) ms = kMSecsPerDay - 1;
-    MSec = static_cast<int>(ms % 1000);
-    ms /= 1000;
-    Sec = static_cast<int>(ms % 60);
-    ms /= 60;
-    Min = static_cast<int>(ms % 60);
-    Hour = static_cast<int>(ms / 60);
 }
 
 } // namespace tv

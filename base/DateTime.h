@@ -23,7 +23,4 @@ TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec);
 // time is subtracted from it.
 TDateTime ComposeDateTime(TDateTime Date, TDateTime Time);
 
-void DecodeDate(TDateTime Value, int& Year, int& Month, int& Day);
-void DecodeTime(TDateTime Value, int& Hour, int& Min, int& Sec, int& MSec);
-
 } // namespace tv

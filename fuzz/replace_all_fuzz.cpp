@@ -43,6 +43,10 @@ std::vector<std::pair<std::string, std::string>> Lines(std::string_view text) {
     return lines;
 }
 
+std::string Applied(const std::string& text, const TReplaceAllResult& r) {
+    return r.Changed ? text.substr(0, r.Start) + r.Text + text.substr(r.End) : text;
+}
+
 bool IsLineStart(std::string_view text, std::size_t pos) {
     return pos == 0 || text[pos - 1] == '\n' || text[pos - 1] == '\r';
 }
@@ -75,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(r.Start <= r.End && r.End <= text.size());
     FUZZ_CHECK(IsLineStart(text, r.Start) && IsLineEnd(text, r.End));
 
-    std::string result = text.substr(0, r.Start) + r.Text + text.substr(r.End);
+    const std::string result = Applied(text, r);
     std::string expected;
     for (const auto& [line, brk] : Lines(text)) expected += SlowReplaceInLine(line, find, replace) + brk;
     FUZZ_CHECK(result == expected);
@@ -86,6 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Each line on its own gives the same answer as the whole text.
     for (const auto& [line, brk] : Lines(text))
-        FUZZ_CHECK(ReplaceAllInLine(line, find, replace) == SlowReplaceInLine(line, find, replace));
+        FUZZ_CHECK(Applied(line, ReplaceAllLines(line, find, replace)) == SlowReplaceInLine(line, find, replace));
     return 0;
 }

@@ -24,8 +24,6 @@ public:
     TCollation(TCollation&&) noexcept;
     TCollation& operator=(TCollation&&) noexcept;
 
-    bool ByteOrder() const { return FImpl == nullptr; }
-
     // <0, 0, >0. Lines that are not valid UTF-8 collate with each stray byte read as a
     // character of its own (a private-use one), so they are never taken for other lines.
     int Compare(std::string_view A, std::string_view B) const;

@@ -3,7 +3,6 @@
 #include "TwoThreads.h"
 #include "text/TextLines.h"
 
-#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -15,40 +14,9 @@ std::string_view TSortedStringList::Item(int Index) const {
     return {FBytes.get() + FStarts[I], FStarts[I + 1] - FStarts[I]};
 }
 
-std::vector<AnsiString> TSortedStringList::Items() const {
-    std::vector<AnsiString> Result;
-    Result.reserve(static_cast<size_t>(Count()));
-    for (int I = 0; I < Count(); ++I) Result.emplace_back(Item(I));
-    return Result;
-}
-
 void TSortedStringList::Clear() {
     FBytes.reset();
     std::vector<size_t>().swap(FStarts);
-}
-
-void TSortedStringList::Add(const AnsiString& Item) {
-    int Low = 0, High = Count();
-    while (Low < High) {
-        const int Middle = Low + (High - Low) / 2;
-        if (FCollation.Compare(Item, this->Item(Middle)) < 0)
-            High = Middle;
-        else
-            Low = Middle + 1;
-    }
-    if (FStarts.empty()) FStarts.push_back(0);
-    const size_t At = FStarts[static_cast<size_t>(Low)], Size = FStarts.back();
-    auto Bytes = std::make_unique_for_overwrite<char[]>(Size + Item.size());
-    std::copy_n(FBytes.get(), At, Bytes.get());
-    std::copy_n(Item.data(), Item.size(), Bytes.get() + At);
-    std::copy_n(FBytes.get() + At, Size - At, Bytes.get() + At + Item.size());
-    FBytes = std::move(Bytes);
-    FStarts.insert(FStarts.begin() + Low + 1, At + Item.size());
-    for (size_t I = static_cast<size_t>(Low) + 2; I < FStarts.size(); ++I) FStarts[I] += Item.size();
-}
-
-void TSortedStringList::AddStrings(const std::vector<AnsiString>& Items) {
-    Merge(std::vector<std::string_view>(Items.begin(), Items.end()));
 }
 
 void TSortedStringList::AddLines(std::string_view Text) { Merge(SplitLineViews(Text)); }

@@ -18,15 +18,11 @@ public:
     AnsiString Strings(int Index) const { return AnsiString(Item(Index)); }
     // Without a copy; valid until the list next changes.
     std::string_view Item(int Index) const;
-    std::vector<AnsiString> Items() const;
     const TCollation& Collation() const { return FCollation; }
 
     void Clear();
-    // Placed after every item that collates equal to it.
-    void Add(const AnsiString& Item);
-    // The same result as adding each item in turn, in one sort.
-    void AddStrings(const std::vector<AnsiString>& Items);
-    // The lines of Text as the editor counts them, as AddStrings would add them.
+    // The lines of Text as the editor counts them, in one sort; each is placed after every
+    // item that collates equal to it.
     void AddLines(std::string_view Text);
 
 private:

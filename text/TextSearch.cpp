@@ -69,13 +69,6 @@ void AppendReplacedLine(AnsiString& Out, std::string_view Line, std::string_view
 
 } // namespace
 
-AnsiString ReplaceAllInLine(std::string_view Line, std::string_view Find, std::string_view Replace) {
-    if (Find.empty()) return AnsiString(Line);
-    AnsiString out, scratch;
-    AppendReplacedLine(out, Line, Find, Replace, scratch);
-    return out;
-}
-
 TReplaceAllResult ReplaceAllLines(std::string_view Text, std::string_view Find, std::string_view Replace) {
     TReplaceAllResult result;
     // A find text with a line break would have to span two lines: it is never found.

@@ -12,9 +12,6 @@ namespace tv {
 // and letter case included, or -1. There is no wrap-around; an empty What is never found.
 std::ptrdiff_t FindForward(std::string_view Text, std::string_view What, std::size_t From = 0);
 
-// One line with every occurrence of Find replaced by Replace (the rule is in the source).
-AnsiString ReplaceAllInLine(std::string_view Line, std::string_view Find, std::string_view Replace);
-
 // What Replace All does to a whole text, line by line: the bytes from Start to End of the old
 // text (the first changed line's start to the last changed line's end, line break excluded)
 // become Text. The caret belongs at Start + Text.size(), the end of the last line written.
@@ -25,7 +22,8 @@ struct TReplaceAllResult {
     AnsiString Text;
 };
 
-// Lines end at LF, CR LF or a lone CR, as in the editor; a match never spans two lines.
+// Lines end at LF, CR LF or a lone CR, as in the editor; a match never spans two lines. How a
+// line is replaced within itself is told in the source.
 TReplaceAllResult ReplaceAllLines(std::string_view Text, std::string_view Find, std::string_view Replace);
 
 } // namespace tv

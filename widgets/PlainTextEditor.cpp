@@ -200,22 +200,6 @@ int TPlainTextEditor::LineFromChar(std::int64_t Position) {
                                         static_cast<unsigned long>(std::max<std::int64_t>(0, Position))));
 }
 
-std::int64_t TPlainTextEditor::LineStart(int Index) {
-    Flush();
-    return FView->Send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(Index));
-}
-
-AnsiString TPlainTextEditor::Line(int Index) {
-    Flush();
-    if (Index < 0 || Index >= LineCount()) return AnsiString();
-    const long Start = FView->Send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(Index));
-    const long End = FView->Send(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(Index));
-    if (End <= Start) return AnsiString();
-    return Range(Start, End);
-}
-
-std::vector<AnsiString> TPlainTextEditor::Lines() { return SplitLines(Text()); }
-
 std::string_view TPlainTextEditor::Bytes() {
     Flush();
     const std::int64_t Length = DocLength();
@@ -414,8 +398,6 @@ bool TPlainTextEditor::EndInView() const {
 }
 
 void TPlainTextEditor::SetFocus() { FView->setFocus(Qt::OtherFocusReason); }
-
-bool TPlainTextEditor::Focused() const { return FView->hasFocus(); }
 
 void TPlainTextEditor::Changed() {
     FLastSelection = Selection();

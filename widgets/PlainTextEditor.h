@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class QWidget;
 
@@ -37,11 +36,7 @@ public:
     // that need the text itself hand queued lines to Scintilla first, so they are not const.
     void Append(std::string_view Line);
     int LineCount() const;
-    // Every line, first to last, as Line(i) gives them.
-    std::vector<AnsiString> Lines();
-    AnsiString Line(int Index);
     int LineFromChar(std::int64_t Position);
-    std::int64_t LineStart(int Index);
 
     // The whole text.
     AnsiString Text();
@@ -86,11 +81,11 @@ public:
     // user can read, select and copy while lines keep coming.
     void SetAppendKeepsUserPlace(bool Value) { FKeepUserPlace = Value; }
 
+    // Lowered only where the limit must be reached without gigabytes of text.
     std::int64_t Capacity() const { return FCapacity; }
     void SetCapacity(std::int64_t Value) { FCapacity = Value; }
 
     void SetFocus();
-    bool Focused() const;
 
     // Raised for every change of the text, by the user or by a command, and for every move
     // of the selection or the caret (after a change of the text as well).

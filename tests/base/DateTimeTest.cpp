@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-
 namespace {
 
 TEST(DateTime, EncodeDateCountsFromEpoch) {
@@ -35,20 +33,15 @@ TEST(DateTime, EncodeOutOfRangeRaises) {
     EXPECT_EQ(kept, 7);
 }
 
-TEST(DateTime, TimeAndRoundTrip) {
+TEST(DateTime, TimeIsAFractionOfTheDayComposedAwayFromTheEpoch) {
     EXPECT_DOUBLE_EQ(tv::EncodeTime(12, 0, 0, 0), 0.5);
     EXPECT_DOUBLE_EQ(tv::EncodeTime(6, 0, 0, 0), 0.25);
-    const tv::TDateTime v = tv::ComposeDateTime(tv::EncodeDate(2024, 2, 29), tv::EncodeTime(23, 59, 58, 0));
-    int y, mo, d, h, mi, s, ms;
-    tv::DecodeDate(v, y, mo, d);
-    tv::DecodeTime(v, h, mi, s, ms);
-    EXPECT_EQ((std::array<int, 7>{y, mo, d, h, mi, s, ms}), (std::array<int, 7>{2024, 2, 29, 23, 59, 58, 0}));
+    EXPECT_DOUBLE_EQ(tv::EncodeTime(23, 59, 58, 0), 86398.0 / 86400);
+    EXPECT_DOUBLE_EQ(tv::EncodeTime(0, 0, 1, 500), 1.5 / 86400);
+    EXPECT_DOUBLE_EQ(tv::ComposeDateTime(tv::EncodeDate(2024, 2, 29), tv::EncodeTime(23, 59, 58, 0)),
+                     45351 + 86398.0 / 86400);
     // Before the epoch the time of day still counts forward from midnight.
-    const tv::TDateTime old = tv::ComposeDateTime(tv::EncodeDate(1899, 12, 29), tv::EncodeTime(6, 0, 0, 0));
-    EXPECT_DOUBLE_EQ(old, -1.25);
-    tv::DecodeDate(old, y, mo, d);
-    tv::DecodeTime(old, h, mi, s, ms);
-    EXPECT_EQ((std::array<int, 4>{y, mo, d, h}), (std::array<int, 4>{1899, 12, 29, 6}));
+    EXPECT_DOUBLE_EQ(tv::ComposeDateTime(tv::EncodeDate(1899, 12, 29), tv::EncodeTime(6, 0, 0, 0)), -1.25);
 }
 
 } // namespace

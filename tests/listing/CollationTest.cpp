@@ -20,10 +20,10 @@ std::vector<AnsiString> Sorted(const TCollation& Collation, const std::vector<An
 TEST(Collation, CLocaleOrdersBytesWithLettersFoldedAsSortF) {
     for (const char* Name : {"", "C", "POSIX", "C.UTF-8", "C.utf8"}) {
         TCollation C(Name);
-        EXPECT_TRUE(C.ByteOrder()) << Name;
-        // Folded to upper case: "_" (0x5F) and "[" sort after every letter.
-        EXPECT_EQ(Sorted(C, {"b_x", "_a", "B", "a", "[z", "Ab", "~"}),
-                  (std::vector<AnsiString>{"a", "Ab", "B", "b_x", "[z", "_a", "~"}))
+        // Folded to upper case: "_" (0x5F) and "[" sort after every letter; "é" goes by its
+        // bytes, after "~".
+        EXPECT_EQ(Sorted(C, {"b_x", "_a", "\xc3\xa9", "B", "a", "[z", "Ab", "~"}),
+                  (std::vector<AnsiString>{"a", "Ab", "B", "b_x", "[z", "_a", "~", "\xc3\xa9"}))
             << Name;
     }
 }
@@ -40,7 +40,8 @@ TEST(Collation, EqualLinesKeepTheirOrder) {
 
 TEST(Collation, LocaleCollationIgnoresCaseButNotAccents) {
     TCollation En("en_US.UTF-8");
-    ASSERT_FALSE(En.ByteOrder());
+    // By letters, not bytes: "été" goes with the e's, ahead of "f".
+    ASSERT_LT(En.Compare("\xc3\xa9t\xc3\xa9", "f"), 0);
     EXPECT_EQ(En.Compare("abc", "ABC"), 0);
     EXPECT_LT(En.Compare("abc", "abd"), 0);
     EXPECT_NE(En.Compare("resume", "résumé"), 0);
@@ -77,12 +78,13 @@ TEST(Collation, LargeSortsMatchTheSmallOnes) {
 // The order by definition, one pair at a time: for C, bytes with ASCII letters folded and
 // a line that starts another first; otherwise the collation's Compare. Equal lines keep
 // their order.
-std::vector<std::uint32_t> ReferenceOrder(const TCollation& Collation, const std::vector<std::string_view>& Lines) {
+std::vector<std::uint32_t> ReferenceOrder(const AnsiString& LocaleName, const std::vector<std::string_view>& Lines) {
+    const TCollation Collation(LocaleName);
     auto Fold = [](char C) { return C >= 'a' && C <= 'z' ? static_cast<unsigned char>(C - 'a' + 'A') : static_cast<unsigned char>(C); };
     std::vector<std::uint32_t> Order(Lines.size());
     for (size_t I = 0; I < Order.size(); ++I) Order[I] = static_cast<std::uint32_t>(I);
     std::stable_sort(Order.begin(), Order.end(), [&](std::uint32_t A, std::uint32_t B) {
-        if (!Collation.ByteOrder()) return Collation.Compare(Lines[A], Lines[B]) < 0;
+        if (LocaleName != "C") return Collation.Compare(Lines[A], Lines[B]) < 0;
         return std::lexicographical_compare(Lines[A].begin(), Lines[A].end(), Lines[B].begin(), Lines[B].end(),
                                             [&](char X, char Y) { return Fold(X) < Fold(Y); });
     });
@@ -126,7 +128,7 @@ TEST(Collation, TwoThreadsGiveTheOrderOfOne) {
         const TCollation Collation(Name);
         for (const auto* Table : {&Awkward, &Prefixed}) {
             const std::vector<std::string_view> Lines(Table->begin(), Table->end());
-            const auto Expected = ReferenceOrder(Collation, Lines);
+            const auto Expected = ReferenceOrder(Name, Lines);
             EXPECT_EQ(Collation.SortedOrder(Lines, 1), Expected) << Name;
             EXPECT_EQ(Collation.SortedOrder(Lines, 2), Expected) << Name;
         }
@@ -144,7 +146,7 @@ TEST(Collation, ALongListOnTwoThreadsKeepsEqualLinesInOrder) {
     }
     const std::vector<std::string_view> Views(Lines.begin(), Lines.end());
     const TCollation C("C");
-    EXPECT_EQ(C.SortedOrder(Views), ReferenceOrder(C, Views));
+    EXPECT_EQ(C.SortedOrder(Views), ReferenceOrder("C", Views));
 }
 
 TEST(Collation, UserLocaleComesFromLcAllThenLcCollateThenLang) {
@@ -170,29 +172,29 @@ TEST(Collation, UserLocaleComesFromLcAllThenLcCollateThenLang) {
     }
 }
 
-TEST(SortedStringList, AddingInTurnEqualsAddingAtOnce) {
-    const std::vector<AnsiString> First{"b", "", "C", "a"};
-    const std::vector<AnsiString> Second{"B", "a", "", "c"};
-    TSortedStringList OneByOne(TCollation("C")), AtOnce(TCollation("C"));
-    for (const auto* Batch : {&First, &Second}) {
-        for (const AnsiString& S : *Batch) OneByOne.Add(S);
-        AtOnce.AddStrings(*Batch);
-    }
-    EXPECT_EQ(OneByOne.Items(), AtOnce.Items());
-    EXPECT_EQ(AtOnce.Items(), (std::vector<AnsiString>{"", "", "a", "a", "b", "B", "C", "c"}));
-    AtOnce.Clear();
-    EXPECT_EQ(AtOnce.Count(), 0);
+// The list read as the sort command reads it.
+std::vector<AnsiString> Held(const TSortedStringList& List) {
+    std::vector<AnsiString> Result;
+    for (int I = 0; I < List.Count(); ++I) Result.push_back(List.Strings(I));
+    return Result;
+}
+
+TEST(SortedStringList, ClearedListSortsOnlyTheNextLines) {
+    TSortedStringList List(TCollation("C"));
+    List.AddLines("b\na\n");
+    List.Clear();
+    EXPECT_EQ(List.Count(), 0);
+    List.AddLines("c\nA\n");
+    EXPECT_EQ(Held(List), (std::vector<AnsiString>{"A", "c"}));
 }
 
 TEST(SortedStringList, LinesAreSplitAsTheEditorCountsThem) {
-    TSortedStringList FromText(TCollation("C")), FromStrings(TCollation("C"));
+    TSortedStringList FromText(TCollation("C"));
     FromText.AddLines("b\r\na\rC\n\nB");
-    FromStrings.AddStrings({"b", "a", "C", "", "B"});
-    EXPECT_EQ(FromText.Items(), FromStrings.Items());
-    EXPECT_EQ(FromText.Items(), (std::vector<AnsiString>{"", "a", "b", "B", "C"}));
+    EXPECT_EQ(Held(FromText), (std::vector<AnsiString>{"", "a", "b", "B", "C"}));
     // Items already held stay ahead of equal new ones.
     FromText.AddLines("A\nc\n");
-    EXPECT_EQ(FromText.Items(), (std::vector<AnsiString>{"", "a", "A", "b", "B", "C", "c"}));
+    EXPECT_EQ(Held(FromText), (std::vector<AnsiString>{"", "a", "A", "b", "B", "C", "c"}));
     EXPECT_EQ(FromText.Item(2), "A");
     EXPECT_EQ(FromText.Strings(6), "c");
     EXPECT_THROW(FromText.Item(7), std::out_of_range);

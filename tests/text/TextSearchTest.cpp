@@ -21,6 +21,11 @@ std::string Apply(const std::string& text, const TReplaceAllResult& r) {
     return text.substr(0, r.Start) + r.Text + text.substr(r.End);
 }
 
+// Replace All over a text of one line, which shows the rule within a line.
+std::string ReplaceInLine(const std::string& line, const std::string& find, const std::string& repl) {
+    return Apply(line, ReplaceAllLines(line, find, repl));
+}
+
 } // namespace
 
 TEST(FindForward, WalksForwardCaseSensitiveWithoutWrap) {
@@ -41,7 +46,7 @@ TEST(FindForward, ComparesRawBytesIncludingNulAndBrokenCharacters) {
     EXPECT_EQ(FindForward(text, "\x81\x82"), 7);
 }
 
-TEST(ReplaceAllInLine, Results) {
+TEST(ReplaceAllLines, ALineHasEveryOccurrenceReplaced) {
     struct Case { std::string line, find, repl, expected; };
     for (const Case& c : std::vector<Case>{
              {"a     b", "  ", " ", "a b"},           // a run of spaces collapses to one
@@ -55,12 +60,12 @@ TEST(ReplaceAllInLine, Results) {
              {"abc", "", "X", "abc"},                // nothing to find
              {"abc abc", "abc", "abcd", "abcd abcd"},
              {"\xE3\x81\x82\xE3\x81\x84", "\x81", "/", "\xE3/\x82\xE3/\x84"}}) {
-        EXPECT_EQ(ReplaceAllInLine(c.line, c.find, c.repl), c.expected)
+        EXPECT_EQ(ReplaceInLine(c.line, c.find, c.repl), c.expected)
             << "'" << c.line << "' '" << c.find << "' -> '" << c.repl << "'";
     }
 }
 
-TEST(ReplaceAllInLine, EndsWhereTheReplacementBringsTheFindTextBack) {
+TEST(ReplaceAllLines, EndsWhereTheReplacementBringsTheFindTextBack) {
     struct Case { std::string line, find, repl, expected; };
     for (const Case& c : std::vector<Case>{
              {"aaa", "a", "a", "aaa"},               // the same text
@@ -70,12 +75,12 @@ TEST(ReplaceAllInLine, EndsWhereTheReplacementBringsTheFindTextBack) {
              {"ab", "ab", "aab", "aab"},
              {"aab", "ab", "bb", "abb"},             // brought back at the join, not searched again
              {"abab", "ab", "ba", "baba"}}) {
-        EXPECT_EQ(ReplaceAllInLine(c.line, c.find, c.repl), c.expected)
+        EXPECT_EQ(ReplaceInLine(c.line, c.find, c.repl), c.expected)
             << "'" << c.line << "' '" << c.find << "' -> '" << c.repl << "'";
     }
 }
 
-TEST(ReplaceAllInLine, ShorterReplacementMatchesSearchingFromTheStartEachTime) {
+TEST(ReplaceAllLines, ShorterReplacementMatchesSearchingFromTheStartEachTime) {
     std::mt19937 rng(4);
     auto word = [&](std::size_t maxLen, std::size_t minLen) {
         std::string s(minLen + rng() % (maxLen - minLen + 1), 'a');
@@ -86,21 +91,21 @@ TEST(ReplaceAllInLine, ShorterReplacementMatchesSearchingFromTheStartEachTime) {
         std::string find = word(4, 1);
         std::string repl = word(find.size() - 1, 0);
         std::string line = word(40, 0);
-        std::string got = ReplaceAllInLine(line, find, repl);
+        std::string got = ReplaceInLine(line, find, repl);
         ASSERT_EQ(got, RescanFromStart(line, find, repl))
             << "'" << line << "' '" << find << "' -> '" << repl << "'";
         ASSERT_EQ(got.find(find), std::string::npos);
     }
 }
 
-TEST(ReplaceAllInLine, LongReplacementsEndAndNeverGrowTheLineBeyondOnePass) {
+TEST(ReplaceAllLines, LongReplacementsEndAndNeverGrowTheLineBeyondOnePass) {
     std::mt19937 rng(7);
     for (int i = 0; i < 2000; ++i) {
         std::string find(1 + rng() % 3, 'a'), line(rng() % 30, 'a');
         for (char& ch : find) ch = "ab"[rng() % 2];
         for (char& ch : line) ch = "ab"[rng() % 2];
         std::string repl = find + find.substr(0, rng() % (find.size() + 1));   // holds the find text
-        std::string got = ReplaceAllInLine(line, find, repl);
+        std::string got = ReplaceInLine(line, find, repl);
         ASSERT_LE(got.size(), line.size() + (line.size() / find.size()) * (repl.size() - find.size()));
     }
 }
@@ -148,7 +153,7 @@ TEST(ReplaceAllLines, EqualsReplacingEachLineOnItsOwn) {
             for (char& ch : line) ch = "ab "[rng() % 3];
             const char* brk = std::vector<const char*>{"\n", "\r\n", "\r", ""}[rng() % 4];
             text += line + brk;
-            expected += ReplaceAllInLine(line, "a ", "b") + brk;
+            expected += RescanFromStart(line, "a ", "b") + brk;
             if (!*brk) break;
         }
         ASSERT_EQ(Apply(text, ReplaceAllLines(text, "a ", "b")), expected);

@@ -81,16 +81,12 @@ TEST_F(PlainTextEditorTest, AppendFollowsTheLineRules) {
 TEST_F(PlainTextEditorTest, LineCountLeavesOutAnEmptyLastLine) {
     const std::pair<AnsiString, int> Cases[] = {
         {"", 0}, {"a", 1}, {"a\nb\n", 2}, {"a\nb", 2}, {"\n\n", 2}, {"a\r\nb\r\n", 2}, {"a\rb", 2},
+        {"one\r\ntwo\nthree", 3},
     };
     for (const auto& [Text, Count] : Cases) {
         Edit.SetText(Text);
         EXPECT_EQ(Edit.LineCount(), Count) << Text;
     }
-    Edit.SetText("one\r\ntwo\nthree");
-    EXPECT_EQ(Edit.Line(0), "one");
-    EXPECT_EQ(Edit.Line(1), "two");
-    EXPECT_EQ(Edit.Line(2), "three");
-    EXPECT_EQ(Edit.Lines(), (std::vector<AnsiString>{"one", "two", "three"}));
 }
 
 // Lines reach Scintilla in chunks, but each handler sees the exact state of its moment.
@@ -109,10 +105,14 @@ TEST_F(PlainTextEditorTest, EveryAppendIsReportedWithExactValues) {
         ASSERT_EQ(Edit.LineFromChar(Edit.SelStart()), Line);
         ++Events.Selections;
     };
-    for (int I = 0; I < 4000; ++I) Edit.Append(Long);
+    AnsiString All;
+    for (int I = 0; I < 4000; ++I) {
+        Edit.Append(Long);
+        All += Long + "\n";
+    }
     EXPECT_EQ(Events.Selections, 4000);
     EXPECT_EQ(Edit.LineCount(), 4000);
-    EXPECT_EQ(Edit.Line(3999), Long);
+    EXPECT_TRUE(Edit.Text() == All) << "the text differs";
     EXPECT_EQ(Edit.LineFromChar(0), 0);
     EXPECT_EQ(Edit.LineFromChar(701), 1);
 }
@@ -125,7 +125,11 @@ TEST_F(PlainTextEditorTest, ReservingRoomChangesNothingThatCanBeRead) {
                                      std::int64_t{1} << 40}) {
         SCOPED_TRACE(Guess);
         Edit.Clear();
-        for (int I = 0; I < 500; ++I) Edit.Append(Line);
+        AnsiString All;
+        for (int I = 0; I < 500; ++I) {
+            Edit.Append(Line);
+            All += Line + "\n";
+        }
         const std::int64_t Length = Edit.TextLength();
         const int Lines = Edit.LineCount();
         Events = {};
@@ -137,9 +141,7 @@ TEST_F(PlainTextEditorTest, ReservingRoomChangesNothingThatCanBeRead) {
         Edit.Append("last");
         Edit.Reserve(Guess);
         EXPECT_EQ(Edit.LineCount(), 501);
-        EXPECT_EQ(Edit.Line(500), "last");
-        EXPECT_EQ(Edit.Text().size(), static_cast<size_t>(Length) + 5);
-        EXPECT_EQ(Edit.Line(499), Line);
+        EXPECT_TRUE(Edit.Text() == All + "last\n") << "the text differs";
     }
 }
 
@@ -187,9 +189,16 @@ TEST_F(PlainTextEditorTest, BytesAreKeptExactly) {
     const AnsiString WithNul("a\0b", 3);
     Edit.Append(Odd);
     Edit.Append(WithNul);
-    EXPECT_EQ(Edit.Line(0), Odd);
-    EXPECT_EQ(Edit.Line(1), WithNul);
     EXPECT_EQ(Edit.Text(), Odd + "\n" + WithNul + "\n");
+    // Each line, selected and copied, leaves as it came.
+    std::int64_t Start = 0;
+    for (const AnsiString& Line : {Odd, WithNul}) {
+        Edit.SetSelStart(Start);
+        Edit.SetSelLength(static_cast<std::int64_t>(Line.size()));
+        Edit.CopyToClipboard();
+        EXPECT_EQ(Scope.Service.Clipboard, Line);
+        Start += static_cast<std::int64_t>(Line.size()) + 1;
+    }
 }
 
 TEST_F(PlainTextEditorTest, FullEditorRaisesTheInsertErrorAndKeepsEarlierLines) {

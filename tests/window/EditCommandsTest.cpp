@@ -72,15 +72,16 @@ TEST_F(EditTest, ASelectionCountsFromItsUpperEnd) {
     std::string Text;
     for (int I = 1; I <= 10; ++I) Text += "line " + std::to_string(I) + "\n";
     SetText(Text);
-    const std::int64_t MiddleOf5 = Form->Editor()->LineStart(4) + 3;
-    const std::int64_t In9 = Form->Editor()->LineStart(8) + 2;
+    const auto Line5 = static_cast<std::int64_t>(Text.find("line 5"));
+    const std::int64_t MiddleOf5 = Line5 + 3;
+    const std::int64_t In9 = static_cast<std::int64_t>(Text.find("line 9")) + 2;
     Select(MiddleOf5, In9);
     EXPECT_EQ(Status(), "5 / 10");
     // Made upwards with the keyboard: the caret ends on line 5, the anchor stays on line 9.
     Form->Editor()->SetFocus();
     Select(In9, In9);
     for (int I = 0; I < 4; ++I) QTest::keyClick(Form->Editor()->View(), Qt::Key_Up, Qt::ShiftModifier);
-    EXPECT_EQ(Form->Editor()->SelLength(), In9 - Form->Editor()->LineStart(4) - 2);
+    EXPECT_EQ(Form->Editor()->SelLength(), In9 - Line5 - 2);
     EXPECT_EQ(Status(), "5 / 10");
     ExpectBar(10, 4);
 }

@@ -302,9 +302,10 @@ TEST_F(MainWindowTest, ADropOnTheWindowOutsideTheEditorIsListedToo) {
 
 TEST_F(MainWindowTest, ANameThatIsNotValidTextReachesTheEditorByteForByte) {
     Fs.AddFile(AnsiString("/odd/\x82\xa0\xfe.txt"));
-    Make({"/odd"});
+    TMainWindow& F = Make({"/odd"});
     EXPECT_EQ(Text(), AnsiString("/odd/\x82\xa0\xfe.txt\n"));
-    EXPECT_EQ(Form->Editor()->Line(0), AnsiString("/odd/\x82\xa0\xfe.txt"));
+    F.CopyAllButton->click();
+    EXPECT_EQ(Scope.Service.Clipboard, AnsiString("/odd/\x82\xa0\xfe.txt\n"));
 }
 
 TEST_F(MainWindowTest, CopyButtonFollowsTheTextAndCopiesAll) {
@@ -397,7 +398,7 @@ TEST_F(MainWindowTest, TheEditorHasTheFocusWhenFirstShown) {
     F.show();
     QApplication::setActiveWindow(&F);
     QApplication::processEvents();
-    EXPECT_TRUE(F.Editor()->Focused());
+    EXPECT_EQ(F.focusWidget(), F.Editor()->Widget());
     EXPECT_EQ(F.Editor()->SelStart(), F.Editor()->TextLength());
 }
 

@@ -77,7 +77,7 @@ TEST_F(WindowUnderLoad, AMillionEntriesSortedReplacedSavedAndOpenedExactly) {
     Run([&] { form.ListDroppedPaths({"/load"}); });
     ASSERT_TRUE(test::WaitForListing(form));
     clock.Lap("list 1,000,000 entries");
-    ASSERT_EQ(form.Editor()->Lines().size(), 1000000u);
+    ASSERT_EQ(form.Editor()->LineCount(), 1000000);
     Run([&] { form.SortLines(); });
     clock.Lap("sort");
     form.ReplaceDialog->SetFindText(".txt");
@@ -101,7 +101,7 @@ TEST_F(WindowUnderLoad, AMillionEntriesSortedReplacedSavedAndOpenedExactly) {
     EXPECT_EQ(saved.size(), expected.size());
     EXPECT_TRUE(saved == expected) << "the saved listing differs";
     EXPECT_TRUE(form.Editor()->Text() == expected) << "the opened listing differs";
-    EXPECT_EQ(form.Editor()->Lines().size(), 1000000u);
+    EXPECT_EQ(form.Editor()->LineCount(), 1000000);
 }
 
 TEST_F(WindowUnderLoad, A200MegabyteFileIsOpenedAndSavedByteForByte) {
