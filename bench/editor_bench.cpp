@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     tv::TServicesScope Installed({.Dialogs = &Service});
 
     QMainWindow Window;
-    tv::TPlainTextEditor Edit(nullptr, &Window);
+    tv::TPlainTextEditor Edit(&Window);
     Window.setCentralWidget(Edit.Widget());
     Window.resize(400, 480);
     Window.show();

@@ -27,7 +27,7 @@ constexpr std::int64_t MinAllocation = 4 << 20;
 
 } // namespace
 
-TPlainTextEditor::TPlainTextEditor(TComponent* AOwner, QWidget* Parent) : TComponent(AOwner) {
+TPlainTextEditor::TPlainTextEditor(QWidget* Parent) {
     FView = new TScintillaView(Parent);
     // A document without styles: nothing here is ever styled, and it halves the memory.
     const long Doc = FView->Send(Sci::SCI_CREATEDOCUMENT, 0,

@@ -19,13 +19,14 @@ namespace tv {
 
 class TScintillaView;
 
-class TPlainTextEditor : public TComponent {
+// Owned outright by its window; still the Sender of its events.
+class TPlainTextEditor : public TObject {
 public:
     // The rich-edit control's large limit; appending beyond it fails.
     static constexpr std::int64_t DefaultCapacity = 0x7FFFFFF0;
     static constexpr const char* InsertErrorMessage = "RichEdit での行の挿入エラー";
 
-    TPlainTextEditor(TComponent* AOwner, QWidget* Parent);
+    explicit TPlainTextEditor(QWidget* Parent);
     ~TPlainTextEditor() override;
     AnsiString ClassName() const override { return "TPlainTextEditor"; }
 

@@ -231,7 +231,7 @@ void TMainWindow::CreateClientArea() {
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->setSpacing(0);
 
-    FEditor = std::make_unique<TPlainTextEditor>(nullptr, Client);
+    FEditor = std::make_unique<TPlainTextEditor>(Client);
     // Scintilla takes its font in points: 12 pixels at 96 dots per inch.
     QFont EditorFont(Q("ＭＳ Ｐゴシック"));
     EditorFont.setPointSize(9);

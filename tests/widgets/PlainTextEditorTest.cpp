@@ -24,7 +24,7 @@ struct TEvents {
 
 class PlainTextEditorTest : public testing::Test {
 protected:
-    PlainTextEditorTest() : Edit(nullptr, &Window) {
+    PlainTextEditorTest() : Edit(&Window) {
         Window.setCentralWidget(Edit.Widget());
         Edit.OnChange = [this](TObject*) { ++Events.Changes; };
         Edit.OnSelectionChange = [this](TObject*) { ++Events.Selections; };
@@ -165,7 +165,7 @@ TEST_F(PlainTextEditorTest, ALongListingGrowsTheBufferAFewTimesWhateverTheGuess)
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
-        TPlainTextEditor Fresh(nullptr, &Window);
+        TPlainTextEditor Fresh(&Window);
         std::int64_t Grown = 0, Last = 0;
         auto Note = [&] {
             if (Fresh.Allocated() != Last) Grown += Last = Fresh.Allocated();
@@ -212,7 +212,7 @@ TEST_F(PlainTextEditorTest, FullEditorRaisesTheInsertErrorAndKeepsEarlierLines) 
     }
     EXPECT_EQ(Edit.Text(), "abcd\n");
     EXPECT_EQ(TPlainTextEditor::DefaultCapacity, 2147483632);
-    EXPECT_EQ(TPlainTextEditor(nullptr, nullptr).Capacity(), 2147483632);
+    EXPECT_EQ(TPlainTextEditor(nullptr).Capacity(), 2147483632);
 }
 
 TEST_F(PlainTextEditorTest, ModifiedFlagFollowsChangesAndClear) {
