@@ -123,6 +123,15 @@ bool IsLastChar(TCodePage CodePage, std::string_view S, char C) {
     return LastCharStart(CodePage, S) == S.size() - 1;
 }
 
+std::size_t LastCharAt(TCodePage CodePage, std::string_view S, char C) {
+    // No UTF-8 continuation or lead byte has the value of an ASCII character.
+    if (CodePage == TCodePage::Utf8) return S.rfind(C);
+    std::size_t found = std::string_view::npos;
+    for (std::size_t i = 0; i < S.size(); i += CharLength(CodePage, S, i))
+        if (S[i] == C) found = i;
+    return found;
+}
+
 AnsiString IncludeTrailingDelimiter(TCodePage CodePage, AnsiString S, char Delimiter) {
     if (!IsLastChar(CodePage, S, Delimiter)) S += Delimiter;
     return S;

@@ -49,6 +49,10 @@ std::size_t LastCharStart(TCodePage CodePage, std::string_view S);
 // the value of C does not count: "表" (0x95 0x5C) does not end in a backslash.
 bool IsLastChar(TCodePage CodePage, std::string_view S, char C);
 
+// Where the last whole character C stands in S, npos when there is none: a CP932 trail
+// byte with the value of C is part of another character.
+std::size_t LastCharAt(TCodePage CodePage, std::string_view S, char C);
+
 // S with Delimiter appended unless its last whole character is already Delimiter: the one
 // rule for a folder path that a name is to be joined to. Pass S by move to append in place.
 AnsiString IncludeTrailingDelimiter(TCodePage CodePage, AnsiString S, char Delimiter);

@@ -84,6 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(LastCharStart(cp, s) == last);
     FUZZ_CHECK(IsLastChar(cp, s, delimiter) == (!s.empty() && last == s.size() - 1 && s.back() == delimiter));
 
+    // The last delimiter is the last character start that is one.
+    std::size_t lastDelimiter = std::string::npos;
+    for (const std::size_t at : starts)
+        if (s[at] == delimiter) lastDelimiter = at;
+    FUZZ_CHECK(LastCharAt(cp, s, delimiter) == lastDelimiter);
+
     const std::string with = IncludeTrailingDelimiter(cp, s, delimiter);
     FUZZ_CHECK(with == (IsLastChar(cp, s, delimiter) ? s : s + delimiter));
     // A CP932 lead byte left alone at the end takes a byte appended to it as its trail byte; a

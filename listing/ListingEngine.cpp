@@ -156,7 +156,7 @@ bool TListingEngine::Run(const std::vector<TListingStep>& Steps, const TListingO
         } else if (Kind == TPathKind::File) {
             if (Former.Accepts(Step.Path, false) && !Pruning.Excluded(Step.Path)) {
                 const bool Typed = Step.Kind == TListingStep::TKind::Argument;
-                Give(Typed ? Step.Path : DroppedFileLine(Step.Path, Options.Relative, FFs.PathDelimiter()),
+                Give(Typed ? Step.Path : DroppedFileLine(Step.Path, Options.Relative, FFs.PathDelimiter(), FFs.CodePage()),
                      [&] { return LookUpEntry(FFs, Step.Path); }, [] { return false; });
             }
         } else if (Errors) {

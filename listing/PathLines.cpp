@@ -160,15 +160,9 @@ std::string_view TFoundLineFormer::LineOf(const AnsiString& Name, const AnsiStri
     return WithoutPattern(Name, FPattern, FLine);
 }
 
-AnsiString FoundEntryLine(const AnsiString& Name, bool Relative, const AnsiString& Pattern) {
-    if (!Relative) return Name;
-    AnsiString Buffer;
-    return AnsiString(WithoutPattern(Name, Pattern, Buffer));
-}
-
-AnsiString DroppedFileLine(const AnsiString& Path, bool Relative, char Delimiter) {
+AnsiString DroppedFileLine(const AnsiString& Path, bool Relative, char Delimiter, TCodePage CodePage) {
     if (!Relative) return Path;
-    const size_t Last = Path.find_last_of(Delimiter);
+    const size_t Last = LastCharAt(CodePage, Path, Delimiter);
     return Last == AnsiString::npos ? Path : Path.substr(Last + 1);
 }
 
@@ -188,7 +182,7 @@ TPathKind LookUpPath(IFileSystem& Fs, const AnsiString& Path) {
     }
     if (!Found && HasWildcards(Path)) {
         // A pattern is looked up as one: its first match decides what the argument is.
-        const size_t Last = Path.find_last_of(Fs.PathDelimiter());
+        const size_t Last = LastCharAt(Fs.CodePage(), Path, Fs.PathDelimiter());
         const AnsiString Folder = Last == AnsiString::npos ? AnsiString(".") : Path.substr(0, Last + 1);
         const AnsiString Mask = Last == AnsiString::npos ? Path : Path.substr(Last + 1);
         const AnsiString FullFolder = Fs.GetFullPathName(Folder);

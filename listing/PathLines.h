@@ -17,10 +17,6 @@ namespace tv {
 // relative path, or with "." or "..", give relative lines as well.
 AnsiString RelativePattern(IFileSystem& Fs, const AnsiString& Directory);
 
-// The line for an entry reported as Name: Name itself, or in relative mode Name with the
-// first occurrence of Pattern taken out (unchanged when it does not occur).
-AnsiString FoundEntryLine(const AnsiString& Name, bool Relative, const AnsiString& Pattern);
-
 // What is wrong with a shell wildcard pattern given by the user, if anything.
 enum class TPatternFault { None, Empty, UnmatchedBracket };
 TPatternFault CheckPattern(std::string_view Pattern);
@@ -83,7 +79,7 @@ private:
 
 // The line for a dropped file: its full path, or in relative mode the name after the last
 // delimiter.
-AnsiString DroppedFileLine(const AnsiString& Path, bool Relative, char Delimiter);
+AnsiString DroppedFileLine(const AnsiString& Path, bool Relative, char Delimiter, TCodePage CodePage);
 
 // What a lookup of a path typed by the user finds, as FindFirstFile would.
 enum class TPathKind { Missing, Folder, File };

@@ -6,26 +6,6 @@
 namespace tv {
 namespace {
 
-TEST(FoundEntryLine, TakesOutTheFirstOccurrenceOfThePattern) {
-    struct TCase {
-        AnsiString Name;
-        bool Relative;
-        AnsiString Pattern;
-        AnsiString Line;
-    };
-    const TCase Cases[] = {
-        {"/data/a.txt", false, "/data/", "/data/a.txt"},
-        {"/data/a.txt", true, "/data/", "a.txt"},
-        {"/data/Sub/b.txt", true, "/data/", "Sub/b.txt"},
-        {"/data/x/data/y", true, "/data/", "x/data/y"},
-        {"/Data/a.txt", true, "/data/", "/Data/a.txt"},
-        {"/etc/passwd", true, "/", "etc/passwd"},
-        {"/elsewhere/a", true, "/data/", "/elsewhere/a"},
-    };
-    for (const TCase& Case : Cases)
-        EXPECT_EQ(FoundEntryLine(Case.Name, Case.Relative, Case.Pattern), Case.Line) << Case.Name;
-}
-
 class PathsOnMemory : public testing::Test {
 protected:
     PathsOnMemory() : Fs(TMemoryFileSystem::TProfile::Posix) {
@@ -36,6 +16,33 @@ protected:
     }
     TMemoryFileSystem Fs;
 };
+
+// A relative line is the path with the first occurrence of the folder's pattern taken out.
+AnsiString WithoutFirst(const AnsiString& Name, bool Relative, const AnsiString& Pattern) {
+    const std::size_t At = Relative ? Name.find(Pattern) : AnsiString::npos;
+    return At == AnsiString::npos ? Name : Name.substr(0, At) + Name.substr(At + Pattern.size());
+}
+
+TEST_F(PathsOnMemory, TakesOutTheFirstOccurrenceOfThePattern) {
+    struct TCase {
+        AnsiString Name;
+        bool Relative;
+        AnsiString Directory;
+        AnsiString Line;
+    };
+    const TCase Cases[] = {
+        {"/data/a.txt", false, "/data", "/data/a.txt"},
+        {"/data/a.txt", true, "/data", "a.txt"},
+        {"/data/Sub/b.txt", true, "/data/", "Sub/b.txt"},
+        {"/data/x/data/y", true, "/data", "x/data/y"},
+        {"/Data/a.txt", true, "/data", "/Data/a.txt"},
+        {"/etc/passwd", true, "/", "etc/passwd"},
+        {"/elsewhere/a", true, "/data", "/elsewhere/a"},
+    };
+    TFoundLineFormer Former(Fs);
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(Former.Line(Case.Name, Case.Directory, Case.Relative), Case.Line) << Case.Name;
+}
 
 TEST_F(PathsOnMemory, RelativePatternIsTheExpandedFolderWithOneDelimiter) {
     const std::pair<AnsiString, AnsiString> Cases[] = {
@@ -71,7 +78,7 @@ TEST_F(PathsOnMemory, LineWithoutACopyIsTheSameLine) {
     };
     for (const auto& [Name, Directory] : Cases) {
         for (const bool Relative : {false, true}) {
-            const AnsiString Expected = FoundEntryLine(Name, Relative, RelativePattern(Fs, Directory));
+            const AnsiString Expected = WithoutFirst(Name, Relative, RelativePattern(Fs, Directory));
             EXPECT_EQ(Former.LineOf(Name, Directory, Relative), Expected) << Name << " in " << Directory;
             EXPECT_EQ(Former.Line(Name, Directory, Relative), Expected) << Name << " in " << Directory;
         }
@@ -88,10 +95,19 @@ TEST_F(PathsOnMemory, LookUpFindsWhatFindFirstFileWould) {
     for (const auto& [Path, Kind] : Cases) EXPECT_EQ(LookUpPath(Fs, Path), Kind) << Path;
 }
 
+TEST(LookUpPath, APatternEndingInATrailByteIsLookedUpInItsOwnFolder) {
+    TMemoryFileSystem Fs(TMemoryFileSystem::TProfile::Windows);
+    Fs.AddFile("C:\\A\\\x95\x5Cx.txt");
+    EXPECT_EQ(LookUpPath(Fs, "C:\\A\\\x95\x5C*"), TPathKind::File);
+}
+
 TEST(DroppedFileLine, RelativeModeKeepsTheNameAlone) {
-    EXPECT_EQ(DroppedFileLine("/data/Sub/b.txt", false, '/'), "/data/Sub/b.txt");
-    EXPECT_EQ(DroppedFileLine("/data/Sub/b.txt", true, '/'), "b.txt");
-    EXPECT_EQ(DroppedFileLine("b.txt", true, '/'), "b.txt");
+    EXPECT_EQ(DroppedFileLine("/data/Sub/b.txt", false, '/', TCodePage::Utf8), "/data/Sub/b.txt");
+    EXPECT_EQ(DroppedFileLine("/data/Sub/b.txt", true, '/', TCodePage::Utf8), "b.txt");
+    EXPECT_EQ(DroppedFileLine("b.txt", true, '/', TCodePage::Utf8), "b.txt");
+    // "表" in CP932 ends in the byte of "\", which is no delimiter there.
+    EXPECT_EQ(DroppedFileLine("C:\\A\\\x95\x5C.txt", true, '\\', TCodePage::Cp932), "\x95\x5C.txt");
+    EXPECT_EQ(DroppedFileLine("C:\\A\\\x95\x5C\\b.txt", true, '\\', TCodePage::Cp932), "b.txt");
 }
 
 TEST_F(PathsOnMemory, ArgumentsAreHandledInOrder) {
