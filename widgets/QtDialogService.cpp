@@ -19,6 +19,8 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include <cstring>
+
 namespace tv {
 
 namespace {
@@ -225,22 +227,43 @@ void TQtDialogService::ShellOpen(const AnsiString& FileOrAddress) {
     QDesktopServices::openUrl(Url);
 }
 
-QMimeData* PlainTextMimeData(std::string_view Text) {
-    auto* Data = new QMimeData;
-    const QByteArray Bytes(Text.data(), static_cast<qsizetype>(Text.size()));
+namespace {
+
+// Remembers whether its bytes were offered as they are, for a later copy of the same bytes.
+class TPlainTextMimeData final : public QMimeData {
+public:
+    QByteArray Bytes;
+    bool WellFormed = false;
+};
+
+} // namespace
+
+QMimeData* PlainTextMimeData(std::string_view Text, const QMimeData* Earlier) {
+    auto* Data = new TPlainTextMimeData;
+    const auto* Same = dynamic_cast<const TPlainTextMimeData*>(Earlier);
+    if (Same && static_cast<std::size_t>(Same->Bytes.size()) == Text.size() &&
+        std::memcmp(Same->Bytes.constData(), Text.data(), Text.size()) == 0) {
+        Data->Bytes = Same->Bytes;
+        Data->WellFormed = Same->WellFormed;
+    } else {
+        Data->Bytes = QByteArray(Text.data(), static_cast<qsizetype>(Text.size()));
+        Data->WellFormed = IsWellFormedUtf8(Text);
+    }
     // Qt hands text/plain bytes to X11 readers as they are and makes a string of them only
     // when one is asked for: a long list is not turned into UTF-16 and back for every paste.
-    if (IsWellFormedUtf8(Text))
-        Data->setData(QStringLiteral("text/plain"), Bytes);
+    if (Data->WellFormed)
+        Data->setData(QStringLiteral("text/plain"), Data->Bytes);
     else
         Data->setText(ToQString(Text));
     // The exact bytes too, so that names that are not valid text survive a copy and paste.
-    Data->setData(Utf8Plain, Bytes);
+    Data->setData(Utf8Plain, Data->Bytes);
     return Data;
 }
 
 void TQtDialogService::SetClipboardText(std::string_view Text) {
-    QApplication::clipboard()->setMimeData(PlainTextMimeData(Text));
+    QClipboard* Clipboard = QApplication::clipboard();
+    const QMimeData* Selection = Clipboard->supportsSelection() ? Clipboard->mimeData(QClipboard::Selection) : nullptr;
+    Clipboard->setMimeData(PlainTextMimeData(Text, Selection));
 }
 
 bool TQtDialogService::ClipboardHasText() {

@@ -28,7 +28,9 @@ public:
 // offered as it is, and converted only for a reader that asks for Qt's own string; other
 // bytes as text with replacement characters. The exact bytes are always there too, as
 // text/plain;charset=utf-8.
-QMimeData* PlainTextMimeData(std::string_view Text);
+// When Earlier was made here for the same bytes (select all, then copy: the X11 selection,
+// then the clipboard), its bytes are shared rather than copied and checked once more.
+QMimeData* PlainTextMimeData(std::string_view Text, const QMimeData* Earlier = nullptr);
 
 // "Text (*.txt)|*.txt|All (*.*)|*.*" as Qt's name filters: "Text (*.txt) (*.txt)",
 // "All (*.*) (*)"; shown with their details hidden, they read as the captions.

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include <utime.h>
 
@@ -90,6 +91,29 @@ TEST(QtDialogService, ClipboardTextKeepsItsBytesAndReadsAsText) {
         EXPECT_TRUE(Data->hasText());
         EXPECT_EQ(Data->text(), Case.AsText);
         EXPECT_EQ(Data->data(QStringLiteral("text/plain")), Case.AsText.toUtf8());
+    }
+}
+
+// Select all and then copy make the text twice from the same bytes: the second shares the
+// first's, with the same formats, and only when the bytes are the same.
+TEST(PlainTextMimeData, TheSameBytesAgainAreSharedNotCopied) {
+    const QString Exact = QStringLiteral("text/plain;charset=utf-8");
+    for (const std::string& Text : {std::string("/tmp/a\n/tmp/\xE6\x97\xA5\n"), std::string("bad\xFF name\n")}) {
+        const std::unique_ptr<QMimeData> First(PlainTextMimeData(Text));
+        const std::unique_ptr<QMimeData> Again(PlainTextMimeData(Text, First.get()));
+        EXPECT_EQ(Again->data(Exact).constData(), First->data(Exact).constData()) << Text;
+        EXPECT_EQ(Again->formats(), First->formats()) << Text;
+        EXPECT_EQ(Again->text(), First->text()) << Text;
+
+        std::string Other = Text;
+        Other[1] = 'X';
+        const std::unique_ptr<QMimeData> Changed(PlainTextMimeData(Other, First.get()));
+        EXPECT_EQ(Changed->data(Exact).toStdString(), Other);
+        QMimeData Foreign;
+        Foreign.setData(Exact, QByteArray::fromStdString(Text));
+        const std::unique_ptr<QMimeData> NotOurs(PlainTextMimeData(Text, &Foreign));
+        EXPECT_NE(NotOurs->data(Exact).constData(), Foreign.data(Exact).constData());
+        EXPECT_EQ(NotOurs->formats(), First->formats()) << Text;
     }
 }
 
