@@ -67,7 +67,7 @@ struct TFolderReadAhead::TShared {
 };
 
 TFolderReadAhead::TFolderReadAhead(IFileSystem& Fs, unsigned Threads, std::size_t ByteLimit, std::size_t FolderLimit)
-    : FShared(std::make_shared<TShared>(Fs, ByteLimit, FolderLimit)), FThreads(Threads == 0 ? 1 : Threads) {}
+    : FShared(std::make_shared<TShared>(Fs, ByteLimit, FolderLimit)), FThreads(Threads) {}
 
 // A helper that stays in one read (a hung network mount) must not hold the walk's end, and
 // with it the window's close: after a short wait it is let go. It owns a share of the state,
@@ -103,11 +103,12 @@ void TFolderReadAhead::Queue(TQueuedFolder Folder) {
         if (!FHelpers.empty())
             FShared->Work.notify_one();
         else
-            start = !FStarted && FThreads > 1 && FShared->Slots.size() - FShared->NextToRead >= 2;
+            start = !FStarted && FThreads != 1 && FShared->Slots.size() - FShared->NextToRead >= 2;
     }
     if (start) {
         FStarted = true;
-        StartHelpers();
+        if (FThreads == 0) FThreads = AvailableCores();
+        if (FThreads > 1) StartHelpers();
     }
 }
 

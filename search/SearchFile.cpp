@@ -254,7 +254,7 @@ void TSearchDir::Walk(const AnsiString& Base, bool& Continue) {
 
     const std::size_t budget = FFileSystem.OpenFolderBudget();
     // Each folder read ahead may hold a descriptor, as each parent held open does.
-    TFolderReadAhead ahead(FFileSystem, FReadThreads == 0 ? AvailableCores() : FReadThreads, kReadAheadBytes,
+    TFolderReadAhead ahead(FFileSystem, FReadThreads, kReadAheadBytes,
                            std::max<std::size_t>(budget, 16));
     TQueuedFolder start;
     start.Path = Base;
