@@ -41,9 +41,9 @@ struct TQueuedFolder {
 void ReadQueuedFolder(IFileSystem& Fs, TQueuedFolder& Folder);
 
 // Hands out queued folders in their queue order, each read once: by a helper thread that got
-// to it first, or else by the walk itself when it takes it. Helpers never report a failure:
-// a folder whose read failed there comes back untried, so that the walk reads it again on its
-// own thread and reports it in its order. The entries held ahead stay within a byte limit and
+// to it first, or else by the walk itself when it takes it, or ahead while it waits for a
+// helper. Reads ahead never report a failure: a folder whose read failed there comes back
+// untried, so that the walk reads it again when it takes it and reports it in its order. The entries held ahead stay within a byte limit and
 // a folder limit. Helpers start only once two folders wait, so a small walk starts none.
 class TFolderReadAhead {
 public:
