@@ -3,6 +3,7 @@
 // stop that does not wait for a helper stuck in a read.
 #include "search/SearchFile.h"
 
+#include "testing/ForwardingFileSystem.h"
 #include "testing/MemoryFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -54,33 +55,19 @@ private:
 
 // The in-memory tree, where some folders are listed by their parent but gone when opened,
 // some can't be read, and one read may hang until the test lets it go.
-class TFaultyFileSystem final : public IFileSystem {
+class TFaultyFileSystem final : public tv::test::TForwardingFileSystem {
 public:
-    explicit TFaultyFileSystem(tv::TMemoryFileSystem& Inner) : FInner(Inner) {}
+    explicit TFaultyFileSystem(tv::TMemoryFileSystem& Inner) : TForwardingFileSystem(Inner) {}
 
     std::set<AnsiString> Vanished, Unreadable;
     // A helper's read of Hanging waits until the test lets it go, or the walk reads this.
     AnsiString Hanging, ReleaseWhenTheWalkReads;
 
-    char PathDelimiter() const override { return FInner.PathDelimiter(); }
-    tv::TCodePage CodePage() const override { return FInner.CodePage(); }
-    AnsiString GetFullPathName(const AnsiString& Path) override { return FInner.GetFullPathName(Path); }
-    std::optional<std::uint32_t> GetFileAttributes(const AnsiString& Path) override {
-        return FInner.GetFileAttributes(Path);
-    }
-    std::unique_ptr<tv::IFindHandle> FindFirstFile(const AnsiString& Folder, const AnsiString& Mask) override {
-        return FInner.FindFirstFile(Folder, Mask);
-    }
-    std::unique_ptr<tv::IFindHandle> FindFirstFile(const AnsiString& Path) override { return FInner.FindFirstFile(Path); }
     std::unique_ptr<IFolder> OpenFolder(const AnsiString& Path, bool FollowLink) override {
         if (Vanished.count(Path)) return Fail(Path, "gone");
         auto inner = FInner.OpenFolder(Path, FollowLink);
         if (!inner) return nullptr;
         return std::make_unique<TFaultyFolder>(*this, std::move(inner), Path);
-    }
-    std::size_t OpenFolderBudget() const override { return FInner.OpenFolderBudget(); }
-    bool FileTimeToLocalFileTime(tv::TFileTime Utc, tv::TFileTime& Local) override {
-        return FInner.FileTimeToLocalFileTime(Utc, Local);
     }
 
     std::nullptr_t Fail(const AnsiString& Path, const char* Why) {
@@ -162,7 +149,6 @@ private:
         return FChanged.wait_for(lock, std::chrono::seconds(20), Done);
     }
 
-    tv::TMemoryFileSystem& FInner;
     std::mutex FMutex;
     std::condition_variable FChanged;
     std::set<AnsiString> FQuiet;

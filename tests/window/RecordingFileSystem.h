@@ -2,7 +2,7 @@
 // listings can be shown to do the same.
 #pragma once
 
-#include "fs/FileSystem.h"
+#include "testing/ForwardingFileSystem.h"
 
 #include <mutex>
 #include <string>
@@ -10,17 +10,15 @@
 
 namespace tv::test {
 
-class TRecordingFileSystem : public IFileSystem {
+class TRecordingFileSystem : public TForwardingFileSystem {
 public:
-    explicit TRecordingFileSystem(IFileSystem& Inner) : FInner(Inner) {}
+    explicit TRecordingFileSystem(IFileSystem& Inner) : TForwardingFileSystem(Inner) {}
 
     std::vector<std::string> Calls() const {
         std::lock_guard Lock(FMutex);
         return FCalls;
     }
 
-    char PathDelimiter() const override { return FInner.PathDelimiter(); }
-    TCodePage CodePage() const override { return FInner.CodePage(); }
     AnsiString GetFullPathName(const AnsiString& Path) override {
         Record("full path " + Path);
         return FInner.GetFullPathName(Path);
@@ -42,13 +40,6 @@ public:
         std::unique_ptr<IFolder> Folder = FInner.OpenFolder(Path, FollowLink);
         return Folder ? std::make_unique<TFolder>(*this, std::move(Folder), Path) : nullptr;
     }
-    std::size_t OpenFolderBudget() const override { return FInner.OpenFolderBudget(); }
-    bool NamesIgnoreCase() const override { return FInner.NamesIgnoreCase(); }
-    bool FileTimeToLocalFileTime(TFileTime Utc, TFileTime& Local) override {
-        return FInner.FileTimeToLocalFileTime(Utc, Local);
-    }
-    void SetOnFolderError(TFolderErrorEvent Handler) override { FInner.SetOnFolderError(std::move(Handler)); }
-
 private:
     class TFolder final : public IFolder {
     public:
@@ -80,7 +71,6 @@ private:
         FCalls.push_back(std::move(Call));
     }
 
-    IFileSystem& FInner;
     mutable std::mutex FMutex;
     std::vector<std::string> FCalls;
 };
