@@ -84,7 +84,7 @@ void TFolderEntries::Release() {
     std::vector<std::uint8_t>().swap(FKinds);
 }
 
-bool IFileSystem::FileTimeToDosDateTime(TFileTime Local, std::uint16_t& Date, std::uint16_t& Time) {
+TCivilTime CivilTimeOf(TFileTime Local) {
     const std::int64_t seconds = static_cast<std::int64_t>(Local / kFileTimeTicksPerSecond) - kFileTimeUnixEpoch;
     std::int64_t days = seconds / 86400;
     std::int64_t secOfDay = seconds % 86400;
@@ -92,15 +92,19 @@ bool IFileSystem::FileTimeToDosDateTime(TFileTime Local, std::uint16_t& Date, st
         secOfDay += 86400;
         --days;
     }
-    int year = 0;
-    unsigned month = 0, day = 0;
-    CivilFromDays(days, year, month, day);
-    if (year < 1980 || year > 2107) return false;
-    Date = static_cast<std::uint16_t>(((year - 1980) << 9) | (month << 5) | day);
-    const unsigned hour = static_cast<unsigned>(secOfDay / 3600);
-    const unsigned minute = static_cast<unsigned>(secOfDay / 60 % 60);
-    const unsigned second = static_cast<unsigned>(secOfDay % 60);
-    Time = static_cast<std::uint16_t>((hour << 11) | (minute << 5) | (second / 2));
+    TCivilTime t;
+    CivilFromDays(days, t.Year, t.Month, t.Day);
+    t.Hour = static_cast<unsigned>(secOfDay / 3600);
+    t.Minute = static_cast<unsigned>(secOfDay / 60 % 60);
+    t.Second = static_cast<unsigned>(secOfDay % 60);
+    return t;
+}
+
+bool IFileSystem::FileTimeToDosDateTime(TFileTime Local, std::uint16_t& Date, std::uint16_t& Time) {
+    const TCivilTime t = CivilTimeOf(Local);
+    if (t.Year < 1980 || t.Year > 2107) return false;
+    Date = static_cast<std::uint16_t>(((t.Year - 1980) << 9) | (t.Month << 5) | t.Day);
+    Time = static_cast<std::uint16_t>((t.Hour << 11) | (t.Minute << 5) | (t.Second / 2));
     return true;
 }
 

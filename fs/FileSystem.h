@@ -186,6 +186,13 @@ IFileSystem& DefaultFileSystem();
 constexpr std::int64_t kFileTimeUnixEpoch = 11644473600LL;
 constexpr std::int64_t kFileTimeTicksPerSecond = 10000000LL;
 
+// A file time's calendar date (proleptic Gregorian) and time of day, to the second.
+struct TCivilTime {
+    int Year = 0;
+    unsigned Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
+};
+TCivilTime CivilTimeOf(TFileTime Time);
+
 // Unix seconds and nanoseconds as a file time; 0 for instants before 1601.
 TFileTime FileTimeFromUnix(std::int64_t Seconds, std::int64_t Nanoseconds);
 

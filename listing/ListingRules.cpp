@@ -63,25 +63,9 @@ void AppendLongFields(AnsiString& Line, IFileSystem& Fs, const std::optional<TFi
 }
 
 AnsiString FormatLocalTime(TFileTime Local) {
-    const std::int64_t Seconds = static_cast<std::int64_t>(Local / kFileTimeTicksPerSecond) - kFileTimeUnixEpoch;
-    std::int64_t Days = Seconds / 86400, OfDay = Seconds % 86400;
-    if (OfDay < 0) {
-        OfDay += 86400;
-        --Days;
-    }
-    // Days since 1970-01-01 as a civil date, counting in 400-year eras that begin in March.
-    Days += 719468;
-    const std::int64_t Era = (Days >= 0 ? Days : Days - 146096) / 146097;
-    const std::int64_t DayOfEra = Days - Era * 146097;
-    const std::int64_t YearOfEra = (DayOfEra - DayOfEra / 1460 + DayOfEra / 36524 - DayOfEra / 146096) / 365;
-    const std::int64_t DayOfYear = DayOfEra - (365 * YearOfEra + YearOfEra / 4 - YearOfEra / 100);
-    const std::int64_t MonthFromMarch = (5 * DayOfYear + 2) / 153;
-    const int Day = static_cast<int>(DayOfYear - (153 * MonthFromMarch + 2) / 5 + 1);
-    const int Month = static_cast<int>(MonthFromMarch < 10 ? MonthFromMarch + 3 : MonthFromMarch - 9);
-    const long long Year = YearOfEra + Era * 400 + (Month <= 2 ? 1 : 0);
+    const TCivilTime T = CivilTimeOf(Local);
     char Text[40];
-    std::snprintf(Text, sizeof Text, "%04lld-%02d-%02d %02d:%02d:%02d", Year, Month, Day, static_cast<int>(OfDay / 3600),
-                  static_cast<int>(OfDay / 60 % 60), static_cast<int>(OfDay % 60));
+    std::snprintf(Text, sizeof Text, "%04d-%02u-%02u %02u:%02u:%02u", T.Year, T.Month, T.Day, T.Hour, T.Minute, T.Second);
     return Text;
 }
 
