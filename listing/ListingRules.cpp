@@ -1,5 +1,7 @@
 #include "ListingRules.h"
 
+#include "PathLines.h"
+
 #include <cstdio>
 #include <limits>
 
@@ -40,11 +42,7 @@ std::optional<int> ParseDepth(std::string_view Text) {
 }
 
 std::optional<TFindMetadata> LookUpEntry(IFileSystem& Fs, const AnsiString& Path) {
-    std::unique_ptr<IFindHandle> Found = Fs.FindFirstFile(Path);
-    if (!Found && !Path.empty() && Path[0] != Fs.PathDelimiter()) {
-        const AnsiString Full = Fs.GetFullPathName(Path);
-        if (!Full.empty() && Full != Path) Found = Fs.FindFirstFile(Full);
-    }
+    const std::unique_ptr<IFindHandle> Found = FindNamedPath(Fs, Path);
     if (!Found) return std::nullopt;
     return Found->Metadata();
 }

@@ -172,14 +172,18 @@ bool HasWildcards(const AnsiString& Text) { return Text.find_first_of("*?") != A
 
 } // namespace
 
-TPathKind LookUpPath(IFileSystem& Fs, const AnsiString& Path) {
-    if (Path.empty()) return TPathKind::Missing;
+std::unique_ptr<IFindHandle> FindNamedPath(IFileSystem& Fs, const AnsiString& Path) {
     std::unique_ptr<IFindHandle> Found = Fs.FindFirstFile(Path);
-    if (!Found && Path[0] != Fs.PathDelimiter()) {
-        // A relative path is looked up against the current folder.
+    if (!Found && !Path.empty() && Path[0] != Fs.PathDelimiter()) {
         const AnsiString Full = Fs.GetFullPathName(Path);
         if (!Full.empty() && Full != Path) Found = Fs.FindFirstFile(Full);
     }
+    return Found;
+}
+
+TPathKind LookUpPath(IFileSystem& Fs, const AnsiString& Path) {
+    if (Path.empty()) return TPathKind::Missing;
+    std::unique_ptr<IFindHandle> Found = FindNamedPath(Fs, Path);
     if (!Found && HasWildcards(Path)) {
         // A pattern is looked up as one: its first match decides what the argument is.
         const size_t Last = LastCharAt(Fs.CodePage(), Path, Fs.PathDelimiter());

@@ -81,6 +81,10 @@ private:
 // delimiter.
 AnsiString DroppedFileLine(const AnsiString& Path, bool Relative, char Delimiter, TCodePage CodePage);
 
+// The entry at a path the user named; a relative path is looked up against the current
+// folder too.
+std::unique_ptr<IFindHandle> FindNamedPath(IFileSystem& Fs, const AnsiString& Path);
+
 // What a lookup of a path typed by the user finds, as FindFirstFile would.
 enum class TPathKind { Missing, Folder, File };
 TPathKind LookUpPath(IFileSystem& Fs, const AnsiString& Path);
