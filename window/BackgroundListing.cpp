@@ -42,7 +42,7 @@ struct TBackgroundListing::TWalk {
     void Main();
     // The walk itself: lists the steps into batches for the GUI thread.
     void List();
-    void Push(TBatch& Batch, const AnsiString& Folder);
+    void Push(TBatch& Batch);
     // Has the owner's hand-over called, unless a call is waiting already. Needs Mutex.
     void WakeOwner();
     // GUI thread: the owner lets go of the walk; it ends at its next entry or folder.
@@ -215,7 +215,7 @@ public:
         FBatch.Ends.push_back(FBatch.Bytes.size());
         // The clock is read now and then only; a line costs less than reading it.
         if (FBatch.Bytes.size() >= BatchBytes || ((FBatch.Ends.size() & 63) == 0 && Clock::now() - FLastPush >= BatchAge))
-            PushNow(FFolder);
+            PushNow();
     }
     void SearchStarted(const AnsiString& Folder) override {
         {
@@ -226,7 +226,6 @@ public:
         FListedBeforeStep = FListed;
     }
     void FolderListing(const AnsiString& Folder, std::size_t Listed, std::size_t Found) override {
-        FFolder = Folder;
         {
             std::lock_guard Lock(FWalk.Mutex);
             FWalk.Reading = Folder;
@@ -237,7 +236,7 @@ public:
             FWalk.ExpectedBytes = FListedBeforeStep + (FListed - FListedBeforeStep) * Known / (Read - 1);
     }
     // What one step found is shown before the next one is looked up.
-    void StepDone() override { PushNow(AnsiString()); }
+    void StepDone() override { PushNow(); }
     void Missing(const AnsiString&, int) override {}
     void Unreadable(const AnsiString& Path, int) override {
         std::lock_guard Lock(FWalk.Mutex);
@@ -245,15 +244,14 @@ public:
     }
 
 private:
-    void PushNow(const AnsiString& Folder) {
-        FWalk.Push(FBatch, Folder);
+    void PushNow() {
+        FWalk.Push(FBatch);
         FLastPush = Clock::now();
     }
 
     TWalk& FWalk;
     TBatch FBatch;
     Clock::time_point FLastPush = Clock::now();
-    AnsiString FFolder;
     std::int64_t FListed = 0, FListedBeforeStep = 0;
 };
 
@@ -264,12 +262,11 @@ void TBackgroundListing::TWalk::List() {
     Engine.Run(Steps, Options, StopRequested, Sink, &Sink);
 }
 
-void TBackgroundListing::TWalk::Push(TBatch& Batch, const AnsiString& Folder) {
+void TBackgroundListing::TWalk::Push(TBatch& Batch) {
     if (Batch.Ends.empty()) return;
     {
         std::unique_lock Lock(Mutex);
         Space.wait(Lock, [this] { return StopRequested || QueuedBytes < QueueLimit; });
-        if (!Folder.empty()) Reading = Folder;
         if (!StopRequested) {
             QueuedBytes += Batch.Bytes.size();
             Queue.push_back(std::move(Batch));
