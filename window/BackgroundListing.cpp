@@ -147,18 +147,14 @@ bool TBackgroundListing::JoinStoppedWalks() { return StoppedWalks().JoinAll(std:
 
 bool TBackgroundListing::JoinStoppedWalks(TTimePoint Until) { return StoppedWalks().JoinAll(Until); }
 
-TBackgroundListing::TBackgroundListing(IFileSystem& Fs, TEntryFilter Filter, TLineSink Sink, QObject* Parent)
-    : QObject(Parent), FNow(&Clock::now), FFs(Fs), FFilter(std::move(Filter)), FSink(std::move(Sink)), FSearch(Fs) {
+TBackgroundListing::TBackgroundListing(IFileSystem& Fs, TLineSink Sink, QObject* Parent)
+    : QObject(Parent), FNow(&Clock::now), FFs(Fs), FSink(std::move(Sink)), FSearch(Fs) {
     StartThread = [](std::function<void()> Walk) { return std::thread(std::move(Walk)); };
 }
 
 TBackgroundListing::~TBackgroundListing() {
     if (FWalk) Retire();
     StoppedWalks().JoinEnded();
-}
-
-bool TBackgroundListing::Start(std::vector<TListingStep> Steps, bool Relative, std::function<void()> Then) {
-    return Start(std::move(Steps), TListingOptions{.Relative = Relative, .Filter = FFilter}, std::move(Then));
 }
 
 bool TBackgroundListing::Start(std::vector<TListingStep> Steps, TListingOptions Options, std::function<void()> Then) {

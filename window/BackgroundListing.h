@@ -29,20 +29,17 @@ class TBackgroundListing : public QObject {
 public:
     using TLineSink = std::function<void(std::string_view Line)>;
 
-    // Only entries that Filter accepts become lines. Fs must outlive every walk that this
-    // object starts, stopped ones included (see JoinStoppedWalks).
-    TBackgroundListing(IFileSystem& Fs, TEntryFilter Filter, TLineSink Sink, QObject* Parent = nullptr);
+    // Fs must outlive every walk that this object starts, stopped ones included (see
+    // JoinStoppedWalks).
+    TBackgroundListing(IFileSystem& Fs, TLineSink Sink, QObject* Parent = nullptr);
     // Stops a running listing without a finished signal, and does not wait for its walk.
     ~TBackgroundListing() override;
     TBackgroundListing(const TBackgroundListing&) = delete;
     TBackgroundListing& operator=(const TBackgroundListing&) = delete;
 
-    // Lists Steps in their order, Relative as in relative mode. Then runs on the GUI thread
-    // right after the finished signal, when the listing ran to its end. False when one is
-    // running; raises an Exception when no thread can be started for it.
-    bool Start(std::vector<TListingStep> Steps, bool Relative, std::function<void()> Then = {});
-    // The same with the whole set of listing options; the filter given at construction is
-    // not used.
+    // Lists Steps in their order with Options. Then runs on the GUI thread right after the
+    // finished signal, when the listing ran to its end. False when one is running; raises an
+    // Exception when no thread can be started for it.
     bool Start(std::vector<TListingStep> Steps, TListingOptions Options, std::function<void()> Then = {});
     bool Running() const { return FWalk != nullptr; }
     // Ends the listing now: the lines handed over stay, the rest are dropped, Then does not
@@ -110,7 +107,6 @@ private:
 
     TClock FNow;
     IFileSystem& FFs;
-    const TEntryFilter FFilter;
     TLineSink FSink;
     std::function<void()> FThen;
     bool FPaused = false;

@@ -86,7 +86,7 @@ void TMainWindow::EditorChanged() {
 void TMainWindow::StopListing() { BackgroundListing->Stop(); }
 
 void TMainWindow::CreateBackgroundListing() {
-    BackgroundListing = new TBackgroundListing(FFileSystem, FStart.Filter, [this](std::string_view Line) { FEditor->Append(Line); }, this);
+    BackgroundListing = new TBackgroundListing(FFileSystem, [this](std::string_view Line) { FEditor->Append(Line); }, this);
     FolderSearch = &BackgroundListing->Search();
     // The status and progress bars take every line's values at once but repaint once per
     // run of lines: a repaint request per line costs more than the line.

@@ -364,7 +364,7 @@ protected:
 
     TBackgroundListing& Make(TBackgroundListing::TLineSink Sink = {}) {
         if (!Sink) Sink = [this](std::string_view Line) { Lines.append(Line).append("\n"); };
-        Listing = std::make_unique<TBackgroundListing>(Gated, TEntryFilter(), std::move(Sink));
+        Listing = std::make_unique<TBackgroundListing>(Gated, std::move(Sink));
         return *Listing;
     }
     static std::vector<TListingStep> Drop(std::initializer_list<const char*> Paths) {
@@ -409,7 +409,7 @@ TEST_F(ListingObjectTest, AStopPostedWhileLongLinesFlowRunsAtTheNextTurnOfTheEve
     });
     L.SetClock([&] { return Now; });
     // Every line of /long is queued while the walk waits at /two.
-    ASSERT_TRUE(L.Start(Drop({"/long", "/two"}), false));
+    ASSERT_TRUE(L.Start(Drop({"/long", "/two"}), TListingOptions{}));
     Gated.WaitUntilHeld();
     ASSERT_TRUE(WaitUntilIdle());
     EXPECT_LT(Handed - AtPost, 256) << "of " << Count << " lines";
@@ -418,12 +418,12 @@ TEST_F(ListingObjectTest, AStopPostedWhileLongLinesFlowRunsAtTheNextTurnOfTheEve
 TEST_F(ListingObjectTest, ANewListingRunsWhileAStoppedWalkIsBlocked) {
     test::TGateWatchdog Watchdog(Gated);
     TBackgroundListing& L = Make();
-    ASSERT_TRUE(L.Start(Drop({"/one", "/two"}), false));
+    ASSERT_TRUE(L.Start(Drop({"/one", "/two"}), TListingOptions{}));
     Gated.WaitUntilHeld();
     ASSERT_TRUE(test::WaitUntil([&] { return Lines == "/one/a\n/one/b\n/one/c\n"; }));
     L.Stop();
     Lines.clear();
-    ASSERT_TRUE(L.Start(Drop({"/three"}), false));
+    ASSERT_TRUE(L.Start(Drop({"/three"}), TListingOptions{}));
     ASSERT_TRUE(WaitUntilIdle());
     EXPECT_EQ(Lines, "/three/f\n");
     EXPECT_FALSE(Gated.Opened()) << "the new listing waited for the blocked walk";
@@ -438,7 +438,7 @@ TEST_F(ListingObjectTest, DestroyingTheListingWhileItsWalkIsBlockedReturns) {
     test::TGateWatchdog Watchdog(Gated);
     // Enough behind the gate that the walk goes on reading after the listing has gone.
     for (int I = 0; I < 2000; ++I) Memory.AddFile("/two/many/" + std::to_string(I));
-    ASSERT_TRUE(Make().Start(Drop({"/one", "/two", "/three"}), false));
+    ASSERT_TRUE(Make().Start(Drop({"/one", "/two", "/three"}), TListingOptions{}));
     Gated.WaitUntilHeld();
     Listing.reset();
     EXPECT_FALSE(Gated.Opened()) << "the listing waited for its blocked walk";
@@ -491,7 +491,7 @@ TEST_F(ListingObjectTest, StopFromAnyCallbackEndsTheListingOnce) {
         };
         QSignalSpy Finished(&L, &TBackgroundListing::finished);
         Lines.clear();
-        ASSERT_TRUE(L.Start(Drop({"/one", "/three"}), false, [&] { ++ThenRan; }));
+        ASSERT_TRUE(L.Start(Drop({"/one", "/three"}), TListingOptions{}, [&] { ++ThenRan; }));
         {
             std::unique_lock Lock(Mutex);
             Changed.wait(Lock, [&] { return Walked; });
@@ -502,7 +502,7 @@ TEST_F(ListingObjectTest, StopFromAnyCallbackEndsTheListingOnce) {
         L.OnHandOver = nullptr;
         Armed = Stopped = false;
         Lines.clear();
-        ASSERT_TRUE(L.Start(Drop({"/three"}), false, [&] { ++ThenRan; }));
+        ASSERT_TRUE(L.Start(Drop({"/three"}), TListingOptions{}, [&] { ++ThenRan; }));
         ASSERT_TRUE(WaitUntilIdle());
         EXPECT_EQ(Lines, "/three/f\n");
         EXPECT_EQ(Finished.count(), 2);
