@@ -45,19 +45,19 @@ void TMainWindow::ListDroppedPaths(const std::vector<AnsiString>& Paths) {
 }
 
 void TMainWindow::UseAbsolutePaths() {
-    FRelative = false;
+    FListing.Relative = false;
     ShowPathMode();
 }
 
 void TMainWindow::UseRelativePaths() {
-    FRelative = true;
+    FListing.Relative = true;
     ShowPathMode();
 }
 
 // The menu only shows the mode; clicking a checked item must not clear its mark.
 void TMainWindow::ShowPathMode() {
-    AbsolutePathsAction->setChecked(!FRelative);
-    RelativePathsAction->setChecked(FRelative);
+    AbsolutePathsAction->setChecked(!FListing.Relative);
+    RelativePathsAction->setChecked(FListing.Relative);
 }
 
 void TMainWindow::SortLines() {
@@ -116,9 +116,7 @@ void TMainWindow::StartListing(std::vector<TListingStep> Steps, std::function<vo
         if (Then) Then();
         return;
     }
-    TListingOptions Options = FListing;
-    Options.Relative = FRelative;
-    BackgroundListing->Start(std::move(Steps), std::move(Options), std::move(Then));
+    BackgroundListing->Start(std::move(Steps), FListing, std::move(Then));
 }
 
 void TMainWindow::ListingStarted() {

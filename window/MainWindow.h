@@ -63,7 +63,7 @@ public:
     void ListFolder();
     void UseAbsolutePaths();
     void UseRelativePaths();
-    bool RelativePaths() const { return FRelative; }
+    bool RelativePaths() const { return FListing.Relative; }
     void SortLines();
     // Asks what the listings started from now on leave out (FilterCommand.cpp).
     void EditFilter();
@@ -215,9 +215,8 @@ private:
     int FCaretLine = 0;
     AnsiString FAppDir;
     TCommandLine FStart;
-    // Lines are relative to the folder searched; the two path-mode items show it.
-    bool FRelative = FStart.Relative;
     IFileSystem& FFileSystem;
+    // What the next listing lists and how; the two path-mode items show its Relative.
     TListingOptions FListing = tv::ListingOptions(FStart);
     AnsiString FListingSummary;
     // The text that the close question was last answered for at the end of a session, so
