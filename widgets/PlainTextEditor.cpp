@@ -180,7 +180,9 @@ void TPlainTextEditor::Reserve(std::int64_t Bytes) {
     // the rest), so the guess is taken once and whole, or not at all. An early guess may
     // be far off: until it is at most eight times the present text the buffer grows as
     // the text needs, by doubling.
-    const std::int64_t Whole = std::min(Bytes + Bytes / 4, FCapacity);
+    // A guess that keeps rising with the text would otherwise grow the buffer by a little
+    // at every batch, so each growth at least doubles it, as the text's own growth does.
+    const std::int64_t Whole = std::min(std::max(Bytes + Bytes / 4, 2 * FAllocated), FCapacity);
     if (Whole > 8 * std::max<std::int64_t>(TextLength(), MinAllocation)) return;
     Allocate(Whole);
 }

@@ -19,13 +19,13 @@ void TProgressBar::SetMin(int Value) {
 void TProgressBar::SetMax(int Value) {
     if (FMax == Value) return;
     FMax = Value;
-    update();
+    RepaintLater();
 }
 
 void TProgressBar::SetPosition(int Value) {
     if (FPosition == Value) return;
     FPosition = Value;
-    update();
+    RepaintLater();
 }
 
 void TProgressBar::paintEvent(QPaintEvent*) {

@@ -39,7 +39,9 @@ void TStatusBar::SetPanelText(int Index, std::string_view Text) {
     // Assigned in place: the caret's panel changes with every listed line.
     Panel.Text.assign(Text);
     Panel.TextWidth = -1;
-    update();
+    // Held repaints cost a call into the toolkit per listed line for nothing; enabling
+    // updates again repaints the whole bar anyway.
+    if (updatesEnabled()) update();
 }
 
 void TStatusBar::SetPanelFitsText(int Index, bool Value) {

@@ -162,6 +162,11 @@ TEST_F(PlainTextEditorTest, ALongListingGrowsTheBufferAFewTimesWhateverTheGuess)
         {"right", [](int) { return Final; }, 2 * Final},
         {"creeping", [](int Batch) { return Final / 2 + Final / 2 * Batch / Batches; }, 3 * Final},
         {"far too big", [](int) { return 100 * Final; }, 4 * Final},
+        // A guess a little ahead of the text at every batch, as a walk that keeps finding
+        // more than it expected gives.
+        {"rising with the text",
+         [](int Batch) { return std::int64_t{Batch + 1} * LinesPerBatch * 1000 * 13 / 10 + (1 << 20); },
+         3 * Final},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
