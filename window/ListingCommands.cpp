@@ -15,6 +15,13 @@
 
 namespace tv {
 
+namespace {
+
+// Twenty pictures a second: the flow of lines stays smooth to watch and to scroll through.
+constexpr std::chrono::milliseconds ListingRepaintInterval{50};
+
+} // namespace
+
 // The arguments are listed in the background: the window opens at once.
 void TMainWindow::ListStartPaths() {
     std::vector<TListingStep> Steps = ListingSteps(FStart);
@@ -88,14 +95,19 @@ void TMainWindow::StopListing() { BackgroundListing->Stop(); }
 void TMainWindow::CreateBackgroundListing() {
     BackgroundListing = new TBackgroundListing(FFileSystem, [this](std::string_view Line) { FEditor->Append(Line); }, this);
     FolderSearch = &BackgroundListing->Search();
-    // The status and progress bars take every line's values at once but repaint once per
-    // run of lines: a repaint request per line costs more than the line.
+    // The editor and the status and progress bars take every line's values at once but
+    // repaint at a steady pace: a repaint request per line costs more than the line, and a
+    // repaint per run of lines more than the run.
+    ListingRepaints = new TPacedRepaints({FEditor->Widget(), StatusBar, CaretBar}, ListingRepaintInterval, this);
     BackgroundListing->OnHandOver = [this](bool Begins) {
-        if (Begins) FEditor->Reserve(FEditor->TextLength() + BackgroundListing->BytesToCome());
+        if (Begins) {
+            FEditor->Reserve(FEditor->TextLength() + BackgroundListing->BytesToCome());
+            ListingRepaints->Hold();
+            return;
+        }
         // The count shows the lines that the editor holds once each run is in.
-        if (!Begins && Listing()) ShowListingProgress();
-        StatusBar->setUpdatesEnabled(!Begins);
-        CaretBar->setUpdatesEnabled(!Begins);
+        if (Listing()) ShowListingProgress();
+        ListingRepaints->Release();
     };
     connect(BackgroundListing, &TBackgroundListing::started, this, [this] { ListingStarted(); });
     connect(BackgroundListing, &TBackgroundListing::finished, this, [this] { ListingFinished(); });
@@ -128,6 +140,7 @@ void TMainWindow::ListingStarted() {
 
 void TMainWindow::ListingFinished() {
     FListingProgressTimer->stop();
+    ListingRepaints->ReleaseNow();
     FListingSummary = ListingSummary();
     StatusBar->SetPanelText(0, FListingSummary);
     SetListingCommandsEnabled(true);

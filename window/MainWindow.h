@@ -13,6 +13,7 @@
 #include "widgets/ProgressBar.h"
 #include "widgets/StatusBar.h"
 #include "widgets/DeferredCall.h"
+#include "widgets/PacedRepaints.h"
 #include "widgets/FindDialogs.h"
 #include "widgets/PlainTextEditor.h"
 #include "search/SearchFile.h"
@@ -121,6 +122,8 @@ public:
     TSearchFile* FolderSearch = nullptr;
     // The listing that runs off the GUI thread, and its stop control (shown while it runs).
     TBackgroundListing* BackgroundListing = nullptr;
+    // The pace at which the editor and the bars that follow it repaint while lines flow.
+    TPacedRepaints* ListingRepaints = nullptr;
     QPushButton* StopButton = nullptr;
     QAction* StopAction = nullptr;
 

@@ -13,6 +13,7 @@
 #include "testing/ScriptedService.h"
 #include "testing/TempFolder.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QSignalSpy>
@@ -246,6 +247,44 @@ TEST_F(HeldListingTest, WhileListingTheStatusSaysSoAndNothingChangesTheText) {
     ExpectListingControls(F, false);
     EXPECT_EQ(F.StatusBar->PanelText(0), "");
     EXPECT_EQ(F.FolderSearch->Directory(), "/two");
+}
+
+// While lines flow, the editor and the bars that follow it repaint at a steady pace: a run
+// that comes soon after the last repaint is held back. What is held is shown as soon as the
+// listing ends or is stopped, not a moment later.
+TEST_F(HeldListingTest, WhatARunHeldBackIsShownWhenTheListingEndsOrStops) {
+    TMainWindow& F = Make(Gated);
+    // Time stands still: every run after a stream's first is held back.
+    F.ListingRepaints->SetClock([] { return TPacedRepaints::TTimePoint{}; });
+    const std::vector<QWidget*> Views{F.Editor()->Widget(), F.StatusBar, F.CaretBar};
+    const auto AllShown = [&] {
+        return std::all_of(Views.begin(), Views.end(), [](QWidget* View) { return View->updatesEnabled(); });
+    };
+    const auto Hook = F.BackgroundListing->OnHandOver;
+    int HeldRuns = 0;
+    F.BackgroundListing->OnHandOver = [&](bool Begins) {
+        Hook(Begins);
+        if (!Begins && !AllShown()) ++HeldRuns;
+    };
+
+    F.ListDroppedPaths({"/one", "/two"});
+    Gated.WaitUntilHeld();
+    ASSERT_TRUE(test::WaitUntil([&] { return F.BackgroundListing->LinesListed() == 3; }));
+    Gated.Open();
+    ASSERT_TRUE(test::WaitForListing(F));
+    EXPECT_GT(HeldRuns, 0) << "the lines after the gate came in a run of their own";
+    EXPECT_TRUE(AllShown()) << "the end of the listing shows what was held";
+
+    Gated.Rearm();
+    F.ListDroppedPaths({"/one", "/two"});
+    Gated.WaitUntilHeld();
+    ASSERT_TRUE(test::WaitUntil([&] { return F.BackgroundListing->LinesListed() == 3; }));
+    // A run with nothing in it, as the event loop may bring while the walk waits.
+    F.BackgroundListing->OnHandOver(true);
+    F.BackgroundListing->OnHandOver(false);
+    ASSERT_FALSE(AllShown());
+    F.StopListing();
+    EXPECT_TRUE(AllShown()) << "Stop shows what was held";
 }
 
 TEST_F(HeldListingTest, StopKeepsThePrefixListedSoFar) {
