@@ -13,7 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 if [ -z "${TORVANE_XVFB:-}" ]; then
   exec env TORVANE_XVFB=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
-torvane=${1:-$root/build/release/app/torvane}
+torvane=${1:-$(cat "$root/build/release/program-path")}
 dir=${2:-/tmp/torvane-winperf/tree/part0}
 runs=${3:-5}
 [ -d "$dir" ] || { echo "no tree at $dir: make it with build/release/bench/window_growth_bench --make" >&2; exit 1; }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <langinfo.h>
 #include <strings.h>
 
@@ -70,6 +72,28 @@ bool IsWellFormedUtf8(std::string_view S) {
         Pos += C.Length;
     }
     return true;
+}
+
+bool CopyCheckingUtf8(std::string_view From, char* To, std::size_t TwoFrom) {
+    const auto CopyAndCheck = [&](std::size_t Begin, std::size_t End) {
+        std::memcpy(To + Begin, From.data() + Begin, End - Begin);
+        return IsWellFormedUtf8(From.substr(Begin, End - Begin));
+    };
+    if (From.size() < TwoFrom || From.size() < 2) return CopyAndCheck(0, From.size());
+    // Back to the start of a character. Four continuation bytes in a row are not UTF-8: then
+    // either half finds the fault wherever the split falls.
+    std::size_t Mid = From.size() / 2;
+    for (int Back = 0; Back < 3 && Mid > 0 && IsContinuation(From, Mid); ++Back) --Mid;
+    bool Second = true;
+    std::thread Helper;
+    try {
+        Helper = std::thread([&] { Second = CopyAndCheck(Mid, From.size()); });
+    } catch (const std::system_error&) {
+        return CopyAndCheck(0, From.size());
+    }
+    const bool First = CopyAndCheck(0, Mid);
+    Helper.join();
+    return First && Second;
 }
 
 TCodePage SystemCodePage() {

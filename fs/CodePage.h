@@ -33,6 +33,12 @@ TUtf8Char DecodeUtf8(std::string_view S, std::size_t Pos);
 // Whether every byte of S belongs to a well-formed UTF-8 character, as DecodeUtf8 reads them.
 bool IsWellFormedUtf8(std::string_view S);
 
+// Copies From to To (From.size() bytes) and answers IsWellFormedUtf8(From). From TwoFrom bytes
+// on, the two halves, split where a character starts, are copied and checked at once on two
+// threads: a long text's copy goes to fresh memory, whose first touch of each page costs
+// more than its bytes, and two cores take those faults twice as fast.
+bool CopyCheckingUtf8(std::string_view From, char* To, std::size_t TwoFrom = std::size_t{8} << 20);
+
 // The code page of the process's locale: CP932 when the locale's character set is a
 // Shift-JIS variant, UTF-8 otherwise.
 TCodePage SystemCodePage();

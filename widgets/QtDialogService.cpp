@@ -246,8 +246,8 @@ QMimeData* PlainTextMimeData(std::string_view Text, const QMimeData* Earlier) {
         Data->Bytes = Same->Bytes;
         Data->WellFormed = Same->WellFormed;
     } else {
-        Data->Bytes = QByteArray(Text.data(), static_cast<qsizetype>(Text.size()));
-        Data->WellFormed = IsWellFormedUtf8(Text);
+        Data->Bytes = QByteArray(static_cast<qsizetype>(Text.size()), Qt::Uninitialized);
+        Data->WellFormed = CopyCheckingUtf8(Text, Data->Bytes.data());
     }
     // Qt hands text/plain bytes to X11 readers as they are and makes a string of them only
     // when one is asked for: a long list is not turned into UTF-16 and back for every paste.

@@ -95,6 +95,38 @@ TEST(CodePage, IsWellFormedUtf8) {
     for (const auto& c : cases) EXPECT_EQ(tv::IsWellFormedUtf8(c.text), c.expected) << c.text;
 }
 
+// Split in two for two threads, a text must copy whole and be judged as the one-piece
+// check judges it, wherever its characters and faults lie against the split.
+TEST(CodePage, CopyCheckingUtf8InTwoHalvesCopiesAndJudgesAsOne) {
+    const std::string Euro = "\xE2\x82\xAC", Emoji = "\xF0\x9F\x98\x80";
+    const struct {
+        const char* Name;
+        std::string Text;
+    } Cases[] = {
+        {"ASCII", "abcdefgh"},
+        {"three-byte character across the middle", "abc" + Euro + "defg"},
+        {"four-byte character across the middle", "abc" + Emoji + "def"},
+        {"characters only", Euro + Euro + Euro + Euro},
+        {"cut character before the middle", "abcd\xE2\x82" "efgh"},
+        {"stray continuation byte just after the middle", "abcd\x80" "efgh"},
+        {"four continuation bytes across the middle", "abc\x80\x80\x80\x80" "def"},
+        {"bad byte in the second half only", "abcdefgh" + Euro + "\xFF"},
+        {"bad byte in the first half only", "\xC0\xAF" + Euro + "abcdefgh"},
+        {"cut at the very end", "abcdefgh\xF0\x9F\x98"},
+        {"two bytes", "\xC3\xA9"},
+        {"one byte", "\x80"},
+        {"empty", ""},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        for (const std::size_t TwoFrom : {std::size_t{1}, std::size_t{1} << 30}) {
+            std::string Copy(Case.Text.size(), '?');
+            EXPECT_EQ(tv::CopyCheckingUtf8(Case.Text, Copy.data(), TwoFrom), tv::IsWellFormedUtf8(Case.Text)) << TwoFrom;
+            EXPECT_EQ(Copy, Case.Text) << TwoFrom;
+        }
+    }
+}
+
 TEST(CodePage, FoldAsciiTouchesOnlyLowerCaseLetters) {
     for (int b = 0; b < 256; ++b) {
         const auto c = static_cast<unsigned char>(b);
