@@ -260,6 +260,11 @@ QMimeData* PlainTextMimeData(std::string_view Text, const QMimeData* Earlier) {
     return Data;
 }
 
+const QByteArray* PlainTextBytes(const QMimeData* Data) {
+    const auto* Ours = dynamic_cast<const TPlainTextMimeData*>(Data);
+    return Ours && Ours->WellFormed ? &Ours->Bytes : nullptr;
+}
+
 void TQtDialogService::SetClipboardText(std::string_view Text) {
     QClipboard* Clipboard = QApplication::clipboard();
     const QMimeData* Selection = Clipboard->supportsSelection() ? Clipboard->mimeData(QClipboard::Selection) : nullptr;

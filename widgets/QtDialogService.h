@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+class QByteArray;
 class QMimeData;
 
 namespace tv {
@@ -31,6 +32,9 @@ public:
 // When Earlier was made here for the same bytes (select all, then copy: the X11 selection,
 // then the clipboard), its bytes are shared rather than copied and checked once more.
 QMimeData* PlainTextMimeData(std::string_view Text, const QMimeData* Earlier = nullptr);
+// The bytes that Data offers as they are, when PlainTextMimeData made it of well-formed
+// UTF-8; null otherwise.
+const QByteArray* PlainTextBytes(const QMimeData* Data);
 
 // "Text (*.txt)|*.txt|All (*.*)|*.*" as Qt's name filters: "Text (*.txt) (*.txt)",
 // "All (*.*) (*)"; shown with their details hidden, they read as the captions.

@@ -5,6 +5,7 @@
 #include "widgets/Application.h"
 #include "widgets/QtDialogService.h"
 #include "widgets/QtText.h"
+#include "widgets/X11Clipboard.h"
 
 #include <QEventLoop>
 #include <QIcon>
@@ -46,6 +47,7 @@ int RunApplication(const tv::TCommandLine& Options, char* Program) {
         QApplication::installTranslator(&QtTexts);
     tv::TQtDialogService Service;
     tv::TServicesScope Installed({.Dialogs = &Service});
+    tv::TX11Clipboard::Install();
     tv::Application().SetTitle("Torvane");
     // The installed theme icon wins, so a desktop's own icon theme can restyle it.
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("torvane"), QIcon(QStringLiteral(":/icons/torvane.svg"))));
