@@ -1,46 +1,49 @@
 #include "widgets/PacedRepaints.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace tv {
 
-TPacedRepaints::TPacedRepaints(std::vector<QWidget*> Widgets, std::chrono::milliseconds Interval, QObject* Parent)
-    : QObject(Parent), FInterval(Interval) {
-    for (QWidget* Widget : Widgets) FWidgets.emplace_back(Widget);
+TPacedRepaints::TPacedRepaints(QWidget* Window, std::chrono::milliseconds Interval, QObject* Parent)
+    : QObject(Parent), FWindow(Window), FInterval(Interval) {
     FTimer.setSingleShot(true);
     connect(&FTimer, &QTimer::timeout, this, [this] { Resume(); });
+    Window->installEventFilter(this);
 }
 
-void TPacedRepaints::Hold() {
-    if (FHeld) return;
-    FHeld = true;
-    for (QWidget* Widget : FWidgets)
-        if (Widget) Widget->setUpdatesEnabled(false);
-}
-
-void TPacedRepaints::Release() {
-    if (!FHeld) return;
+void TPacedRepaints::Ran() {
     const TTimePoint Now = FNow();
     if (!FLastResumed || Now - *FLastResumed >= FInterval) {
         Resume();
         return;
     }
+    FHeld = true;
     if (FTimer.isActive()) return;
-    const auto Left = std::chrono::ceil<std::chrono::milliseconds>(*FLastResumed + FInterval - Now);
-    FTimer.start(Left);
+    FTimer.start(std::chrono::ceil<std::chrono::milliseconds>(*FLastResumed + FInterval - Now));
 }
 
-void TPacedRepaints::ReleaseNow() {
+void TPacedRepaints::Ended() {
     Resume();
     FLastResumed.reset();
 }
 
-// Enabling updates again repaints each widget whole.
 void TPacedRepaints::Resume() {
     FTimer.stop();
     FLastResumed = FNow();
-    if (!FHeld) return;
     FHeld = false;
-    for (QWidget* Widget : FWidgets)
-        if (Widget) Widget->setUpdatesEnabled(true);
+    if (!FOwed) return;
+    FOwed = false;
+    // The request that was held back, as the window would have posted it.
+    if (FWindow) QCoreApplication::postEvent(FWindow, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+}
+
+bool TPacedRepaints::eventFilter(QObject* Watched, QEvent* Event) {
+    if (FHeld && Watched == FWindow && Event->type() == QEvent::UpdateRequest) {
+        FOwed = true;
+        return true;
+    }
+    return QObject::eventFilter(Watched, Event);
 }
 
 } // namespace tv

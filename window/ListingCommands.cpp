@@ -95,19 +95,17 @@ void TMainWindow::StopListing() { BackgroundListing->Stop(); }
 void TMainWindow::CreateBackgroundListing() {
     BackgroundListing = new TBackgroundListing(FFileSystem, [this](std::string_view Line) { FEditor->Append(Line); }, this);
     FolderSearch = &BackgroundListing->Search();
-    // The editor and the status and progress bars take every line's values at once but
-    // repaint at a steady pace: a repaint request per line costs more than the line, and a
-    // repaint per run of lines more than the run.
-    ListingRepaints = new TPacedRepaints({FEditor->Widget(), StatusBar, CaretBar}, ListingRepaintInterval, this);
+    // The status and progress bars take every line's values at once but ask to be repainted
+    // once per run of lines: a request per line costs more than the line. The window then
+    // repaints at a steady pace: a repaint per run of lines costs more than the run.
+    ListingRepaints = new TPacedRepaints(this, ListingRepaintInterval, this);
     BackgroundListing->OnHandOver = [this](bool Begins) {
-        if (Begins) {
-            FEditor->Reserve(FEditor->TextLength() + BackgroundListing->BytesToCome());
-            ListingRepaints->Hold();
-            return;
-        }
+        if (Begins) FEditor->Reserve(FEditor->TextLength() + BackgroundListing->BytesToCome());
         // The count shows the lines that the editor holds once each run is in.
-        if (Listing()) ShowListingProgress();
-        ListingRepaints->Release();
+        if (!Begins && Listing()) ShowListingProgress();
+        StatusBar->setUpdatesEnabled(!Begins);
+        CaretBar->setUpdatesEnabled(!Begins);
+        if (!Begins) ListingRepaints->Ran();
     };
     connect(BackgroundListing, &TBackgroundListing::started, this, [this] { ListingStarted(); });
     connect(BackgroundListing, &TBackgroundListing::finished, this, [this] { ListingFinished(); });
@@ -140,7 +138,7 @@ void TMainWindow::ListingStarted() {
 
 void TMainWindow::ListingFinished() {
     FListingProgressTimer->stop();
-    ListingRepaints->ReleaseNow();
+    ListingRepaints->Ended();
     FListingSummary = ListingSummary();
     StatusBar->SetPanelText(0, FListingSummary);
     SetListingCommandsEnabled(true);

@@ -122,7 +122,7 @@ public:
     TSearchFile* FolderSearch = nullptr;
     // The listing that runs off the GUI thread, and its stop control (shown while it runs).
     TBackgroundListing* BackgroundListing = nullptr;
-    // The pace at which the editor and the bars that follow it repaint while lines flow.
+    // The pace at which the window repaints while lines flow.
     TPacedRepaints* ListingRepaints = nullptr;
     QPushButton* StopButton = nullptr;
     QAction* StopAction = nullptr;

@@ -249,22 +249,18 @@ TEST_F(HeldListingTest, WhileListingTheStatusSaysSoAndNothingChangesTheText) {
     EXPECT_EQ(F.FolderSearch->Directory(), "/two");
 }
 
-// While lines flow, the editor and the bars that follow it repaint at a steady pace: a run
-// that comes soon after the last repaint is held back. What is held is shown as soon as the
-// listing ends or is stopped, not a moment later.
+// While lines flow, the window repaints at a steady pace: a run that comes soon after the
+// last repaint is held back. What is held is shown as soon as the listing ends or is
+// stopped, not a moment later.
 TEST_F(HeldListingTest, WhatARunHeldBackIsShownWhenTheListingEndsOrStops) {
     TMainWindow& F = Make(Gated);
     // Time stands still: every run after a stream's first is held back.
     F.ListingRepaints->SetClock([] { return TPacedRepaints::TTimePoint{}; });
-    const std::vector<QWidget*> Views{F.Editor()->Widget(), F.StatusBar, F.CaretBar};
-    const auto AllShown = [&] {
-        return std::all_of(Views.begin(), Views.end(), [](QWidget* View) { return View->updatesEnabled(); });
-    };
     const auto Hook = F.BackgroundListing->OnHandOver;
     int HeldRuns = 0;
     F.BackgroundListing->OnHandOver = [&](bool Begins) {
         Hook(Begins);
-        if (!Begins && !AllShown()) ++HeldRuns;
+        if (!Begins && F.ListingRepaints->Held()) ++HeldRuns;
     };
 
     F.ListDroppedPaths({"/one", "/two"});
@@ -273,7 +269,7 @@ TEST_F(HeldListingTest, WhatARunHeldBackIsShownWhenTheListingEndsOrStops) {
     Gated.Open();
     ASSERT_TRUE(test::WaitForListing(F));
     EXPECT_GT(HeldRuns, 0) << "the lines after the gate came in a run of their own";
-    EXPECT_TRUE(AllShown()) << "the end of the listing shows what was held";
+    EXPECT_FALSE(F.ListingRepaints->Held()) << "the end of the listing shows what was held";
 
     Gated.Rearm();
     F.ListDroppedPaths({"/one", "/two"});
@@ -282,9 +278,9 @@ TEST_F(HeldListingTest, WhatARunHeldBackIsShownWhenTheListingEndsOrStops) {
     // A run with nothing in it, as the event loop may bring while the walk waits.
     F.BackgroundListing->OnHandOver(true);
     F.BackgroundListing->OnHandOver(false);
-    ASSERT_FALSE(AllShown());
+    ASSERT_TRUE(F.ListingRepaints->Held());
     F.StopListing();
-    EXPECT_TRUE(AllShown()) << "Stop shows what was held";
+    EXPECT_FALSE(F.ListingRepaints->Held()) << "Stop shows what was held";
 }
 
 TEST_F(HeldListingTest, StopKeepsThePrefixListedSoFar) {
