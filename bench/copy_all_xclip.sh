@@ -7,7 +7,9 @@
 #             (TARGETS): the click's handler has returned and the window owns the clipboard;
 #   bytes   - until `xclip -o -selection clipboard` has read the whole list;
 #   longest - the longest wait for an answer to TARGETS, asked every 20 ms meanwhile;
-# and the medians. Needs xvfb-run, xdotool and xclip (scripts/setup-deps.sh).
+# and the medians. PROBE=0 leaves the prober out: its processes share the cores with the
+# window, the server and the reader, and slow the transfer down. Needs xvfb-run, xdotool and
+# xclip (scripts/setup-deps.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ -z "${TORVANE_XVFB:-}" ]; then
@@ -66,8 +68,12 @@ for run in $(seq "$runs"); do
   sleep 0.3
   start=$(now)
   xdotool click 1
-  probe "$start" &
-  prober=$!
+  if [ "${PROBE:-1}" != 0 ]; then
+    probe "$start" &
+    prober=$!
+  else
+    prober=
+  fi
   got=0
   while [ "$got" -ne "$expected" ]; do
     # Fails while nobody owns the clipboard yet.
@@ -79,7 +85,7 @@ for run in $(seq "$runs"); do
   primary=$( (timeout 60 xclip -o -selection primary 2>/dev/null || true) | wc -c)
   [ "$primary" -eq "$expected" ] || echo "run $run: the X11 selection holds $primary bytes" >&2
   touch "$work/done"
-  wait "$prober"
+  [ -z "$prober" ] || wait "$prober"
   first=$(awk 'NR == 1 {print $1}' "$work/answers" 2>/dev/null || echo nan)
   long=$(awk 'BEGIN {m = 0} $2 > m {m = $2} END {print m}' "$work/answers" 2>/dev/null || echo nan)
   printf 'run %d: %d bytes; answer %.3f s, bytes %.3f s, longest wait for an answer %.3f s\n' \

@@ -12,7 +12,9 @@
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -134,8 +136,12 @@ int main(int argc, char** argv) {
     // A display of its own from xvfb-run; the X11 platform whatever the tests around say.
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     testing::InitGoogleTest(&argc, argv);
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "no DISPLAY: run under xvfb-run\n");
+    // Skipped, not failed, when no X server could be had.
+    xcb_connection_t* Probe = xcb_connect(nullptr, nullptr);
+    const bool Connected = !xcb_connection_has_error(Probe);
+    xcb_disconnect(Probe);
+    if (!Connected) {
+        std::fprintf(stderr, "no X server at DISPLAY=%s: run under xvfb-run\n", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
         return 77;
     }
     tv::TQtApplication App(argc, argv);
