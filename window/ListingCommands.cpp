@@ -107,7 +107,6 @@ void TMainWindow::CreateBackgroundListing() {
         CaretBar->setUpdatesEnabled(!Begins);
         if (!Begins) ListingRepaints->Ran();
     };
-    connect(BackgroundListing, &TBackgroundListing::started, this, [this] { ListingStarted(); });
     connect(BackgroundListing, &TBackgroundListing::finished, this, [this] { ListingFinished(); });
     StopAction = new QAction(this);
     StopAction->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -115,10 +114,17 @@ void TMainWindow::CreateBackgroundListing() {
     StopAction->setEnabled(false);
     connect(StopAction, &QAction::triggered, this, [this] { Application().Guard([this] { StopListing(); }); });
     addAction(StopAction);
-    FEditor->View()->installEventFilter(this);
     FListingProgressTimer = new QTimer(this);
     FListingProgressTimer->setInterval(100);
     connect(FListingProgressTimer, &QTimer::timeout, this, [this] { ShowListingProgress(); });
+}
+
+// Once the window's parts are made, they show every listing that runs, the start paths'
+// one, begun before them, included.
+void TMainWindow::FollowBackgroundListing() {
+    connect(BackgroundListing, &TBackgroundListing::started, this, [this] { ListingStarted(); });
+    FEditor->View()->installEventFilter(this);
+    if (Listing()) ListingStarted();
 }
 
 void TMainWindow::StartListing(std::vector<TListingStep> Steps, std::function<void()> Then) {

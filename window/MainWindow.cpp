@@ -43,6 +43,8 @@ TMainWindow::TMainWindow(TCommandLine Start, IFileSystem& Fs)
     Font.setPixelSize(12);
     setFont(Font);
     setBackgroundRole(QPalette::Button);
+    // Before the start paths' listing, which refuses drops while it runs.
+    setAcceptDrops(true);
 
     OpenDialog = std::make_unique<TOpenDialog>(nullptr);
     OpenDialog->SetTitle("開く");
@@ -53,11 +55,16 @@ TMainWindow::TMainWindow(TCommandLine Start, IFileSystem& Fs)
     SaveDialog->SetFilter("テキストファイル (*.txt)|*.txt");
     SaveDialog->SetDefaultExt("txt");
 
+    // The start paths are walked while the window's parts are made; the lines go to the
+    // editor once the window is up.
+    CreateBackgroundListing();
+    // A failure here is shown, and the window still opens with the lines added before it.
+    Application().Guard([this] { ListStartPaths(); });
     CreateActions();
     CreateMenus();
     CreateToolBar();
     CreateClientArea();
-    CreateBackgroundListing();
+    FollowBackgroundListing();
     CreateFindDialogs();
     InstallEditActionUpdates();
     InstallSessionEndQuery();
@@ -67,10 +74,7 @@ TMainWindow::TMainWindow(TCommandLine Start, IFileSystem& Fs)
         move(Screen->availableGeometry().center() - rect().center());
 
     FAppDir = ProgramFolder();
-    setAcceptDrops(true);
     FEditor->SetFocus();
-    // A failure here is shown, and the window still opens with the lines added before it.
-    Application().Guard([this] { ListStartPaths(); });
 }
 
 TMainWindow::~TMainWindow() {

@@ -181,6 +181,7 @@ private:
     // The listing in the background.
     void ListStartPaths();
     void CreateBackgroundListing();
+    void FollowBackgroundListing();
     void StartListing(std::vector<TListingStep> Steps, std::function<void()> Then = {});
     void ListingStarted();
     void ListingFinished();

@@ -283,6 +283,22 @@ TEST_F(HeldListingTest, WhatARunHeldBackIsShownWhenTheListingEndsOrStops) {
     EXPECT_FALSE(F.ListingRepaints->Held()) << "Stop shows what was held";
 }
 
+// The start paths are walked while the window is still being made; the window shows that
+// listing as any other, from the moment it is up to the end.
+TEST_F(HeldListingTest, AWindowOpenedWithPathsShowsItsListingFromTheStart) {
+    TMainWindow& F = Make(Gated, {"/one", "/two"});
+    Gated.WaitUntilHeld();
+    ASSERT_TRUE(test::WaitUntil([&] { return F.BackgroundListing->LinesListed() == 3; }));
+    EXPECT_EQ(F.Editor()->Text(), OneLines);
+    ExpectListingControls(F, true);
+    EXPECT_TRUE(test::WaitUntil([&] { return F.StatusBar->PanelText(0) == "一覧を作成中: 3 件 — /two"; }))
+        << F.StatusBar->PanelText(0);
+    Gated.Open();
+    ASSERT_TRUE(test::WaitForListing(F));
+    EXPECT_EQ(F.Editor()->Text(), "/one/a\n/one/b\n/one/c\n/two/d\n/two/e\n");
+    ExpectListingControls(F, false);
+}
+
 TEST_F(HeldListingTest, StopKeepsThePrefixListedSoFar) {
     struct TWay {
         const char* Name;
