@@ -3,19 +3,21 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <utility>
+
 namespace tv {
 
 TPacedRepaints::TPacedRepaints(QWidget* Window, std::chrono::milliseconds Interval, QObject* Parent)
     : QObject(Parent), FWindow(Window), FInterval(Interval) {
     FTimer.setSingleShot(true);
-    connect(&FTimer, &QTimer::timeout, this, [this] { Resume(); });
+    connect(&FTimer, &QTimer::timeout, this, [this] { Resume(true); });
     Window->installEventFilter(this);
 }
 
 void TPacedRepaints::Ran() {
     const TTimePoint Now = FNow();
     if (!FLastResumed || Now - *FLastResumed >= FInterval) {
-        Resume();
+        Resume(true);
         return;
     }
     FHeld = true;
@@ -24,18 +26,25 @@ void TPacedRepaints::Ran() {
 }
 
 void TPacedRepaints::Ended() {
-    Resume();
+    Resume(false);
     FLastResumed.reset();
 }
 
-void TPacedRepaints::Resume() {
+// While the stream runs, the window is painted there and then: a request posted now would
+// wait behind the stream's next run, which the toolkit ranks above repaints, and be held
+// back again at its end.
+void TPacedRepaints::Resume(bool PaintNow) {
     FTimer.stop();
     FLastResumed = FNow();
     FHeld = false;
-    if (!FOwed) return;
-    FOwed = false;
-    // The request that was held back, as the window would have posted it.
-    if (FWindow) QCoreApplication::postEvent(FWindow, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    const bool Owed = std::exchange(FOwed, false);
+    if (!FWindow) return;
+    if (PaintNow) {
+        QEvent Request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(FWindow, &Request);
+    } else if (Owed) {
+        QCoreApplication::postEvent(FWindow, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    }
 }
 
 bool TPacedRepaints::eventFilter(QObject* Watched, QEvent* Event) {

@@ -39,7 +39,7 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-    void Resume();
+    void Resume(bool PaintNow);
 
     QPointer<QWidget> FWindow;
     std::chrono::milliseconds FInterval;

@@ -144,10 +144,10 @@ void TMainWindow::ListingStarted() {
 
 void TMainWindow::ListingFinished() {
     FListingProgressTimer->stop();
-    ListingRepaints->Ended();
     FListingSummary = ListingSummary();
     StatusBar->SetPanelText(0, FListingSummary);
     SetListingCommandsEnabled(true);
+    ListingRepaints->Ended();
 }
 
 // While a listing runs, nothing may change the text or start another listing; reading,

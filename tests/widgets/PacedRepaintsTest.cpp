@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace tv {
@@ -46,61 +47,71 @@ struct PacedRepaintsTest : ::testing::Test {
         for (int I = 0; I < 3; ++I) QCoreApplication::processEvents();
         return View->Paints - Before;
     }
-    // A run that changed the view.
-    void Run() {
+    // A run that changed the view: the times it painted, then and in the next turns.
+    int Run() {
+        const int Before = View->Paints;
         View->update();
         Paced->Ran();
+        return View->Paints - Before + Painted();
     }
 };
 
 TEST_F(PacedRepaintsTest, TheFirstRunRepaintsAtOnceAndTheNextOnesAtTheirPace) {
-    Run();
+    EXPECT_EQ(Run(), 1) << "the first run of a stream is shown at once";
     EXPECT_FALSE(Paced->Held());
-    EXPECT_EQ(Painted(), 1) << "the first run of a stream is shown at once";
 
     // Runs closer together than the interval are held back across the event loop's turns.
     Now += 10min;
-    Run();
+    EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(Paced->Held());
-    EXPECT_EQ(Painted(), 0);
     Now += 49min;
-    Run();
-    EXPECT_EQ(Painted(), 0);
+    EXPECT_EQ(Run(), 0);
 
     // A run that ends an interval after the last repaint shows all that was held, at once.
     Now += 1min;
-    Run();
+    EXPECT_EQ(Run(), 1);
     EXPECT_FALSE(Paced->Held());
-    EXPECT_EQ(Painted(), 1);
 }
 
 // A held run is repainted once the interval is over, without another run to do it.
 TEST_F(PacedRepaintsTest, AHeldRunIsRepaintedWhenTheIntervalIsOver) {
     Paced = Make(30ms);
-    Run();
-    ASSERT_EQ(Painted(), 1);
+    ASSERT_EQ(Run(), 1);
     Now += 10ms;
-    Run();
-    ASSERT_EQ(Painted(), 0);
+    ASSERT_EQ(Run(), 0);
     const int Before = View->Paints;
     QTRY_VERIFY_WITH_TIMEOUT(View->Paints > Before, 5000);
     EXPECT_FALSE(Paced->Held());
 }
 
+// Runs that follow each other without the event loop ever falling idle, as a long listing's
+// do, still repaint at the pace: the repaint is not left behind the next run.
+TEST_F(PacedRepaintsTest, RunsThatKeepTheEventLoopBusyStillRepaintAtThePace) {
+    Paced = Make(50ms);
+    const int Before = View->Paints;
+    int Runs = 0;
+    std::function<void()> Next = [&] {
+        Now += 20ms; // what each run takes of the stream's time
+        View->update();
+        Paced->Ran();
+        if (++Runs < 20) QMetaObject::invokeMethod(&Window, [&] { Next(); }, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(&Window, [&] { Next(); }, Qt::QueuedConnection);
+    while (Runs < 20) QCoreApplication::processEvents();
+    // 400 ms of runs: the first shown at once, then one repaint in every 50 ms or so.
+    EXPECT_GE(View->Paints - Before, 6);
+}
+
 TEST_F(PacedRepaintsTest, TheEndOfTheStreamRepaintsAtOnceAndStartsThePaceAgain) {
-    Run();
-    ASSERT_EQ(Painted(), 1);
-    Run();
-    ASSERT_EQ(Painted(), 0);
+    ASSERT_EQ(Run(), 1);
+    ASSERT_EQ(Run(), 0);
     ASSERT_TRUE(Paced->Held());
     Paced->Ended();
     EXPECT_FALSE(Paced->Held());
     EXPECT_EQ(Painted(), 1) << "the end shows what was held";
     // The next stream's first run is shown at once although no time has passed.
-    Run();
-    EXPECT_EQ(Painted(), 1);
-    Run();
-    EXPECT_EQ(Painted(), 0);
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(Run(), 0);
 }
 
 // Holding back delays the window's own requests only: a picture taken meanwhile is painted.
