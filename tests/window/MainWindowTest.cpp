@@ -37,7 +37,12 @@ protected:
         Fs.AddFile("/notes.txt");
         Fs.SetCurrentDirectory("/");
     }
-    ~MainWindowTest() override { delete Form.data(); }
+    // A listing that a test stopped may still be walking the fixture's file system: it ends
+    // before that goes.
+    ~MainWindowTest() override {
+        delete Form.data();
+        TBackgroundListing::JoinStoppedWalks();
+    }
 
     TMainWindow& Make(std::vector<AnsiString> Params = {}, bool Relative = false, bool Sort = false) {
         Form = new TMainWindow(TCommandLine{.Relative = Relative, .Sort = Sort, .Paths = std::move(Params)}, Fs);

@@ -26,7 +26,12 @@ protected:
             Fs.AddFile(File);
         Fs.SetCurrentDirectory("/");
     }
-    ~WindowFilterTest() override { delete Form.data(); }
+    // A listing that a test stopped may still be walking the fixture's file system: it ends
+    // before that goes.
+    ~WindowFilterTest() override {
+        delete Form.data();
+        TBackgroundListing::JoinStoppedWalks();
+    }
 
     AnsiString Printed(const TCommandLine& Options) { return test::PrintedListing(Options, Fs); }
 

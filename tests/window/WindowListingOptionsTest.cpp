@@ -51,7 +51,12 @@ protected:
             Memory.AddFile(File, Info);
         Memory.SetCurrentDirectory("/");
     }
-    ~WindowListingOptionsTest() override { delete Form.data(); }
+    // A listing that a test stopped may still be walking the fixture's file system: it ends
+    // before that goes.
+    ~WindowListingOptionsTest() override {
+        delete Form.data();
+        TBackgroundListing::JoinStoppedWalks();
+    }
 
     TMainWindow& Make(const TCommandLine& Options = {}) {
         Form = new TMainWindow(Options, Fs);
