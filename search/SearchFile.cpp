@@ -520,15 +520,11 @@ void TSearchFile::ListEntries(const AnsiString& Dir, const TListing& Listing, co
         if (!matchAll && !MatchesMask(codePage, name, Mask, ignoreCase)) continue;
         entry.MoveTo(i);
         FillSearchFileData(FFileSystem, entry, data);
-        if (FOnFindPath) {
-            FPath.assign(Dir).append(name);
+        FPath.assign(Dir).append(name);
+        if (FOnFindPath)
             FOnFindPath(FPath, data, Continue);
-        } else {
-            AnsiString path;
-            path.reserve(Dir.size() + name.size());
-            path.append(Dir).append(name);
-            DoFind(std::move(path), data, Continue);
-        }
+        else
+            DoFind(FPath, data, Continue);
         if (!Continue) Abort();
     }
 }

@@ -304,7 +304,8 @@ private:
     bool FStoppedInWalk = false;
     TListFolderEvent FOnListFolder;
     TFindPathEvent FOnFindPath;
-    // The path lent to OnFindPath, kept for the next entry's.
+    // The entry's path, made in one buffer for the whole search: lent to OnFindPath, copied
+    // for OnFind.
     AnsiString FPath;
     AnsiString FSearchName;
     TEventSlot<TFindFileEvent> FOnFind;
