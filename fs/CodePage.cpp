@@ -79,7 +79,7 @@ bool CopyCheckingUtf8(std::string_view From, char* To, std::size_t TwoFrom) {
         std::memcpy(To + Begin, From.data() + Begin, End - Begin);
         return IsWellFormedUtf8(From.substr(Begin, End - Begin));
     };
-    if (From.size() < TwoFrom || From.size() < 2) return CopyAndCheck(0, From.size());
+    if (From.size() < TwoFrom) return CopyAndCheck(0, From.size());
     // Back to the start of a character. Four continuation bytes in a row are not UTF-8: then
     // either half finds the fault wherever the split falls.
     std::size_t Mid = From.size() / 2;
