@@ -1,5 +1,7 @@
 #include "ProgressBar.h"
 
+#include "RepaintRequest.h"
+
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionProgressBar>
@@ -19,13 +21,13 @@ void TProgressBar::SetMin(int Value) {
 void TProgressBar::SetMax(int Value) {
     if (FMax == Value) return;
     FMax = Value;
-    RepaintLater();
+    RequestRepaint(*this);
 }
 
 void TProgressBar::SetPosition(int Value) {
     if (FPosition == Value) return;
     FPosition = Value;
-    RepaintLater();
+    RequestRepaint(*this);
 }
 
 void TProgressBar::paintEvent(QPaintEvent*) {

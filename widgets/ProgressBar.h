@@ -21,12 +21,6 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
 
 private:
-    // Held repaints cost a call into the toolkit per listed line for nothing; enabling
-    // updates again repaints the whole bar anyway.
-    void RepaintLater() {
-        if (updatesEnabled()) update();
-    }
-
     int FMin = 0;
     int FMax = 0;
     int FPosition = 0;

@@ -1,6 +1,7 @@
 #include "StatusBar.h"
 
 #include "QtText.h"
+#include "RepaintRequest.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -39,9 +40,7 @@ void TStatusBar::SetPanelText(int Index, std::string_view Text) {
     // Assigned in place: the caret's panel changes with every listed line.
     Panel.Text.assign(Text);
     Panel.TextWidth = -1;
-    // Held repaints cost a call into the toolkit per listed line for nothing; enabling
-    // updates again repaints the whole bar anyway.
-    if (updatesEnabled()) update();
+    RequestRepaint(*this);
 }
 
 void TStatusBar::SetPanelFitsText(int Index, bool Value) {
