@@ -195,8 +195,7 @@ protected:
     // The window and its walk go before the file systems that the walk reads.
     ~HeldListingTest() override {
         Gated.Open();
-        delete Form.data();
-        TBackgroundListing::JoinStoppedWalks();
+        test::DeleteWithItsWalks(Form);
     }
 
     // A drop of /one and /two, held in the middle with /one's lines in the editor.

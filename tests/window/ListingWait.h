@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QSignalSpy>
 
 namespace tv::test {
@@ -29,6 +30,13 @@ template <class F> bool WaitUntil(F&& Done, int TimeoutMs = 60000) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// Deletes a window made on a file system of the test's own, then waits for the walks of
+// the listings it stopped: they may still be reading that file system, which goes after it.
+inline void DeleteWithItsWalks(QPointer<TMainWindow>& Form) {
+    delete Form.data();
+    TBackgroundListing::JoinStoppedWalks();
 }
 
 } // namespace tv::test

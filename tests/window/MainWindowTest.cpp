@@ -37,12 +37,7 @@ protected:
         Fs.AddFile("/notes.txt");
         Fs.SetCurrentDirectory("/");
     }
-    // A listing that a test stopped may still be walking the fixture's file system: it ends
-    // before that goes.
-    ~MainWindowTest() override {
-        delete Form.data();
-        TBackgroundListing::JoinStoppedWalks();
-    }
+    ~MainWindowTest() override { test::DeleteWithItsWalks(Form); }
 
     TMainWindow& Make(std::vector<AnsiString> Params = {}, bool Relative = false, bool Sort = false) {
         Form = new TMainWindow(TCommandLine{.Relative = Relative, .Sort = Sort, .Paths = std::move(Params)}, Fs);

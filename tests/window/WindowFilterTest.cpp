@@ -26,12 +26,7 @@ protected:
             Fs.AddFile(File);
         Fs.SetCurrentDirectory("/");
     }
-    // A listing that a test stopped may still be walking the fixture's file system: it ends
-    // before that goes.
-    ~WindowFilterTest() override {
-        delete Form.data();
-        TBackgroundListing::JoinStoppedWalks();
-    }
+    ~WindowFilterTest() override { test::DeleteWithItsWalks(Form); }
 
     AnsiString Printed(const TCommandLine& Options) { return test::PrintedListing(Options, Fs); }
 

@@ -51,12 +51,7 @@ protected:
             Memory.AddFile(File, Info);
         Memory.SetCurrentDirectory("/");
     }
-    // A listing that a test stopped may still be walking the fixture's file system: it ends
-    // before that goes.
-    ~WindowListingOptionsTest() override {
-        delete Form.data();
-        TBackgroundListing::JoinStoppedWalks();
-    }
+    ~WindowListingOptionsTest() override { test::DeleteWithItsWalks(Form); }
 
     TMainWindow& Make(const TCommandLine& Options = {}) {
         Form = new TMainWindow(Options, Fs);
