@@ -1,4 +1,4 @@
-// Work split between the machine's two cores, for the sort of a long list.
+// Work split between two threads, for the sort of a long list.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds one variant, all of it or the targets named:
 #   scripts/build.sh release|asan|tsan [--target TARGET]... [cmake args...]
+# The first build configures; cmake args given later configure the same folder again.
 # tsan is a clang build under ThreadSanitizer; it builds only the tests that start threads
 # unless targets are named.
 set -euo pipefail
@@ -22,5 +23,5 @@ case "$variant" in
   *) echo "unknown variant $variant" >&2; exit 2 ;;
 esac
 dir="$root/build/$variant"
-[ -f "$dir/CMakeCache.txt" ] || env "${compilers[@]}" cmake -S "$root" -B "$dir" "${gen[@]}" "${flags[@]}" "$@" >/dev/null
+[ -f "$dir/CMakeCache.txt" ] && [ $# -eq 0 ] || env "${compilers[@]}" cmake -S "$root" -B "$dir" "${gen[@]}" "${flags[@]}" "$@" >/dev/null
 cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"

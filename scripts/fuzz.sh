@@ -9,7 +9,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(codepage_fuzz replace_all_fuzz caption_fuzz layout_fuzz state_glyph_fuzz form_text_fuzz)
 
 dir="$root/build/fuzz"
 gen=()
@@ -17,7 +16,11 @@ command -v ninja >/dev/null && gen=(-G Ninja)
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$dir" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTORVANE_FUZZ=ON -DTORVANE_WITH_QT=OFF >/dev/null
+else
+  cmake "$dir" >/dev/null # a target added to fuzz/CMakeLists.txt since then joins the list
 fi
+# Every target that fuzz/CMakeLists.txt defines, unless some are named.
+[ ${#targets[@]} -gt 0 ] || mapfile -t targets <"$dir/fuzz/targets.txt"
 cmake --build "$dir" --parallel "$(nproc)" --target "${targets[@]}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}

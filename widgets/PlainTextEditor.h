@@ -22,7 +22,7 @@ class TScintillaView;
 // Owned outright by its window; still the Sender of its events.
 class TPlainTextEditor : public TObject {
 public:
-    // The rich-edit control's large limit; appending beyond it fails.
+    // The most bytes the editor holds (just under 2 GiB); appending beyond it fails.
     static constexpr std::int64_t DefaultCapacity = 0x7FFFFFF0;
     static constexpr const char* InsertErrorMessage = "RichEdit での行の挿入エラー";
 

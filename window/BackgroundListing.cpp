@@ -26,7 +26,7 @@ constexpr auto BatchAge = std::chrono::milliseconds(20);
 constexpr std::size_t QueueLimit = 4 * 1024 * 1024;
 // How long one hand-over may keep the GUI thread before input and painting get their turn.
 constexpr auto DeliveryBudget = std::chrono::milliseconds(20);
-// Lines handed over between two looks at the clock; a line costs far more than a look.
+// Lines between two looks at the clock, both in the walk's batches and in the hand-over.
 constexpr unsigned LinesPerClockRead = 64;
 
 } // namespace
@@ -210,7 +210,7 @@ public:
         FBatch.Bytes.append(Text);
         FBatch.Ends.push_back(FBatch.Bytes.size());
         // The clock is read now and then only; a line costs less than reading it.
-        if (FBatch.Bytes.size() >= BatchBytes || ((FBatch.Ends.size() & 63) == 0 && Clock::now() - FLastPush >= BatchAge))
+        if (FBatch.Bytes.size() >= BatchBytes || (FBatch.Ends.size() % LinesPerClockRead == 0 && Clock::now() - FLastPush >= BatchAge))
             PushNow();
     }
     void SearchStarted(const AnsiString& Folder) override {
