@@ -1,4 +1,5 @@
-// Everything modal the program asks of the desktop, behind one replaceable service.
+// What the program asks of the desktop (its modal dialogs, the bell, opening a file with its
+// handler, and the clipboard), behind one replaceable service.
 #pragma once
 
 #include "SysUtils.h"
@@ -37,18 +38,6 @@ struct TFileDialogRequest {
     AnsiString FileName;
 };
 
-// The listing filter as its dialog shows it: the texts as the user typed them.
-struct TFilterDialogRequest {
-    enum class TKind { All, Files, Folders };
-    TKind Kind = TKind::All;
-    // Patterns separated by ";".
-    AnsiString Names;
-    AnsiString Excludes;
-    // A whole number; "0" means no limit.
-    AnsiString MaxDepth = "0";
-    bool Long = false;
-};
-
 class TDialogService {
 public:
     virtual ~TDialogService() = default;
@@ -58,9 +47,6 @@ public:
     // True and Request.FileName set to the choice when confirmed; false leaves it alone.
     virtual bool ExecuteFileDialog(TFileDialogRequest& Request) = 0;
     virtual TModalResult MessageBox(const TMessageRequest& Request) = 0;
-    // The filter dialog, opened on Request; true with Request set to the fields when
-    // confirmed, false (Request left alone) when cancelled.
-    virtual bool ExecuteFilterDialog(TFilterDialogRequest& Request) = 0;
     virtual void Beep() = 0;
     // Opens a file or an address with the desktop's handler; the outcome is not reported.
     virtual void ShellOpen(const AnsiString& FileOrAddress) = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/DialogService.h"
+#include "widgets/FilterDialogRequest.h"
 
 #include <deque>
 #include <optional>
@@ -9,7 +10,7 @@
 
 namespace tv {
 
-class TScriptedDialogService : public TDialogService {
+class TScriptedDialogService : public TDialogService, public TFilterDialogService {
 public:
     // Answers, taken front first. An empty queue answers "cancelled" (or the escape result).
     std::deque<AnsiString> FolderAnswers;

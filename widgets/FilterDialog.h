@@ -1,7 +1,7 @@
 // The modal dialog in which the user chooses what a listing leaves out.
 #pragma once
 
-#include "base/DialogService.h"
+#include "FilterDialogRequest.h"
 
 #include <QDialog>
 

@@ -1,6 +1,7 @@
 // The dialog service on the real desktop.
 #pragma once
 
+#include "FilterDialogRequest.h"
 #include "base/DialogService.h"
 
 #include <QStringList>
@@ -12,7 +13,7 @@ class QMimeData;
 
 namespace tv {
 
-class TQtDialogService : public TDialogService {
+class TQtDialogService : public TDialogService, public TFilterDialogService {
 public:
     AnsiString BrowseForFolder(const AnsiString& Title) override;
     bool ExecuteFileDialog(TFileDialogRequest& Request) override;

@@ -3,6 +3,7 @@
 
 #include "listing/ListingRules.h"
 #include "base/DialogService.h"
+#include "widgets/FilterDialogRequest.h"
 
 namespace tv {
 
@@ -79,7 +80,7 @@ void ShowProblem(const AnsiString& Problem) {
 void TMainWindow::EditFilter() {
     if (Listing()) return;
     TFilterDialogRequest Request = RequestOf(FListing);
-    while (DialogService().ExecuteFilterDialog(Request)) {
+    while (FilterDialogService().ExecuteFilterDialog(Request)) {
         TListingOptions Chosen = FListing;
         AnsiString Problem;
         if (TakeRequest(Request, Chosen, Problem)) {
