@@ -57,8 +57,9 @@ public:
 };
 
 // Runs listing steps through one recursive TSearchFile, which lists each folder as soon as
-// its walk has read it. One thread at a time runs an engine; while it runs with an error
-// sink, no other walk may run on the same file system.
+// its walk has read it. One thread at a time runs an engine; engines on other threads may
+// walk the same file system at once, since a file system reports folder errors to the
+// handler of the thread that reads.
 class TListingEngine {
 public:
     explicit TListingEngine(IFileSystem& Fs);

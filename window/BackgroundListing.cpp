@@ -76,7 +76,7 @@ struct TBackgroundListing::TWalk {
     bool Done = false;
     std::exception_ptr Error;
     AnsiString Reading;
-    AnsiString LastDirectory;
+    AnsiString LastFolder;
     int Unreadable = 0;
     AnsiString FirstUnreadable;
 };
@@ -148,7 +148,7 @@ bool TBackgroundListing::JoinStoppedWalks() { return StoppedWalks().JoinAll(std:
 bool TBackgroundListing::JoinStoppedWalks(TTimePoint Until) { return StoppedWalks().JoinAll(Until); }
 
 TBackgroundListing::TBackgroundListing(IFileSystem& Fs, TLineSink Sink, QObject* Parent)
-    : QObject(Parent), FNow(&Clock::now), FFs(Fs), FSink(std::move(Sink)), FSearch(Fs) {
+    : QObject(Parent), FNow(&Clock::now), FFs(Fs), FSink(std::move(Sink)) {
     StartThread = [](std::function<void()> Walk) { return std::thread(std::move(Walk)); };
 }
 
@@ -217,7 +217,7 @@ public:
         {
             std::lock_guard Lock(FWalk.Mutex);
             FWalk.Reading = Folder;
-            FWalk.LastDirectory = Folder;
+            FWalk.LastFolder = Folder;
         }
         FListedBeforeStep = FListed;
     }
@@ -393,7 +393,7 @@ void TBackgroundListing::Retire() {
 void TBackgroundListing::Finish(bool Completed) {
     {
         std::lock_guard Lock(FWalk->Mutex);
-        if (!FWalk->LastDirectory.empty()) FSearch.Search().SetDirectory(FWalk->LastDirectory);
+        if (!FWalk->LastFolder.empty()) FLastFolder = FWalk->LastFolder;
         FUnreadable = FWalk->Unreadable;
         FFirstUnreadable = FWalk->FirstUnreadable;
     }

@@ -19,7 +19,7 @@
 
 namespace tv {
 
-// The walk runs on its own thread through a listing engine of its own, which forms the lines there;
+// Each walk runs on its own thread through a listing engine made for it, which forms the lines there;
 // the GUI thread takes them in batches and hands each one to the sink, a few milliseconds
 // at a time, so the window keeps answering. The lines and their order are those of the
 // same steps run synchronously.
@@ -65,9 +65,9 @@ public:
     // window may hold back repainting what every line updates until the run is over.
     std::function<void(bool Begins)> OnHandOver;
 
-    // The window's search component, set as each walk's own; its Directory is the folder
-    // searched last, set when a listing ends. Touch it only while no listing runs.
-    TSearchFile& Search() { return FSearch.Search(); }
+    // The folder that the last listing to end searched last (as its step named it); kept
+    // from before when that listing searched no folder.
+    const AnsiString& LastFolder() const { return FLastFolder; }
 
     using TTimePoint = std::chrono::steady_clock::time_point;
     using TClock = std::function<TTimePoint()>;
@@ -120,8 +120,7 @@ private:
     // The running walk and its thread; null when none runs.
     std::shared_ptr<TWalk> FWalk;
     std::thread FWorker;
-    // Never runs: it holds the search component that the window shows its settings in.
-    TListingEngine FSearch;
+    AnsiString FLastFolder;
     // What the last listing could not read, for the status bar: set when it ends.
     int FUnreadable = 0;
     AnsiString FFirstUnreadable;

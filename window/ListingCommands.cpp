@@ -94,7 +94,6 @@ void TMainWindow::StopListing() { BackgroundListing->Stop(); }
 
 void TMainWindow::CreateBackgroundListing() {
     BackgroundListing = new TBackgroundListing(FFileSystem, [this](std::string_view Line) { FEditor->Append(Line); }, this);
-    FolderSearch = &BackgroundListing->Search();
     // The status and progress bars take every line's values at once but ask to be repainted
     // once per run of lines: a request per line costs more than the line. The window then
     // repaints at a steady pace: a repaint per run of lines costs more than the run.

@@ -85,7 +85,6 @@ TMainWindow::~TMainWindow() {
     // The listing goes before the editor it feeds; its walk is let go, not waited for.
     delete BackgroundListing;
     BackgroundListing = nullptr;
-    FolderSearch = nullptr;
     // The editor takes its widget with it, whose last events still pass the window's event
     // filter: reset leaves the pointer empty before the editor goes, so the filter sees none.
     FEditor.reset();

@@ -16,7 +16,6 @@
 #include "widgets/PacedRepaints.h"
 #include "widgets/FindDialogs.h"
 #include "widgets/PlainTextEditor.h"
-#include "search/SearchFile.h"
 
 #include <QMainWindow>
 
@@ -87,6 +86,8 @@ public:
     // Refreshes the edit actions' enabled state; run when the application falls idle.
     void UpdateEditActions();
     bool Listing() const { return BackgroundListing && BackgroundListing->Running(); }
+    // The folder that the last listing to end searched last, as it was named; "" before any.
+    AnsiString LastFolder() const { return BackgroundListing ? BackgroundListing->LastFolder() : AnsiString(); }
     TPlainTextEditor* Editor() const { return FEditor.get(); }
     // What the last sort left behind, empty lines included; the folder command appends it.
     const TSortedStringList& SortedLines() const { return FSortedLines; }
@@ -117,9 +118,6 @@ public:
     std::unique_ptr<TSaveDialog> SaveDialog;
     std::unique_ptr<TFindDialog> FindDialog;
     std::unique_ptr<TReplaceDialog> ReplaceDialog;
-    // The search component that lists for the window: the one its background listing walks
-    // with. Its Directory is the folder listed last.
-    TSearchFile* FolderSearch = nullptr;
     // The listing that runs off the GUI thread, and its stop control (shown while it runs).
     TBackgroundListing* BackgroundListing = nullptr;
     // The pace at which the window repaints while lines flow.

@@ -117,8 +117,8 @@ TEST_F(BackgroundListingTest, TheTextIsTheListingWithoutAWindowByteForByte) {
 }
 
 // Both take their steps from the same arguments and run the one engine on them: they make
-// the same reads of the file system in the same order, and the window's search component is
-// the one that walked.
+// the same reads of the file system in the same order, and the window knows the folder it
+// searched last.
 TEST_F(BackgroundListingTest, TheWindowAndPrintRunTheSameEngineOnTheSameSteps) {
     TMemoryFileSystem Memory(TMemoryFileSystem::TProfile::Posix);
     for (const char* Path : {"/work/a/x", "/work/a/sub/y", "/work/a/sub/deeper/z", "/work/b/w", "/work/note.txt"})
@@ -134,9 +134,7 @@ TEST_F(BackgroundListingTest, TheWindowAndPrintRunTheSameEngineOnTheSameSteps) {
         EXPECT_EQ(F.Editor()->Text(), Text);
         EXPECT_EQ(Windowed.Calls(), Printed.Calls());
         EXPECT_GT(Printed.Calls().size(), 8u);
-        EXPECT_EQ(F.FolderSearch, &F.BackgroundListing->Search());
-        EXPECT_TRUE(F.FolderSearch->ListAsRead());
-        EXPECT_EQ(F.FolderSearch->Directory(), "/work/b/");
+        EXPECT_EQ(F.LastFolder(), "/work/b/");
         delete Form.data();
     }
 }
@@ -245,7 +243,7 @@ TEST_F(HeldListingTest, WhileListingTheStatusSaysSoAndNothingChangesTheText) {
     EXPECT_EQ(F.Editor()->Text(), "/one/a\n/one/b\n/one/c\n/two/d\n/two/e\n");
     ExpectListingControls(F, false);
     EXPECT_EQ(F.StatusBar->PanelText(0), "");
-    EXPECT_EQ(F.FolderSearch->Directory(), "/two");
+    EXPECT_EQ(F.LastFolder(), "/two");
 }
 
 // While lines flow, the window repaints at a steady pace: a run that comes soon after the
