@@ -1,6 +1,6 @@
 #include "Graphics.h"
 
-#include "FormText.h"
+#include "Filer.h"
 #include "base/Services.h"
 #include "text/TextLines.h"
 
@@ -75,14 +75,6 @@ TRect OnBitmap(const TBitmap& B, int X, int Y, int Width, int Height) {
 }
 
 } // namespace
-
-TRect IntersectRect(const TRect& A, const TRect& B) {
-    TRect r{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
-            std::min(A.Bottom, B.Bottom)};
-    if (r.Right < r.Left) r.Right = r.Left;
-    if (r.Bottom < r.Top) r.Bottom = r.Top;
-    return r;
-}
 
 // ---- TFont
 

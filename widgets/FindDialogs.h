@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/Classes.h"
-#include "controls/Graphics.h"
+#include "base/Geometry.h"
 #include "base/Set.h"
 
 #include <string_view>
