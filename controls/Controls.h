@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/Classes.h"
-#include "Graphics.h"
+#include "graphics/Graphics.h"
 #include "base/Set.h"
 
 #include <cstdint>

@@ -18,8 +18,8 @@
 #pragma once
 
 #include "base/Classes.h"
-#include "Filer.h"
-#include "Graphics.h"
+#include "graphics/Filer.h"
+#include "graphics/Graphics.h"
 
 #include <functional>
 #include <optional>

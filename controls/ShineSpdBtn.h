@@ -5,7 +5,7 @@
 
 #include "controls/SpeedButton.h"
 #include "controls/Controls.h"
-#include "controls/Graphics.h"
+#include "graphics/Graphics.h"
 
 #include <cstdint>
 #include <memory>

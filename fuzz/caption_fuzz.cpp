@@ -1,6 +1,6 @@
 // Caption text through the canvas: "&" prefixes and line splitting, measured and drawn.
 #include "FuzzCheck.h"
-#include "controls/Graphics.h"
+#include "graphics/Graphics.h"
 #include "base/Services.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

@@ -1,7 +1,7 @@
 // Bitmaps as rows of characters, so that a test states a picture and compares it whole.
 #pragma once
 
-#include "controls/Graphics.h"
+#include "graphics/Graphics.h"
 
 #include <cstdint>
 #include <map>

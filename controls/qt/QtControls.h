@@ -3,7 +3,7 @@
 #pragma once
 
 #include "controls/Controls.h"
-#include "controls/Graphics.h"
+#include "graphics/Graphics.h"
 
 #include <QObject>
 #include <QPoint>

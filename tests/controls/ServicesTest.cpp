@@ -1,6 +1,6 @@
 #include "controls/Controls.h"
 #include "base/DialogService.h"
-#include "controls/Graphics.h"
+#include "graphics/Graphics.h"
 #include "testing/ScriptedDialogService.h"
 #include "base/Services.h"
 

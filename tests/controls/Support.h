@@ -4,7 +4,7 @@
 
 #include "controls/ShineSpdBtn.h"
 #include "controls/Controls.h"
-#include "controls/Graphics.h"
+#include "graphics/Graphics.h"
 #include "base/Services.h"
 #include "testing/Pictures.h"
 

@@ -1,4 +1,4 @@
-#include "controls/Graphics.h"
+#include "graphics/Graphics.h"
 #include "controls/qt/QtControls.h"
 
 #include <gtest/gtest.h>

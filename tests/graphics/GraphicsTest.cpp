@@ -1,4 +1,4 @@
-#include "controls/Graphics.h"
+#include "graphics/Graphics.h"
 #include "base/Services.h"
 #include "testing/Pictures.h"
 
