@@ -15,7 +15,7 @@ gen=()
 command -v ninja >/dev/null && gen=(-G Ninja)
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$dir" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTORVANE_FUZZ=ON -DTORVANE_WITH_QT=OFF >/dev/null
+    -DTORVANE_FUZZ=ON -DTORVANE_WINDOW=OFF >/dev/null
 else
   cmake "$dir" >/dev/null # a target added to fuzz/CMakeLists.txt since then joins the list
 fi

@@ -204,6 +204,9 @@ TEST_F(ProgramTest, OnlyTheWindowLoadsTheToolkit) {
         EXPECT_NE(Outcome.Err.find("libstdc++.so"), std::string::npos) << Args[0];
         EXPECT_EQ(Outcome.Err.find("libQt6"), std::string::npos) << Args[0];
     }
+#ifndef TORVANE_WINDOW_BUILT
+    GTEST_SKIP() << "built without the window";
+#endif
     Env.push_back("QT_QPA_PLATFORM=offscreen");
     Env.push_back("XDG_RUNTIME_DIR=" + Root.Path());
     ASSERT_EQ(::chmod(Root.Path().c_str(), 0700), 0);
