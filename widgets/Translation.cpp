@@ -84,9 +84,8 @@ QStringList AvailableTranslations() {
 }
 
 QString InstallTranslations(const QStringList& UiLanguages) {
+    RemoveTranslations();
     TInstalled& Now = Installed();
-    Now.Window.reset();
-    Now.Qt.reset();
     const QString Chosen = ChooseTranslation(UiLanguages, AvailableTranslations());
     if (!Chosen.isEmpty()) Now.Window = Load(QStringLiteral("torvane_") + Chosen, TranslationFolder);
     // Qt's own dialogs speak the window's language; their source texts are English.
@@ -94,6 +93,11 @@ QString InstallTranslations(const QStringList& UiLanguages) {
     if (QtLanguage != QLatin1String("en"))
         Now.Qt = Load(QStringLiteral("qtbase_") + QtLanguage, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     return Now.Window ? Chosen : QString();
+}
+
+void RemoveTranslations() {
+    Installed().Window.reset();
+    Installed().Qt.reset();
 }
 
 bool SpeaksSourceLanguage() { return !Installed().Window; }

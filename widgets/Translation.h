@@ -40,6 +40,9 @@ QStringList AvailableTranslations();
 // source texts.
 QString InstallTranslations(const QStringList& UiLanguages);
 
+// Back to the source texts, Qt's own dialogs in their English.
+void RemoveTranslations();
+
 // True while the window speaks its Japanese source texts (no translation installed).
 bool SpeaksSourceLanguage();
 
