@@ -10,7 +10,8 @@ install(TARGETS torvane RUNTIME DESTINATION ${TORVANE_PKGDIR})
 # A module that is loaded, not run, carries no execute bits.
 install(TARGETS torvane_window_module LIBRARY DESTINATION ${TORVANE_PKGDIR}/window
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-install(FILES ${CMAKE_SOURCE_DIR}/resources/Readme.txt DESTINATION ${TORVANE_PKGDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/resources/Readme.txt ${CMAKE_SOURCE_DIR}/resources/Readme.en.txt
+        DESTINATION ${TORVANE_PKGDIR})
 install(CODE [[
   set(bindir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin")
   file(MAKE_DIRECTORY "${bindir}")
@@ -69,7 +70,7 @@ set(CPACK_PACKAGE_CONTACT "Torvane developers <torvane@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "List the full path of every file and folder below a folder")
 # Each line of the long description stays within 80 columns once dpkg indents it.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Torvane fills an editable plain-text window with the full path of every\nfile and subfolder below a folder, found recursively, and lets you sort,\ncopy, search, replace and save the list. Japanese user interface.\n.\nWithout a window (--print) it writes the same list to standard output, for\nterminals and scripts.")
+    "Torvane fills an editable plain-text window with the full path of every\nfile and subfolder below a folder, found recursively, and lets you sort,\ncopy, search, replace and save the list. English and Japanese interface.\n.\nWithout a window (--print) it writes the same list to standard output, for\nterminals and scripts.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY torvane)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential dpkg-dev file cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev
-  qt6-base-dev libqscintilla2-qt6-dev qt6-svg-dev qt6-translations-l10n libxcb1-dev
+  qt6-base-dev libqscintilla2-qt6-dev qt6-svg-dev qt6-translations-l10n qt6-l10n-tools libxcb1-dev
   libicu-dev fonts-ipafont-gothic
   hyperfine time xvfb xauth xclip xdotool desktop-file-utils appstream locales
   lintian groff-base zsh

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "QtText.h"
+#include "Translation.h"
 #include "base/DialogService.h"
 
 #include <QFont>
@@ -45,7 +46,7 @@ void TApplication::HandleException() noexcept {
     } catch (const Exception& E) {
         ShowException(E.Message());
     } catch (const std::bad_alloc&) {
-        ShowException("メモリが不足しています");
+        ShowException(TrBytes("Application", "メモリが不足しています"));
     } catch (const std::exception& E) {
         ShowException(E.what());
     } catch (...) {

@@ -1,6 +1,7 @@
 #include "FilterDialog.h"
 
 #include "QtText.h"
+#include "Translation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,40 +22,40 @@ QString Q(const char* Utf8) { return QString::fromUtf8(Utf8); }
 // Laid out as the find dialogs are: labelled rows on the left, the buttons in a column on
 // the right, OK the default.
 TFilterDialog::TFilterDialog(const TFilterDialogRequest& Request, QWidget* Parent) : QDialog(Parent) {
-    setWindowTitle(Q("絞り込み"));
+    setWindowTitle(Tr("FilterDialog", "絞り込み"));
     setSizeGripEnabled(false);
     auto* Grid = new QGridLayout(this);
     Grid->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto* KindLabel = new QLabel(Q("種類(&K):"), this);
+    auto* KindLabel = new QLabel(Tr("FilterDialog", "種類(&K):"), this);
     KindBox = new QComboBox(this);
-    KindBox->addItems({Q("すべて"), Q("ファイルのみ"), Q("フォルダーのみ")});
+    KindBox->addItems({Tr("FilterDialog", "すべて"), Tr("FilterDialog", "ファイルのみ"), Tr("FilterDialog", "フォルダーのみ")});
     KindBox->setCurrentIndex(static_cast<int>(Request.Kind));
     KindLabel->setBuddy(KindBox);
     Grid->addWidget(KindLabel, 0, 0);
     Grid->addWidget(KindBox, 0, 1, Qt::AlignLeft);
-    NamesEdit = AddTextRow("名前(&N):", 1, Request.Names);
+    NamesEdit = AddTextRow(Tr("FilterDialog", "名前(&N):"), 1, Request.Names);
     NamesEdit->setPlaceholderText(QStringLiteral("*.jpg;*.png"));
-    ExcludesEdit = AddTextRow("除外(&X):", 2, Request.Excludes);
+    ExcludesEdit = AddTextRow(Tr("FilterDialog", "除外(&X):"), 2, Request.Excludes);
     ExcludesEdit->setPlaceholderText(QStringLiteral(".git;node_modules"));
     // The depth is a short number; its note stands beside it.
-    auto* DepthLabel = new QLabel(Q("深さの上限(&D):"), this);
+    auto* DepthLabel = new QLabel(Tr("FilterDialog", "深さの上限(&D):"), this);
     DepthEdit = new QLineEdit(ToQString(Request.MaxDepth), this);
     DepthEdit->setMaximumWidth(60);
     DepthLabel->setBuddy(DepthEdit);
     auto* DepthRow = new QHBoxLayout;
     DepthRow->addWidget(DepthEdit);
-    DepthRow->addWidget(new QLabel(Q("(0 = 無制限)"), this));
+    DepthRow->addWidget(new QLabel(Tr("FilterDialog", "(0 = 無制限)"), this));
     DepthRow->addStretch(1);
     Grid->addWidget(DepthLabel, 3, 0);
     Grid->addLayout(DepthRow, 3, 1);
-    LongBox = new QCheckBox(Q("サイズと更新日時を付ける"), this);
+    LongBox = new QCheckBox(Tr("FilterDialog", "サイズと更新日時を付ける"), this);
     LongBox->setChecked(Request.Long);
     Grid->addWidget(LongBox, 4, 1);
 
     OkButton = new QPushButton(Q("OK"), this);
     OkButton->setDefault(true);
-    CancelButton = new QPushButton(Q("キャンセル"), this);
+    CancelButton = new QPushButton(Tr("FilterDialog", "キャンセル"), this);
     Grid->addWidget(OkButton, 0, 2);
     Grid->addWidget(CancelButton, 1, 2);
     Grid->setRowStretch(5, 1);
@@ -62,9 +63,9 @@ TFilterDialog::TFilterDialog(const TFilterDialogRequest& Request, QWidget* Paren
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QLineEdit* TFilterDialog::AddTextRow(const char* Label, int Row, const AnsiString& Text) {
+QLineEdit* TFilterDialog::AddTextRow(const QString& Label, int Row, const AnsiString& Text) {
     auto* Grid = static_cast<QGridLayout*>(layout());
-    auto* Caption = new QLabel(Q(Label), this);
+    auto* Caption = new QLabel(Label, this);
     auto* Edit = new QLineEdit(ToQString(Text), this);
     Edit->setMinimumWidth(220);
     Caption->setBuddy(Edit);

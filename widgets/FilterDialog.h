@@ -28,7 +28,7 @@ public:
     QPushButton* CancelButton = nullptr;
 
 private:
-    QLineEdit* AddTextRow(const char* Label, int Row, const AnsiString& Text);
+    QLineEdit* AddTextRow(const QString& Label, int Row, const AnsiString& Text);
 };
 
 // Opens the dialog over Owner and waits for it; true, with Request set, on OK.

@@ -1,6 +1,7 @@
 #include "FindDialogs.h"
 
 #include "QtText.h"
+#include "Translation.h"
 #include "fs/CodePage.h"
 
 #include <QDialog>
@@ -95,9 +96,9 @@ QDialog* TFindDialog::Window() {
     return FWindow;
 }
 
-QLineEdit* TFindDialog::AddTextRow(QDialog* Dialog, const char* Label, int Row, AnsiString* Text) {
+QLineEdit* TFindDialog::AddTextRow(QDialog* Dialog, const QString& Label, int Row, AnsiString* Text) {
     auto* grid = static_cast<QGridLayout*>(Dialog->layout());
-    auto* label = new QLabel(QString::fromUtf8(Label), Dialog);
+    auto* label = new QLabel(Label, Dialog);
     auto* edit = new QLineEdit(Dialog);
     edit->setValidator(new TFindTextValidator(edit));
     edit->setMinimumWidth(220);
@@ -113,22 +114,22 @@ QLineEdit* TFindDialog::AddTextRow(QDialog* Dialog, const char* Label, int Row, 
     return edit;
 }
 
-QPushButton* TFindDialog::AddButton(QDialog* Dialog, const char* Caption, int Row) {
+QPushButton* TFindDialog::AddButton(QDialog* Dialog, const QString& Caption, int Row) {
     auto* grid = static_cast<QGridLayout*>(Dialog->layout());
-    auto* button = new QPushButton(QString::fromUtf8(Caption), Dialog);
+    auto* button = new QPushButton(Caption, Dialog);
     button->setAutoDefault(false);
     grid->addWidget(button, Row, 2);
     return button;
 }
 
 void TFindDialog::BuildWindow(QDialog* Dialog) {
-    Dialog->setWindowTitle(QString::fromUtf8("検索"));
+    Dialog->setWindowTitle(Tr("FindDialogs", "検索"));
     auto* grid = new QGridLayout(Dialog);
     grid->setSizeConstraint(QLayout::SetFixedSize);
-    FFindEdit = AddTextRow(Dialog, "検索する文字列(&N):", 0, &FFindText);
-    FFindNextButton = AddButton(Dialog, "次を検索(&F)", 0);
+    FFindEdit = AddTextRow(Dialog, Tr("FindDialogs", "検索する文字列(&N):"), 0, &FFindText);
+    FFindNextButton = AddButton(Dialog, Tr("FindDialogs", "次を検索(&F)"), 0);
     FFindNextButton->setDefault(true);
-    QPushButton* cancel = AddButton(Dialog, "キャンセル", 1);
+    QPushButton* cancel = AddButton(Dialog, Tr("FindDialogs", "キャンセル"), 1);
     grid->setRowStretch(2, 1);
     QObject::connect(FFindNextButton, &QPushButton::clicked, Dialog, [this] { Pressed(TFindOption::frFindNext); });
     QObject::connect(cancel, &QPushButton::clicked, Dialog, &QDialog::reject);
@@ -167,16 +168,16 @@ void TReplaceDialog::DoReplace() {
 }
 
 void TReplaceDialog::BuildWindow(QDialog* Dialog) {
-    Dialog->setWindowTitle(QString::fromUtf8("置換"));
+    Dialog->setWindowTitle(Tr("FindDialogs", "置換"));
     auto* grid = new QGridLayout(Dialog);
     grid->setSizeConstraint(QLayout::SetFixedSize);
-    FFindEdit = AddTextRow(Dialog, "検索する文字列(&N):", 0, &FFindText);
-    FReplaceEdit = AddTextRow(Dialog, "置換後の文字列(&P):", 1, &FReplaceText);
-    FFindNextButton = AddButton(Dialog, "次を検索(&F)", 0);
+    FFindEdit = AddTextRow(Dialog, Tr("FindDialogs", "検索する文字列(&N):"), 0, &FFindText);
+    FReplaceEdit = AddTextRow(Dialog, Tr("FindDialogs", "置換後の文字列(&P):"), 1, &FReplaceText);
+    FFindNextButton = AddButton(Dialog, Tr("FindDialogs", "次を検索(&F)"), 0);
     FFindNextButton->setDefault(true);
-    FReplaceButton = AddButton(Dialog, "置換(&R)", 1);
-    FReplaceAllButton = AddButton(Dialog, "すべて置換(&A)", 2);
-    QPushButton* cancel = AddButton(Dialog, "キャンセル", 3);
+    FReplaceButton = AddButton(Dialog, Tr("FindDialogs", "置換(&R)"), 1);
+    FReplaceAllButton = AddButton(Dialog, Tr("FindDialogs", "すべて置換(&A)"), 2);
+    QPushButton* cancel = AddButton(Dialog, Tr("FindDialogs", "キャンセル"), 3);
     grid->setRowStretch(4, 1);
     QObject::connect(FFindNextButton, &QPushButton::clicked, Dialog, [this] { Pressed(TFindOption::frFindNext); });
     QObject::connect(FReplaceButton, &QPushButton::clicked, Dialog, [this] { Pressed(TFindOption::frReplace); });

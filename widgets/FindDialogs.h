@@ -11,6 +11,7 @@
 class QDialog;
 class QLineEdit;
 class QPushButton;
+class QString;
 class QWidget;
 
 namespace tv {
@@ -65,8 +66,8 @@ protected:
     // Sets Option alone of the three button options and raises the button's event.
     void Pressed(TFindOption Option);
     virtual void RaiseButtonEvent(TFindOption Option);
-    QLineEdit* AddTextRow(QDialog* Dialog, const char* Label, int Row, AnsiString* Text);
-    QPushButton* AddButton(QDialog* Dialog, const char* Caption, int Row);
+    QLineEdit* AddTextRow(QDialog* Dialog, const QString& Label, int Row, AnsiString* Text);
+    QPushButton* AddButton(QDialog* Dialog, const QString& Caption, int Row);
 
     AnsiString FFindText;
     QLineEdit* FFindEdit = nullptr;

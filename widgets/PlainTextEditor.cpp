@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "ScintillaView.h"
+#include "Translation.h"
 #include "QtDialogService.h"
 #include "base/DialogService.h"
 #include "text/TextLines.h"
@@ -112,7 +113,7 @@ void TPlainTextEditor::Append(std::string_view Line) {
     const bool BreakFirst = Length > 0 && !EndsWithBreak();
     const std::int64_t Adding =
         static_cast<std::int64_t>(Line.size() + FLineBreak.size() * (BreakFirst ? 2 : 1));
-    if (Length + Adding > FCapacity) throw Exception(InsertErrorMessage);
+    if (Length + Adding > FCapacity) throw Exception(TrBytes("PlainTextEditor", InsertErrorMessage));
     if (FPending.empty()) {
         FBaseLength = Length;
         FBaseLines = FView->Send(Sci::SCI_GETLINECOUNT);

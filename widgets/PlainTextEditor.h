@@ -7,6 +7,7 @@
 #include "widgets/DeferredCall.h"
 
 #include <QPointer>
+#include <QtGlobal>
 
 #include <cstdint>
 #include <optional>
@@ -24,7 +25,7 @@ class TPlainTextEditor : public TObject {
 public:
     // The most bytes the editor holds (just under 2 GiB); appending beyond it fails.
     static constexpr std::int64_t DefaultCapacity = 0x7FFFFFF0;
-    static constexpr const char* InsertErrorMessage = "RichEdit での行の挿入エラー";
+    static constexpr const char* InsertErrorMessage = QT_TRANSLATE_NOOP("PlainTextEditor", "RichEdit での行の挿入エラー");
 
     explicit TPlainTextEditor(QWidget* Parent);
     ~TPlainTextEditor() override;

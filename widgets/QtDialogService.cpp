@@ -2,6 +2,7 @@
 
 #include "FilterDialog.h"
 #include "QtText.h"
+#include "Translation.h"
 #include "fs/CodePage.h"
 
 #include <QApplication>
@@ -47,12 +48,12 @@ struct TButtonKind {
     QMessageBox::ButtonRole Role;
 };
 
-// The captions the desktop's Japanese message boxes use.
+// The captions the desktop's Japanese message boxes use, translated when shown.
 const TButtonKind ButtonKinds[] = {
-    {mbYes, mrYes, "はい(&Y)", QMessageBox::YesRole},
-    {mbNo, mrNo, "いいえ(&N)", QMessageBox::NoRole},
+    {mbYes, mrYes, QT_TRANSLATE_NOOP("DialogService", "はい(&Y)"), QMessageBox::YesRole},
+    {mbNo, mrNo, QT_TRANSLATE_NOOP("DialogService", "いいえ(&N)"), QMessageBox::NoRole},
     {mbOK, mrOk, "OK", QMessageBox::AcceptRole},
-    {mbCancel, mrCancel, "キャンセル", QMessageBox::RejectRole},
+    {mbCancel, mrCancel, QT_TRANSLATE_NOOP("DialogService", "キャンセル"), QMessageBox::RejectRole},
 };
 
 // A message box that can stand in the middle of the screen rather than over its owner; it
@@ -102,10 +103,12 @@ namespace {
 const QLocale Japanese(QLocale::Japanese, QLocale::Japan);
 
 // Qt names file types in the default locale, also on its own threads, so the default is
-// Japanese for as long as one of its file dialogs is open.
+// Japanese for as long as one of its file dialogs is open, when the window speaks Japanese.
 class TJapaneseDefaultLocale {
 public:
-    TJapaneseDefaultLocale() { QLocale::setDefault(Japanese); }
+    TJapaneseDefaultLocale() {
+        if (SpeaksSourceLanguage()) QLocale::setDefault(Japanese);
+    }
     ~TJapaneseDefaultLocale() { QLocale::setDefault(FSaved); }
     TJapaneseDefaultLocale(const TJapaneseDefaultLocale&) = delete;
     TJapaneseDefaultLocale& operator=(const TJapaneseDefaultLocale&) = delete;
@@ -143,8 +146,11 @@ public:
 void FitQtFileDialog(QFileDialog& Dialog) {
     Dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     if (!Dialog.findChild<QFileSystemModel*>()) return;
-    Dialog.setLocale(Japanese);
-    Dialog.setProxyModel(new TJapaneseFileColumns(&Dialog));
+    // In a translation Qt's own columns follow the user's locale.
+    if (SpeaksSourceLanguage()) {
+        Dialog.setLocale(Japanese);
+        Dialog.setProxyModel(new TJapaneseFileColumns(&Dialog));
+    }
     if (auto* Details = Dialog.findChild<QTreeView*>()) {
         QHeaderView* Header = Details->header();
         Header->setStretchLastSection(false);
@@ -206,7 +212,7 @@ TModalResult TQtDialogService::MessageBox(const TMessageRequest& Request) {
     std::vector<std::pair<QAbstractButton*, TModalResult>> Buttons;
     for (const TButtonKind& Kind : ButtonKinds) {
         if (!(Request.Buttons & Kind.Button)) continue;
-        QPushButton* Button = Box.addButton(QString::fromUtf8(Kind.Caption), Kind.Role);
+        QPushButton* Button = Box.addButton(Tr("DialogService", Kind.Caption), Kind.Role);
         Buttons.emplace_back(Button, Kind.Result);
         if (Kind.Result == Request.DefaultResult) Box.setDefaultButton(Button);
         if (Kind.Result == Escape) Box.setEscapeButton(Button);

@@ -2,6 +2,7 @@
 
 #include "search/SearchFile.h"
 #include "widgets/Application.h"
+#include "widgets/Translation.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -166,7 +167,7 @@ bool TBackgroundListing::Start(std::vector<TListingStep> Steps, TListingOptions 
     try {
         Worker = StartThread([Walk] { Walk->Main(); });
     } catch (const std::system_error& E) {
-        throw Exception("一覧を作成するスレッドを開始できません: " + AnsiString(E.what()));
+        throw Exception(FormatText(TrBytes("MainWindow", "一覧を作成するスレッドを開始できません: %1"), {E.what()}));
     }
     FWalk = std::move(Walk);
     FWorker = std::move(Worker);

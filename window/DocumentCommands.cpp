@@ -4,6 +4,7 @@
 #include "base/DialogService.h"
 #include "text/TextFile.h"
 #include "widgets/Application.h"
+#include "widgets/Translation.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -17,8 +18,8 @@ namespace {
 TModalResult AskToSaveChanges(const AnsiString& DocumentName) {
     DialogService().Beep();
     TMessageRequest Request;
-    Request.Caption = "確認";
-    Request.Text = "ファイル " + DocumentName + " の内容が変更されています。\n\n変更を保存しますか？";
+    Request.Caption = TrBytes("MainWindow", "確認");
+    Request.Text = FormatText(TrBytes("MainWindow", "ファイル %1 の内容が変更されています。\n\n変更を保存しますか？"), {DocumentName});
     Request.Type = TMsgDlgType::mtConfirmation;
     Request.Buttons = mbYes | mbNo | mbCancel;
     Request.DefaultResult = mrYes;
@@ -28,8 +29,8 @@ TModalResult AskToSaveChanges(const AnsiString& DocumentName) {
 
 bool AskToOverwrite(const AnsiString& Path) {
     TMessageRequest Request;
-    Request.Caption = "確認";
-    Request.Text = Path + " は既に存在します。\n上書きしますか？";
+    Request.Caption = TrBytes("MainWindow", "確認");
+    Request.Text = FormatText(TrBytes("MainWindow", "%1 は既に存在します。\n上書きしますか？"), {Path});
     Request.Type = TMsgDlgType::mtConfirmation;
     Request.Buttons = mbYes | mbNo;
     Request.DefaultResult = mrYes;
@@ -39,7 +40,9 @@ bool AskToOverwrite(const AnsiString& Path) {
 
 } // namespace
 
-const char* const TMainWindow::DefaultDocumentName = "新規テキスト文書.txt";
+const char* const TMainWindow::DefaultDocumentName = QT_TRANSLATE_NOOP("MainWindow", "新規テキスト文書.txt");
+
+AnsiString UntitledDocumentName() { return TrBytes("MainWindow", TMainWindow::DefaultDocumentName); }
 
 // Yes runs Save As; when that wrote nothing (its dialog cancelled, the overwrite declined)
 // the caller stops as after Cancel, so that text the user chose to save is never dropped.
@@ -53,13 +56,18 @@ bool TMainWindow::ChangesMayBeDropped() {
 }
 
 void TMainWindow::WriteDocument(const AnsiString& Path) {
-    SaveFileBytes(Path, FEditor->Text());
+    try {
+        SaveFileBytes(Path, FEditor->Text());
+    } catch (const EFCreateError&) {
+        // The file layer says it in the source texts; the window says it in its own language.
+        throw EFCreateError(FormatText(TrBytes("MainWindow", "ファイル %1 を作成できません"), {Path}));
+    }
     FEditor->SetModified(false);
 }
 
 void TMainWindow::NewDocument() {
     if (!ChangesMayBeDropped()) return;
-    FDocumentName = DefaultDocumentName;
+    FDocumentName = UntitledDocumentName();
     FEditor->Clear();
     FEditor->SetLineBreak(LineBreakText(TLineBreak::LF));
     FEditor->SetModified(false);
@@ -71,14 +79,19 @@ void TMainWindow::OpenDocument() {
     if (!OpenDialog->Execute()) return;
     // The document name is the chosen file's already, even when it can't be read.
     FDocumentName = OpenDialog->FileName();
-    AnsiString Data = LoadFileBytes(FDocumentName);
+    AnsiString Data;
+    try {
+        Data = LoadFileBytes(FDocumentName);
+    } catch (const EFOpenError&) {
+        throw EFOpenError(FormatText(TrBytes("MainWindow", "ファイル %1 は開けません"), {FDocumentName}));
+    }
     FEditor->SetText(Data);
     FEditor->SetLineBreak(LineBreakText(DetectLineBreak(Data)));
     FEditor->SetModified(false);
 }
 
 bool TMainWindow::Save() {
-    if (FDocumentName == DefaultDocumentName) return SaveAs();
+    if (FDocumentName == UntitledDocumentName()) return SaveAs();
     WriteDocument(FDocumentName);
     return true;
 }

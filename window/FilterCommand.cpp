@@ -4,6 +4,7 @@
 #include "listing/ListingRules.h"
 #include "base/DialogService.h"
 #include "widgets/FilterDialogRequest.h"
+#include "widgets/Translation.h"
 
 namespace tv {
 
@@ -26,16 +27,16 @@ TFilterDialogRequest RequestOf(const TListingOptions& Options) {
 }
 
 // The patterns of one field, or why they are refused.
-bool TakePatterns(const AnsiString& Text, const char* Field, std::vector<AnsiString>& Patterns, AnsiString& Problem) {
+bool TakePatterns(const AnsiString& Text, const AnsiString& Field, std::vector<AnsiString>& Patterns, AnsiString& Problem) {
     Patterns = SplitPatterns(Text);
     for (const AnsiString& Pattern : Patterns) {
         switch (CheckPattern(Pattern)) {
         case TPatternFault::None: break;
         case TPatternFault::Empty:
-            Problem = AnsiString(Field) + "に空のパターンがあります。パターンは「;」で区切って入力してください。";
+            Problem = FormatText(TrBytes("MainWindow", "%1に空のパターンがあります。パターンは「;」で区切って入力してください。"), {Field});
             return false;
         case TPatternFault::UnmatchedBracket:
-            Problem = AnsiString(Field) + "のパターン「" + Pattern + "」には「[」に対応する「]」がありません。";
+            Problem = FormatText(TrBytes("MainWindow", "%1のパターン「%2」には「[」に対応する「]」がありません。"), {Field, Pattern});
             return false;
         }
     }
@@ -46,11 +47,11 @@ bool TakePatterns(const AnsiString& Text, const char* Field, std::vector<AnsiStr
 // a field can't be taken.
 bool TakeRequest(const TFilterDialogRequest& Request, TListingOptions& Options, AnsiString& Problem) {
     std::vector<AnsiString> Names, Excludes;
-    if (!TakePatterns(Request.Names, "名前", Names, Problem)) return false;
-    if (!TakePatterns(Request.Excludes, "除外", Excludes, Problem)) return false;
+    if (!TakePatterns(Request.Names, TrBytes("MainWindow", "名前", "the filter's field"), Names, Problem)) return false;
+    if (!TakePatterns(Request.Excludes, TrBytes("MainWindow", "除外", "the filter's field"), Excludes, Problem)) return false;
     const std::optional<int> Depth = ParseDepth(Request.MaxDepth);
     if (!Depth) {
-        Problem = "深さの上限には 0 から 2147483647 までの整数を入力してください (0 = 無制限)。";
+        Problem = TrBytes("MainWindow", "深さの上限には 0 から 2147483647 までの整数を入力してください (0 = 無制限)。");
         return false;
     }
     switch (Request.Kind) {
@@ -67,7 +68,7 @@ bool TakeRequest(const TFilterDialogRequest& Request, TListingOptions& Options, 
 
 void ShowProblem(const AnsiString& Problem) {
     TMessageRequest Message;
-    Message.Caption = "絞り込み";
+    Message.Caption = TrBytes("MainWindow", "絞り込み");
     Message.Text = Problem;
     Message.Type = TMsgDlgType::mtWarning;
     DialogService().MessageBox(Message);
@@ -94,13 +95,14 @@ void TMainWindow::EditFilter() {
 AnsiString TMainWindow::ListingSummary() const {
     std::vector<AnsiString> Parts;
     const TEntryFilter& Filter = FListing.Filter;
-    if (Filter.NamePattern) Parts.push_back("絞り込み: " + JoinPatterns(Filter.Names()));
-    if (Filter.Type == TEntryFilter::TType::File) Parts.push_back("種類: ファイルのみ");
-    if (Filter.Type == TEntryFilter::TType::Folder) Parts.push_back("種類: フォルダーのみ");
-    if (!FListing.Excludes.empty()) Parts.push_back("除外: " + JoinPatterns(FListing.Excludes));
-    if (FListing.MaxDepth > 0) Parts.push_back("深さの上限: " + std::to_string(FListing.MaxDepth));
+    if (Filter.NamePattern) Parts.push_back(FormatText(TrBytes("MainWindow", "絞り込み: %1"), {JoinPatterns(Filter.Names())}));
+    if (Filter.Type == TEntryFilter::TType::File) Parts.push_back(TrBytes("MainWindow", "種類: ファイルのみ"));
+    if (Filter.Type == TEntryFilter::TType::Folder) Parts.push_back(TrBytes("MainWindow", "種類: フォルダーのみ"));
+    if (!FListing.Excludes.empty()) Parts.push_back(FormatText(TrBytes("MainWindow", "除外: %1"), {JoinPatterns(FListing.Excludes)}));
+    if (FListing.MaxDepth > 0) Parts.push_back(FormatText(TrBytes("MainWindow", "深さの上限: %1"), {std::to_string(FListing.MaxDepth)}));
     if (const int Unreadable = BackgroundListing->UnreadableFolders())
-        Parts.push_back("読めないフォルダー: " + std::to_string(Unreadable) + " — " + BackgroundListing->FirstUnreadableFolder());
+        Parts.push_back(FormatText(TrBytes("MainWindow", "読めないフォルダー: %1 — %2"),
+                                    {std::to_string(Unreadable), BackgroundListing->FirstUnreadableFolder()}));
     AnsiString Text;
     for (const AnsiString& Part : Parts) Text += (Text.empty() ? "" : " — ") + Part;
     return Text;

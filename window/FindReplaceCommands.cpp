@@ -4,6 +4,7 @@
 #include "base/DialogService.h"
 #include "text/TextSearch.h"
 #include "widgets/Application.h"
+#include "widgets/Translation.h"
 
 #include <QMenuBar>
 
@@ -48,7 +49,7 @@ void TMainWindow::Replace() {
 
 void TMainWindow::TextNotFound(const AnsiString& Text) {
     DialogService().Beep();
-    Application().ShowMessage("｢" + Text + "｣ が見つかりません。");
+    Application().ShowMessage(FormatText(TrBytes("MainWindow", "｢%1｣ が見つかりません。"), {Text}));
 }
 
 // Forward from the selection's end, or from the start when nothing is selected; no wrap.

@@ -3,14 +3,17 @@
 
 #include "base/DialogService.h"
 #include "fs/CodePage.h"
+#include "widgets/Translation.h"
 
 #include <cstdlib>
 
 namespace tv {
 
 AnsiString UsersGuidePath(const AnsiString& Folder) {
-    if (Folder.empty()) return "Readme.txt";
-    return IncludeTrailingDelimiter(SystemCodePage(), Folder, '/') + "Readme.txt";
+    // Each language's guide has a name of its own beside the program file.
+    const AnsiString Guide = TrBytes("MainWindow", "Readme.txt", "the file name of the user's guide in this language");
+    if (Folder.empty()) return Guide;
+    return IncludeTrailingDelimiter(SystemCodePage(), Folder, '/') + Guide;
 }
 
 void TMainWindow::OpenUsersGuide() {

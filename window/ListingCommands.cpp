@@ -6,12 +6,16 @@
 #include "widgets/Application.h"
 #include "widgets/QtText.h"
 #include "widgets/ScintillaView.h"
+#include "widgets/Translation.h"
 
 #include <QAction>
 #include <QFontMetrics>
 #include <QTimer>
 #include <QToolButton>
 #include <QPushButton>
+
+#include <algorithm>
+#include <climits>
 
 namespace tv {
 
@@ -34,7 +38,7 @@ void TMainWindow::FitStatusPanels() { StatusBar->SetPanelWidth(0, StatusBar->wid
 
 void TMainWindow::ListFolder() {
     if (Listing()) return;
-    const AnsiString Folder = DialogService().BrowseForFolder("フルパスの取得(サブフォルダ含む)");
+    const AnsiString Folder = DialogService().BrowseForFolder(TrBytes("MainWindow", "フルパスの取得(サブフォルダ含む)"));
     if (Folder.empty()) return;
     StartListing({{TListingStep::TKind::Folder, Folder}}, [this] {
         // What the last sort left in the hidden list follows the new entries.
@@ -169,7 +173,10 @@ void TMainWindow::SetListingCommandsEnabled(bool Enabled) {
 // Panel 0 says how far the listing has come: after each run of lines handed over, and ten
 // times a second for the folder being read.
 void TMainWindow::ShowListingProgress() {
-    const AnsiString Head = "一覧を作成中: " + std::to_string(BackgroundListing->LinesListed()) + " 件";
+    const std::int64_t Lines = BackgroundListing->LinesListed();
+    // The count chooses the plural form; a count past int's range takes the last.
+    const int Form = static_cast<int>(std::min<std::int64_t>(Lines, INT_MAX));
+    const AnsiString Head = FormatText(TrBytes("MainWindow", "一覧を作成中: %1 件", nullptr, Form), {std::to_string(Lines)});
     const AnsiString Folder = BackgroundListing->Folder();
     if (Folder.empty()) {
         StatusBar->SetPanelText(0, Head);

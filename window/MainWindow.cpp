@@ -5,6 +5,7 @@
 #include "widgets/Application.h"
 #include "widgets/QtText.h"
 #include "widgets/ScintillaView.h"
+#include "widgets/Translation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,6 +40,7 @@ constexpr int DesignWidth = 392;
 TMainWindow::TMainWindow(TCommandLine Start, IFileSystem& Fs)
     : QMainWindow(nullptr), FStart(std::move(Start)), FFileSystem(Fs) {
     setWindowTitle(Q("Torvane"));
+    FDocumentName = UntitledDocumentName();
     QFont Font(Q("ＭＳ Ｐゴシック"));
     Font.setPixelSize(12);
     setFont(Font);
@@ -47,12 +49,12 @@ TMainWindow::TMainWindow(TCommandLine Start, IFileSystem& Fs)
     setAcceptDrops(true);
 
     OpenDialog = std::make_unique<TOpenDialog>(nullptr);
-    OpenDialog->SetTitle("開く");
-    OpenDialog->SetFilter("テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*");
+    OpenDialog->SetTitle(TrBytes("MainWindow", "開く"));
+    OpenDialog->SetFilter(TrBytes("MainWindow", "テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*"));
     OpenDialog->SetDefaultExt("txt");
     SaveDialog = std::make_unique<TSaveDialog>(nullptr);
-    SaveDialog->SetTitle("保存");
-    SaveDialog->SetFilter("テキストファイル (*.txt)|*.txt");
+    SaveDialog->SetTitle(TrBytes("MainWindow", "保存"));
+    SaveDialog->SetFilter(TrBytes("MainWindow", "テキストファイル (*.txt)|*.txt"));
     SaveDialog->SetDefaultExt("txt");
 
     // The start paths are walked while the window's parts are made; the lines go to the
@@ -91,11 +93,11 @@ TMainWindow::~TMainWindow() {
 }
 
 template <class TResult>
-QAction* TMainWindow::MakeItem(const char* Caption, const char* Hint, const QKeySequence& Shortcut,
+QAction* TMainWindow::MakeItem(const QString& Caption, const QString& Hint, const QKeySequence& Shortcut,
                                TResult (TMainWindow::*Command)()) {
-    auto* Item = new QAction(Q(Caption), this);
-    Item->setStatusTip(Q(Hint));
-    Item->setToolTip(Q(Hint));
+    auto* Item = new QAction(Caption, this);
+    Item->setStatusTip(Hint);
+    Item->setToolTip(Hint);
     if (!Shortcut.isEmpty()) Item->setShortcut(Shortcut);
     Item->setShortcutContext(Qt::WindowShortcut);
     connect(Item, &QAction::triggered, this, [this, Command] {
@@ -106,25 +108,25 @@ QAction* TMainWindow::MakeItem(const char* Caption, const char* Hint, const QKey
 }
 
 void TMainWindow::CreateActions() {
-    NewAction = MakeItem("新規(&N)", "新規", QKeySequence(Qt::CTRL | Qt::Key_N), &TMainWindow::NewDocument);
-    OpenAction = MakeItem("開く(&O)...", "開く", QKeySequence(Qt::CTRL | Qt::Key_O), &TMainWindow::OpenDocument);
-    SaveAction = MakeItem("保存(&S)", "保存", QKeySequence(Qt::CTRL | Qt::Key_S), &TMainWindow::Save);
-    SaveAsAction = MakeItem("別名で保存(&A)...", "別名で保存", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S),
+    NewAction = MakeItem(Tr("MainWindow", "新規(&N)"), Tr("MainWindow", "新規"), QKeySequence(Qt::CTRL | Qt::Key_N), &TMainWindow::NewDocument);
+    OpenAction = MakeItem(Tr("MainWindow", "開く(&O)..."), Tr("MainWindow", "開く"), QKeySequence(Qt::CTRL | Qt::Key_O), &TMainWindow::OpenDocument);
+    SaveAction = MakeItem(Tr("MainWindow", "保存(&S)"), Tr("MainWindow", "保存"), QKeySequence(Qt::CTRL | Qt::Key_S), &TMainWindow::Save);
+    SaveAsAction = MakeItem(Tr("MainWindow", "別名で保存(&A)..."), Tr("MainWindow", "別名で保存"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S),
                   &TMainWindow::SaveAs);
-    ExitAction = MakeItem("終了(&X)", "終了", QKeySequence(Qt::CTRL | Qt::Key_Q), &TMainWindow::Exit);
-    UndoAction = MakeItem("元に戻す(&U)", "元に戻す", QKeySequence(Qt::CTRL | Qt::Key_Z), &TMainWindow::Undo);
+    ExitAction = MakeItem(Tr("MainWindow", "終了(&X)"), Tr("MainWindow", "終了"), QKeySequence(Qt::CTRL | Qt::Key_Q), &TMainWindow::Exit);
+    UndoAction = MakeItem(Tr("MainWindow", "元に戻す(&U)"), Tr("MainWindow", "元に戻す"), QKeySequence(Qt::CTRL | Qt::Key_Z), &TMainWindow::Undo);
 
     // The standard edit actions: the tool buttons show them; the menu items keep their own
     // caption and hint and take the action's shortcut and enabled state.
-    CutAction = MakeItem("切り取り", "切り取り", QKeySequence(), &TMainWindow::Cut);
+    CutAction = MakeItem(Tr("MainWindow", "切り取り"), Tr("MainWindow", "切り取り"), QKeySequence(), &TMainWindow::Cut);
     CutAction->setIcon(Picture(TPicture::Cut));
-    CopyAction = MakeItem("コピー", "コピー", QKeySequence(), &TMainWindow::Copy);
+    CopyAction = MakeItem(Tr("MainWindow", "コピー"), Tr("MainWindow", "コピー"), QKeySequence(), &TMainWindow::Copy);
     CopyAction->setIcon(Picture(TPicture::Copy));
-    PasteAction = MakeItem("貼り付け", "貼り付け", QKeySequence(), &TMainWindow::Paste);
+    PasteAction = MakeItem(Tr("MainWindow", "貼り付け"), Tr("MainWindow", "貼り付け"), QKeySequence(), &TMainWindow::Paste);
     PasteAction->setIcon(Picture(TPicture::Paste));
-    CutItem = MakeItem("切り取り(&T)", "切り取り", QKeySequence(Qt::CTRL | Qt::Key_X), &TMainWindow::Cut);
-    CopyItem = MakeItem("コピー(&C)", "コピー", QKeySequence(Qt::CTRL | Qt::Key_C), &TMainWindow::Copy);
-    PasteItem = MakeItem("貼り付け(&P)", "貼り付け", QKeySequence(Qt::CTRL | Qt::Key_V),
+    CutItem = MakeItem(Tr("MainWindow", "切り取り(&T)"), Tr("MainWindow", "切り取り"), QKeySequence(Qt::CTRL | Qt::Key_X), &TMainWindow::Cut);
+    CopyItem = MakeItem(Tr("MainWindow", "コピー(&C)"), Tr("MainWindow", "コピー"), QKeySequence(Qt::CTRL | Qt::Key_C), &TMainWindow::Copy);
+    PasteItem = MakeItem(Tr("MainWindow", "貼り付け(&P)"), Tr("MainWindow", "貼り付け"), QKeySequence(Qt::CTRL | Qt::Key_V),
                       &TMainWindow::Paste);
     for (auto [Action, Item] : {std::pair{CutAction, CutItem}, {CopyAction, CopyItem}, {PasteAction, PasteItem}}) {
         QAction* MenuItem = Item;
@@ -132,28 +134,28 @@ void TMainWindow::CreateActions() {
         connect(Source, &QAction::enabledChanged, MenuItem, [MenuItem](bool On) { MenuItem->setEnabled(On); });
     }
 
-    DeleteAction = MakeItem("削除(&L)", "削除", QKeySequence(Qt::Key_Delete), &TMainWindow::DeleteSelection);
-    FindAction = MakeItem("検索(&F)...", "検索", QKeySequence(Qt::CTRL | Qt::Key_F), &TMainWindow::Find);
-    FindNextAction = MakeItem("次を検索(&N)", "次を検索", QKeySequence(Qt::Key_F3), &TMainWindow::FindNext);
-    ReplaceAction = MakeItem("置換(&R)...", "置換", QKeySequence(Qt::CTRL | Qt::Key_H), &TMainWindow::Replace);
-    SelectAllAction = MakeItem("すべて選択(&A)", "すべて選択", QKeySequence(Qt::CTRL | Qt::Key_A),
+    DeleteAction = MakeItem(Tr("MainWindow", "削除(&L)"), Tr("MainWindow", "削除"), QKeySequence(Qt::Key_Delete), &TMainWindow::DeleteSelection);
+    FindAction = MakeItem(Tr("MainWindow", "検索(&F)..."), Tr("MainWindow", "検索"), QKeySequence(Qt::CTRL | Qt::Key_F), &TMainWindow::Find);
+    FindNextAction = MakeItem(Tr("MainWindow", "次を検索(&N)"), Tr("MainWindow", "次を検索"), QKeySequence(Qt::Key_F3), &TMainWindow::FindNext);
+    ReplaceAction = MakeItem(Tr("MainWindow", "置換(&R)..."), Tr("MainWindow", "置換"), QKeySequence(Qt::CTRL | Qt::Key_H), &TMainWindow::Replace);
+    SelectAllAction = MakeItem(Tr("MainWindow", "すべて選択(&A)"), Tr("MainWindow", "すべて選択"), QKeySequence(Qt::CTRL | Qt::Key_A),
                           &TMainWindow::SelectAll);
-    ListFolderAction = MakeItem("フルパスの取得(&G)...", "フルパスの取得(サブフォルダ含む)", QKeySequence(), &TMainWindow::ListFolder);
-    AbsolutePathsAction = MakeItem("絶対パスの取得(&A)", "絶対パスの取得", QKeySequence(), &TMainWindow::UseAbsolutePaths);
+    ListFolderAction = MakeItem(Tr("MainWindow", "フルパスの取得(&G)..."), Tr("MainWindow", "フルパスの取得(サブフォルダ含む)"), QKeySequence(), &TMainWindow::ListFolder);
+    AbsolutePathsAction = MakeItem(Tr("MainWindow", "絶対パスの取得(&A)"), Tr("MainWindow", "絶対パスの取得"), QKeySequence(), &TMainWindow::UseAbsolutePaths);
     AbsolutePathsAction->setCheckable(true);
-    RelativePathsAction = MakeItem("相対パスの取得(&R)", "相対パスの取得", QKeySequence(), &TMainWindow::UseRelativePaths);
+    RelativePathsAction = MakeItem(Tr("MainWindow", "相対パスの取得(&R)"), Tr("MainWindow", "相対パスの取得"), QKeySequence(), &TMainWindow::UseRelativePaths);
     RelativePathsAction->setCheckable(true);
     ShowPathMode();
-    SortAction = MakeItem("昇順に並べ替え(&S)", "昇順に並べ替え", QKeySequence(), &TMainWindow::SortLines);
-    FilterAction = MakeItem("絞り込み(&F)...", "絞り込み", QKeySequence(), &TMainWindow::EditFilter);
-    UsersGuideAction = MakeItem("ユーザーズガイド(&G)", "ユーザーズガイド", QKeySequence(Qt::Key_F1), &TMainWindow::OpenUsersGuide);
-    InformationAction = MakeItem("インフォメーション(&I)...", "インフォメーション", QKeySequence(), &TMainWindow::OpenInformation);
+    SortAction = MakeItem(Tr("MainWindow", "昇順に並べ替え(&S)"), Tr("MainWindow", "昇順に並べ替え"), QKeySequence(), &TMainWindow::SortLines);
+    FilterAction = MakeItem(Tr("MainWindow", "絞り込み(&F)..."), Tr("MainWindow", "絞り込み"), QKeySequence(), &TMainWindow::EditFilter);
+    UsersGuideAction = MakeItem(Tr("MainWindow", "ユーザーズガイド(&G)"), Tr("MainWindow", "ユーザーズガイド"), QKeySequence(Qt::Key_F1), &TMainWindow::OpenUsersGuide);
+    InformationAction = MakeItem(Tr("MainWindow", "インフォメーション(&I)..."), Tr("MainWindow", "インフォメーション"), QKeySequence(), &TMainWindow::OpenInformation);
 }
 
 void TMainWindow::CreateMenus() {
-    auto AddMenu = [this](const char* Caption, const char* Hint, std::initializer_list<QAction*> Items) {
-        QMenu* Menu = menuBar()->addMenu(Q(Caption));
-        Menu->menuAction()->setStatusTip(Q(Hint));
+    auto AddMenu = [this](const QString& Caption, const QString& Hint, std::initializer_list<QAction*> Items) {
+        QMenu* Menu = menuBar()->addMenu(Caption);
+        Menu->menuAction()->setStatusTip(Hint);
         Menu->setToolTipsVisible(false);
         for (QAction* Item : Items) {
             if (Item)
@@ -163,20 +165,20 @@ void TMainWindow::CreateMenus() {
         }
         return Menu;
     };
-    FileMenu = AddMenu("ファイル(&F)", "ファイル", {NewAction, OpenAction, nullptr, SaveAction, SaveAsAction, nullptr, ExitAction});
-    EditMenu = AddMenu("編集(&E)", "編集",
+    FileMenu = AddMenu(Tr("MainWindow", "ファイル(&F)"), Tr("MainWindow", "ファイル"), {NewAction, OpenAction, nullptr, SaveAction, SaveAsAction, nullptr, ExitAction});
+    EditMenu = AddMenu(Tr("MainWindow", "編集(&E)"), Tr("MainWindow", "編集"),
                     {UndoAction, nullptr, CutItem, CopyItem, PasteItem, DeleteAction, nullptr, FindAction, FindNextAction, ReplaceAction, nullptr, SelectAllAction});
-    ToolsMenu = AddMenu("補助(&O)", "補助", {ListFolderAction, FilterAction, nullptr, AbsolutePathsAction, RelativePathsAction, nullptr, SortAction});
-    HelpMenu = AddMenu("ヘルプ(&H)", "ヘルプ", {UsersGuideAction, nullptr, InformationAction});
+    ToolsMenu = AddMenu(Tr("MainWindow", "補助(&O)"), Tr("MainWindow", "補助"), {ListFolderAction, FilterAction, nullptr, AbsolutePathsAction, RelativePathsAction, nullptr, SortAction});
+    HelpMenu = AddMenu(Tr("MainWindow", "ヘルプ(&H)"), Tr("MainWindow", "ヘルプ"), {UsersGuideAction, nullptr, InformationAction});
 }
 
 template <class TResult>
-QToolButton* TMainWindow::MakeToolButton(const char* Hint, TPicture Image, TResult (TMainWindow::*Command)()) {
+QToolButton* TMainWindow::MakeToolButton(const QString& Hint, TPicture Image, TResult (TMainWindow::*Command)()) {
     auto* Button = new QToolButton(ToolBar);
     Button->setAutoRaise(true);
     Button->setIcon(Picture(Image));
-    Button->setToolTip(Q(Hint));
-    Button->setStatusTip(Q(Hint));
+    Button->setToolTip(Hint);
+    Button->setStatusTip(Hint);
     Button->setFocusPolicy(Qt::NoFocus);
     connect(Button, &QToolButton::clicked, this, [this, Command] {
         ForgetListingSummary();
@@ -215,17 +217,17 @@ void TMainWindow::CreateToolBar() {
     setContextMenuPolicy(Qt::NoContextMenu);
     addToolBar(Qt::TopToolBarArea, ToolBar);
 
-    NewButton = MakeToolButton("新規", TPicture::NewDocument, &TMainWindow::NewDocument);
-    OpenButton = MakeToolButton("開く", TPicture::Open, &TMainWindow::OpenDocument);
-    SaveButton = MakeToolButton("保存", TPicture::Save, &TMainWindow::Save);
+    NewButton = MakeToolButton(Tr("MainWindow", "新規"), TPicture::NewDocument, &TMainWindow::NewDocument);
+    OpenButton = MakeToolButton(Tr("MainWindow", "開く"), TPicture::Open, &TMainWindow::OpenDocument);
+    SaveButton = MakeToolButton(Tr("MainWindow", "保存"), TPicture::Save, &TMainWindow::Save);
     AddToolSeparator();
     CutButton = MakeActionButton(CutAction);
     CopyButton = MakeActionButton(CopyAction);
     PasteButton = MakeActionButton(PasteAction);
-    UndoButton = MakeToolButton("元に戻す", TPicture::Undo, &TMainWindow::Undo);
+    UndoButton = MakeToolButton(Tr("MainWindow", "元に戻す"), TPicture::Undo, &TMainWindow::Undo);
     AddToolSeparator();
-    ListFolderButton = MakeToolButton("フルパスの取得(サブフォルダ含む)", TPicture::ListFolder, &TMainWindow::ListFolder);
-    SortButton = MakeToolButton("昇順に並べ替え", TPicture::Sort, &TMainWindow::SortLines);
+    ListFolderButton = MakeToolButton(Tr("MainWindow", "フルパスの取得(サブフォルダ含む)"), TPicture::ListFolder, &TMainWindow::ListFolder);
+    SortButton = MakeToolButton(Tr("MainWindow", "昇順に並べ替え"), TPicture::Sort, &TMainWindow::SortLines);
 }
 
 void TMainWindow::CreateClientArea() {
@@ -249,15 +251,15 @@ void TMainWindow::CreateClientArea() {
     BottomPanel->setFixedHeight(30);
     BottomPanel->installEventFilter(this);
     CaretBar = new TProgressBar(BottomPanel);
-    CopyAllButton = new QPushButton(Q("全コピー(&C)"), BottomPanel);
+    CopyAllButton = new QPushButton(Tr("MainWindow", "全コピー(&C)"), BottomPanel);
     CopyAllButton->setIcon(CopyButtonIcon());
-    CopyAllButton->setToolTip(Q("クリップボードにコピー"));
-    CopyAllButton->setStatusTip(Q("クリップボードにコピー"));
+    CopyAllButton->setToolTip(Tr("MainWindow", "クリップボードにコピー"));
+    CopyAllButton->setStatusTip(Tr("MainWindow", "クリップボードにコピー"));
     CopyAllButton->setEnabled(false);
     connect(CopyAllButton, &QPushButton::clicked, this, [this] { Application().Guard([this] { CopyAll(); }); });
-    StopButton = new QPushButton(Q("中止"), BottomPanel);
-    StopButton->setToolTip(Q("一覧の作成を中止 (Esc)"));
-    StopButton->setStatusTip(Q("一覧の作成を中止 (Esc)"));
+    StopButton = new QPushButton(Tr("MainWindow", "中止"), BottomPanel);
+    StopButton->setToolTip(Tr("MainWindow", "一覧の作成を中止 (Esc)"));
+    StopButton->setStatusTip(Tr("MainWindow", "一覧の作成を中止 (Esc)"));
     StopButton->setFocusPolicy(Qt::NoFocus);
     StopButton->hide();
     connect(StopButton, &QPushButton::clicked, this, [this] { Application().Guard([this] { StopListing(); }); });

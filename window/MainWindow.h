@@ -204,10 +204,10 @@ private:
     void ReleaseDeleteKey();
     // Command: the member function the item or button runs (its result is not used).
     template <class TResult>
-    QAction* MakeItem(const char* Caption, const char* Hint, const QKeySequence& Shortcut,
+    QAction* MakeItem(const QString& Caption, const QString& Hint, const QKeySequence& Shortcut,
                       TResult (TMainWindow::*Command)());
     template <class TResult>
-    QToolButton* MakeToolButton(const char* Hint, TPicture Image, TResult (TMainWindow::*Command)());
+    QToolButton* MakeToolButton(const QString& Hint, TPicture Image, TResult (TMainWindow::*Command)());
     QToolButton* MakeActionButton(QAction* Action);
     void AddToolSeparator();
 
@@ -230,6 +230,9 @@ private:
     TDeferredCall FEditActionUpdate{[this] { UpdateEditActions(); }};
     QTimer* FListingProgressTimer = nullptr;
 };
+
+// The name of a document not yet saved, in the window's language.
+AnsiString UntitledDocumentName();
 
 // Readme.txt in Folder, joined with exactly one separator.
 AnsiString UsersGuidePath(const AnsiString& Folder);

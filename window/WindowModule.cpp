@@ -5,12 +5,12 @@
 #include "widgets/Application.h"
 #include "widgets/QtDialogService.h"
 #include "widgets/QtText.h"
+#include "widgets/Translation.h"
 #include "widgets/X11Clipboard.h"
 
 #include <QEventLoop>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QTranslator>
+#include <QLocale>
 
 #include <chrono>
 #include <cstdio>
@@ -41,10 +41,7 @@ int RunApplication(const tv::TCommandLine& Options, char* Program) {
     char* QtArgv[] = {Program, nullptr};
     tv::TQtApplication App(QtArgc, QtArgv);
     tv::InstallFontSubstitutes();
-    // The interface is Japanese whatever the locale, so Qt's own dialogs speak it too.
-    QTranslator QtTexts;
-    if (QtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&QtTexts);
+    tv::InstallTranslations(QLocale::system().uiLanguages());
     tv::TQtDialogService Service;
     tv::TServicesScope Installed({.Dialogs = &Service});
     tv::TX11Clipboard::Install();

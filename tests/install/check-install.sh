@@ -9,6 +9,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -x "$prefix/lib/torvane/torvane" ] || fail "program file not in lib/torvane"
 [ -f "$prefix/lib/torvane/Readme.txt" ] || fail "guide not beside the program file"
+[ -f "$prefix/lib/torvane/Readme.en.txt" ] || fail "English guide not beside the program file"
 [ -f "$prefix/lib/torvane/window/torvane-window.so" ] || fail "window module not beside the program file"
 [ -f "$prefix/share/man/man1/torvane.1.gz" ] || fail "no manual page"
 gzip -dc "$prefix/share/man/man1/torvane.1.gz" | grep -q '^\.TH TORVANE 1 .*"torvane '"$2"'"' \

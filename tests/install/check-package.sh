@@ -15,7 +15,8 @@ depends=$(grep '^ Depends:' <<<"$info")
 for dep in libqt6widgets6 libqscintilla2-qt6 libicu fonts-ipafont-gothic; do
   grep -q "$dep" <<<"$depends" || fail "missing dependency $dep in: $depends"
 done
-for f in ./usr/lib/torvane/torvane ./usr/lib/torvane/Readme.txt ./usr/lib/torvane/window/torvane-window.so \
+for f in ./usr/lib/torvane/torvane ./usr/lib/torvane/Readme.txt ./usr/lib/torvane/Readme.en.txt \
+         ./usr/lib/torvane/window/torvane-window.so \
          ./usr/share/applications/com.example.torvane.desktop ./usr/share/icons/hicolor/scalable/apps/torvane.svg \
          ./usr/share/metainfo/com.example.torvane.metainfo.xml \
          ./usr/share/man/man1/torvane.1.gz ./usr/share/bash-completion/completions/torvane \
