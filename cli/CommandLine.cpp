@@ -118,8 +118,8 @@ bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result,
         };
         switch (Option) {
         case 'p': Result.Print = true; break;
-        case 'r': Result.Relative = true; break;
-        case 's': Result.Sort = true; break;
+        case 'r': Result.Start.Listing.Relative = true; break;
+        case 's': Result.Start.Sort = true; break;
         case '0': Result.Null = true; break;
         case 'h': Result.Help = true; break;
         case 'V': Result.Version = true; break;
@@ -129,18 +129,18 @@ bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result,
             else if (!TakePattern(optarg, Typed('n'), Names, Error)) return false;
             break;
         case 'E':
-            if (!TakePattern(optarg, Typed('E'), Result.Excludes, Error)) return false;
+            if (!TakePattern(optarg, Typed('E'), Result.Start.Listing.Excludes, Error)) return false;
             break;
         case 'd':
-            if (!TakeDepth(optarg, Result.MaxDepth)) return Refuse("depth", "a whole number from 1");
+            if (!TakeDepth(optarg, Result.Start.Listing.MaxDepth)) return Refuse("depth", "a whole number from 1");
             break;
-        case 'l': Result.Long = true; break;
-        case kScreenshot: Result.Screenshot = optarg; break;
+        case 'l': Result.Start.Listing.Long = true; break;
+        case kScreenshot: Result.Start.Screenshot = optarg; break;
         case 't':
-            if (!TakeType(optarg, Result.Filter)) return Refuse("type", "f: files, d: folders");
+            if (!TakeType(optarg, Result.Start.Listing.Filter)) return Refuse("type", "f: files, d: folders");
             break;
         case 'j':
-            if (!TakeThreads(optarg, Result.Threads)) return Refuse("thread count", "a positive whole number");
+            if (!TakeThreads(optarg, Result.Start.Listing.Threads)) return Refuse("thread count", "a positive whole number");
             break;
         case ':':
             Error = "option " + Typed(optopt) + " needs a value";
@@ -154,9 +154,9 @@ bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result,
         }
         }
     }
-    Result.Paths.assign(Args.begin() + (optind > 1 ? optind - 1 : 0), Args.end());
-    if (!Names.empty()) Result.Filter.SetNames(std::move(Names));
-    if (Result.Print && Result.Paths.empty() && !Result.Help && !Result.Version) {
+    Result.Start.Paths.assign(Args.begin() + (optind > 1 ? optind - 1 : 0), Args.end());
+    if (!Names.empty()) Result.Start.Listing.Filter.SetNames(std::move(Names));
+    if (Result.Print && Result.Start.Paths.empty() && !Result.Help && !Result.Version) {
         Error = "no PATH to list for --print";
         return false;
     }
@@ -203,17 +203,5 @@ AnsiString UsageText() {
 }
 
 AnsiString VersionText() { return "torvane " TORVANE_VERSION "\n"; }
-
-std::vector<TListingStep> ListingSteps(const TCommandLine& Line) {
-    std::vector<TListingStep> Steps;
-    Steps.reserve(Line.Paths.size());
-    for (const AnsiString& Path : Line.Paths) Steps.push_back({TListingStep::TKind::Argument, Path});
-    return Steps;
-}
-
-TListingOptions ListingOptions(const TCommandLine& Line) {
-    return {.Relative = Line.Relative, .Filter = Line.Filter, .Threads = Line.Threads, .Excludes = Line.Excludes,
-            .MaxDepth = Line.MaxDepth, .Long = Line.Long};
-}
 
 } // namespace tv

@@ -49,11 +49,11 @@ int PrintListing(const TCommandLine& Options, IFileSystem& Fs, std::FILE* Out) {
     const char Terminator = Options.Null ? '\0' : '\n';
     // Unsorted lines go straight out. For a sort they are gathered and sorted as written:
     // a CR in a name is part of its line here, though the window's editor would break there.
-    TPrintSink Sink(Out, Terminator, Options.Sort);
+    TPrintSink Sink(Out, Terminator, Options.Start.Sort);
     TListingEngine Engine(Fs);
     const TStopToken Never{false};
-    Engine.Run(ListingSteps(Options), ListingOptions(Options), Never, Sink, &Sink);
-    if (Options.Sort) WriteSortedRecords(Sink.Gathered, Terminator, TCollation::User(), Out);
+    Engine.Run(ListingSteps(Options.Start), Options.Start.Listing, Never, Sink, &Sink);
+    if (Options.Start.Sort) WriteSortedRecords(Sink.Gathered, Terminator, TCollation::User(), Out);
     if (std::fflush(Out) != 0 || std::ferror(Out)) {
         std::fprintf(stderr, "torvane: cannot write the list: %s\n", std::strerror(errno));
         return 1;

@@ -36,7 +36,7 @@ constexpr int DesignWidth = 392;
 
 } // namespace
 
-TMainWindow::TMainWindow(TCommandLine Start, IFileSystem& Fs)
+TMainWindow::TMainWindow(TListingStart Start, IFileSystem& Fs)
     : QMainWindow(nullptr), FStart(std::move(Start)), FFileSystem(Fs) {
     setWindowTitle(Q("Torvane"));
     QFont Font(Q("ＭＳ Ｐゴシック"));

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "BackgroundListing.h"
-#include "cli/CommandLine.h"
 #include "listing/PathLines.h"
 #include "Pictures.h"
-#include "cli/ProgramFile.h"
+#include "listing/ListingStart.h"
+#include "base/ProgramFile.h"
 #include "listing/SortedStringList.h"
 #include "base/Classes.h"
 #include "base/Dialogs.h"
@@ -34,7 +34,7 @@ namespace tv {
 class TMainWindow : public QMainWindow {
 public:
     // Fs: where paths are looked up and searched.
-    explicit TMainWindow(TCommandLine Start = {}, IFileSystem& Fs = DefaultFileSystem());
+    explicit TMainWindow(TListingStart Start = {}, IFileSystem& Fs = DefaultFileSystem());
     ~TMainWindow() override;
 
     // File menu (DocumentCommands.cpp).
@@ -218,10 +218,10 @@ private:
     TSortedStringList FSortedLines;
     int FCaretLine = 0;
     AnsiString FAppDir;
-    TCommandLine FStart;
+    TListingStart FStart;
     IFileSystem& FFileSystem;
     // What the next listing lists and how; the two path-mode items show its Relative.
-    TListingOptions FListing = tv::ListingOptions(FStart);
+    TListingOptions FListing = FStart.Listing;
     AnsiString FListingSummary;
     // The text that the close question was last answered for at the end of a session, so
     // that the window closing right after does not ask again.

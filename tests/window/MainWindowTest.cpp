@@ -40,7 +40,7 @@ protected:
     ~MainWindowTest() override { test::DeleteWithItsWalks(Form); }
 
     TMainWindow& Make(std::vector<AnsiString> Params = {}, bool Relative = false, bool Sort = false) {
-        Form = new TMainWindow(TCommandLine{.Relative = Relative, .Sort = Sort, .Paths = std::move(Params)}, Fs);
+        Form = new TMainWindow(TListingStart{.Paths = std::move(Params), .Listing = {.Relative = Relative}, .Sort = Sort}, Fs);
         EXPECT_TRUE(test::WaitForListing(*Form));
         return *Form;
     }
