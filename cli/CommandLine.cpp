@@ -9,16 +9,18 @@ namespace tv {
 
 namespace {
 
-enum : int { kScreenshot = 256 };
+// Options with no letter of their own.
+enum : int { kScreenshot = 256, kReverse, kChangedWithin, kChangedBefore, kFormat, kJson };
 
 // "+": options end at the first path, whatever POSIXLY_CORRECT says; the leading ":" makes
 // a missing value its own case.
-constexpr const char* kShortOptions = "+:prs0t:n:E:d:lj:hV";
+constexpr const char* kShortOptions = "+:prs0t:n:E:d:lj:S:hV";
 
 const option kLongOptions[] = {
     {"print", no_argument, nullptr, 'p'},
     {"relative", no_argument, nullptr, 'r'},
-    {"sort", no_argument, nullptr, 's'},
+    {"sort", optional_argument, nullptr, 's'},
+    {"reverse", no_argument, nullptr, kReverse},
     {"null", no_argument, nullptr, '0'},
     {"type", required_argument, nullptr, 't'},
     {"name", required_argument, nullptr, 'n'},
@@ -26,6 +28,11 @@ const option kLongOptions[] = {
     {"max-depth", required_argument, nullptr, 'd'},
     {"long", no_argument, nullptr, 'l'},
     {"threads", required_argument, nullptr, 'j'},
+    {"size", required_argument, nullptr, 'S'},
+    {"changed-within", required_argument, nullptr, kChangedWithin},
+    {"changed-before", required_argument, nullptr, kChangedBefore},
+    {"format", required_argument, nullptr, kFormat},
+    {"json", no_argument, nullptr, kJson},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"screenshot", required_argument, nullptr, kScreenshot},
@@ -85,6 +92,32 @@ bool TakeThreads(const char* Value, unsigned& Threads) {
     return true;
 }
 
+// A size or time limit, or why it is refused.
+bool TakeLimit(const char* Value, const AnsiString& Option, TEntryLimits& Limits, AnsiString& Error) {
+    AnsiString Why;
+    if (Option == "-S" || Option == "--size") {
+        if (const std::optional<TSizeBound> Bound = ParseSize(Value, Why)) {
+            Limits.Add(*Bound);
+            return true;
+        }
+    } else if (const std::optional<TFileTime> Instant = ParseWhen(Value, FileTimeNow(), Why)) {
+        if (Option == "--changed-within") Limits.ChangedWithin(*Instant);
+        else Limits.ChangedBefore(*Instant);
+        return true;
+    }
+    Error = "invalid " + AnsiString(Option == "-S" || Option == "--size" ? "size" : "time") + " '" + Value + "' for " +
+            Option + ": " + Why;
+    return false;
+}
+
+// The ways of shaping a line exclude one another.
+bool CheckShapes(const TCommandLine& Line, AnsiString& Error) {
+    const int Shapes = (Line.Format ? 1 : 0) + (Line.Json ? 1 : 0) + (Line.Start.Listing.Long ? 1 : 0);
+    if (Shapes < 2) return true;
+    Error = "--format, --json and --long each shape the whole line; give one of them";
+    return false;
+}
+
 } // namespace
 
 bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result, AnsiString& Error) {
@@ -119,7 +152,27 @@ bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result,
         switch (Option) {
         case 'p': Result.Print = true; break;
         case 'r': Result.Start.Listing.Relative = true; break;
-        case 's': Result.Start.Sort = true; break;
+        case 's':
+            Result.Start.Sort = true;
+            if (optarg && !ParseSortKey(optarg, Result.Start.SortKey))
+                return Refuse("sort key", "name, natural, size or time");
+            break;
+        case kReverse: Result.Start.Sort = Result.Start.Reverse = true; break;
+        case 'S':
+        case kChangedWithin:
+        case kChangedBefore:
+            if (!TakeLimit(optarg, Typed(Option), Result.Start.Listing.Limits, Error)) return false;
+            break;
+        case kFormat: {
+            AnsiString Why;
+            Result.Format = TLineTemplate::Parse(optarg, Why);
+            if (!Result.Format) {
+                Error = "invalid template for --format: " + Why;
+                return false;
+            }
+            break;
+        }
+        case kJson: Result.Json = true; break;
         case '0': Result.Null = true; break;
         case 'h': Result.Help = true; break;
         case 'V': Result.Version = true; break;
@@ -156,6 +209,7 @@ bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result,
     }
     Result.Start.Paths.assign(Args.begin() + (optind > 1 ? optind - 1 : 0), Args.end());
     if (!Names.empty()) Result.Start.Listing.Filter.SetNames(std::move(Names));
+    if (!CheckShapes(Result, Error)) return false;
     if (Result.Print && Result.Start.Paths.empty() && !Result.Help && !Result.Version) {
         Error = "no PATH to list for --print";
         return false;

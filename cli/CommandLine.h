@@ -1,7 +1,10 @@
 // The program's command line: its own options, then the paths.
 #pragma once
 
+#include "listing/LineShape.h"
 #include "listing/ListingStart.h"
+
+#include <optional>
 #include "base/SysUtils.h"
 
 #include <vector>
@@ -14,6 +17,9 @@ struct TCommandLine {
     bool Null = false;
     bool Help = false;
     bool Version = false;
+    // Each line from this template, or as a JSON object, instead of the path alone.
+    std::optional<TLineTemplate> Format{};
+    bool Json = false;
     // The paths, the listing options and the sort: also what the window starts with, its
     // paths listed before it is first shown.
     TListingStart Start{};

@@ -5,6 +5,7 @@
 
 #include "listing/ListingEngine.h"
 #include "listing/ListingOptions.h"
+#include "listing/SortKeys.h"
 #include "base/SysUtils.h"
 
 #include <vector>
@@ -15,8 +16,10 @@ struct TListingStart {
     std::vector<AnsiString> Paths{};
     // How lines are formed and which entries get one, also for every later listing.
     TListingOptions Listing{};
-    // As if the sort command ran after the paths were listed.
+    // As if the sort command ran after the paths were listed: by name, or by SortKey.
     bool Sort = false;
+    TSortKey SortKey = TSortKey::Name;
+    bool Reverse = false;
     // Save a picture of the window to this file instead of running it.
     AnsiString Screenshot{};
 };
