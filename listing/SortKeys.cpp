@@ -1,5 +1,7 @@
 #include "SortKeys.h"
 
+#include "TwoThreads.h"
+
 #include <algorithm>
 
 namespace tv {
@@ -26,7 +28,11 @@ const char* SortKeyName(TSortKey Key) {
 void AppendNaturalKey(std::string_view Line, AnsiString& Key) {
     for (std::size_t At = 0; At < Line.size();) {
         if (Line[At] < '0' || Line[At] > '9') {
-            Key += Line[At++];
+            // The text up to the next digit goes in whole.
+            std::size_t Digit = At + 1;
+            while (Digit < Line.size() && (Line[Digit] < '0' || Line[Digit] > '9')) ++Digit;
+            Key.append(Line.substr(At, Digit - At));
+            At = Digit;
             continue;
         }
         std::size_t End = At;
@@ -56,24 +62,26 @@ std::vector<std::uint32_t> NameOrder(const std::vector<std::string_view>& Lines,
     return Collation.SortedOrder(Lines);
 }
 
+// The keys of a long list are made by two threads, each half into a buffer of its own.
 std::vector<std::uint32_t> NaturalOrder(const std::vector<std::string_view>& Lines, const TCollation& Collation) {
-    AnsiString Keys;
-    std::size_t Total = 0;
-    for (std::string_view Line : Lines) Total += Line.size() + Line.size() / 2 + 1;
-    Keys.reserve(Total);
-    std::vector<std::size_t> Ends;
-    Ends.reserve(Lines.size());
-    for (std::string_view Line : Lines) {
-        AppendNaturalKey(Line, Keys);
-        Ends.push_back(Keys.size());
-    }
-    std::vector<std::string_view> Views;
-    Views.reserve(Lines.size());
-    std::size_t Start = 0;
-    for (std::size_t End : Ends) {
-        Views.emplace_back(Keys.data() + Start, End - Start);
-        Start = End;
-    }
+    std::vector<std::string_view> Views(Lines.size());
+    AnsiString Keys[2];
+    OnHalves(Lines.size(), 20000, [&](std::size_t From, std::size_t To) {
+        AnsiString& Buffer = Keys[From == 0 ? 0 : 1];
+        std::size_t Total = 0;
+        for (std::size_t I = From; I < To; ++I) Total += Lines[I].size() + 8;
+        Buffer.reserve(Total);
+        std::vector<std::size_t> Ends(To - From);
+        for (std::size_t I = From; I < To; ++I) {
+            AppendNaturalKey(Lines[I], Buffer);
+            Ends[I - From] = Buffer.size();
+        }
+        std::size_t Start = 0;
+        for (std::size_t I = From; I < To; ++I) {
+            Views[I] = std::string_view(Buffer.data() + Start, Ends[I - From] - Start);
+            Start = Ends[I - From];
+        }
+    });
     return Collation.SortedOrder(Views);
 }
 
@@ -84,7 +92,8 @@ void SortByName(std::uint32_t* First, std::uint32_t* Last, const std::vector<std
     std::vector<std::string_view> Picked;
     Picked.reserve(static_cast<std::size_t>(Last - First));
     for (std::uint32_t* I = First; I != Last; ++I) Picked.push_back(Lines[*I]);
-    const std::vector<std::uint32_t> Order = Collation.SortedOrder(Picked, 1);
+    // A long run of equal values (empty files, folders) sorts as a list of its own would.
+    const std::vector<std::uint32_t> Order = Collation.SortedOrder(Picked, Picked.size() >= 20000 ? 0 : 1);
     const std::vector<std::uint32_t> Indices(First, Last);
     for (std::size_t K = 0; K < Order.size(); ++K) First[K] = Indices[Order[K]];
 }
