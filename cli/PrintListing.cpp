@@ -20,8 +20,8 @@ class TPrintSink final : public IListingSink, public IFolderErrorSink {
 public:
     TPrintSink(const TCommandLine& Options, IFileSystem& Fs, std::FILE* Out)
         : FOptions(Options), FFs(Fs), FOut(Out), FTerminator(Options.Null ? '\0' : '\n'),
-          FGather(Options.Start.Sort), FByKey(Options.Start.Sort && (Options.Start.SortKey != TSortKey::Name ||
-                                                                     Options.Start.Reverse || Shaped(Options))) {}
+          FGather(Options.Start.Sort),
+          FByKey(Options.Start.Sort && (SortKeyNeedsEntry(Options.Start.SortKey) || Shaped(Options))) {}
 
     static bool Shaped(const TCommandLine& Options) { return Options.Format || Options.Json; }
 
@@ -57,7 +57,15 @@ public:
     // Writes what was gathered, in the order asked for.
     void Finish() {
         if (!FGather) return;
-        if (!FByKey) return WriteSortedRecords(Gathered, FTerminator, TCollation::User(), FOut);
+        const TSortKey Key = FOptions.Start.SortKey;
+        if (!FByKey && Key == TSortKey::Name && !FOptions.Start.Reverse)
+            return WriteSortedRecords(Gathered, FTerminator, TCollation::User(), FOut);
+        if (!FByKey) {
+            // Records that are their own lines need no bookkeeping of their own.
+            const std::vector<std::string_view> Lines = SplitRecords(Gathered, FTerminator);
+            for (std::uint32_t I : SortOrder(Lines, Key, {}, FOptions.Start.Reverse, TCollation::User())) Write(Lines[I]);
+            return;
+        }
         std::vector<std::string_view> Lines, Records;
         Lines.reserve(FRecords.size());
         Records.reserve(FRecords.size());
