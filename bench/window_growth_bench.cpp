@@ -104,7 +104,7 @@ int RunOnce(char* Program, const char* Tree) {
     Tick.start(10);
     const double Start = Now();
     const double StartGuiCpu = bench::ProcessorTime(RUSAGE_THREAD);
-    auto* Form = new tv::TMainWindow(tv::TCommandLine{.Paths = {Tree}});
+    auto* Form = new tv::TMainWindow(tv::TListingStart{.Paths = {Tree}});
     Form->Editor()->View()->viewport()->installEventFilter(&Gaps);
     Form->show();
     if (Form->Listing()) {

@@ -15,11 +15,17 @@ namespace {
 
 // Every field, so that two parses can be compared whole.
 std::string Described(const TCommandLine& Line) {
+    const TListingStart& Start = Line.Start;
+    const TListingOptions& Options = Start.Listing;
+    const TEntryLimits& Limits = Options.Limits;
     std::ostringstream Out;
-    Out << Line.Print << Line.Relative << Line.Sort << Line.Null << Line.Help << Line.Version << Line.Long
-        << ' ' << static_cast<int>(Line.Filter.Type) << ' ' << Line.MaxDepth << ' ' << Line.Threads << " ["
-        << Line.Screenshot << ']';
-    for (const auto& Lists : {Line.Filter.Names(), Line.Excludes, Line.Paths}) {
+    Out << Line.Print << Options.Relative << Start.Sort << Start.Reverse << static_cast<int>(Start.SortKey) << Line.Null
+        << Line.Help << Line.Version << Options.Long << Line.Json << Options.WithEntries << ' '
+        << static_cast<int>(Options.Filter.Type) << ' ' << Options.MaxDepth << ' ' << Options.Threads << " ["
+        << Start.Screenshot << "] [" << (Line.Format ? Line.Format->Written() : "-") << ']';
+    for (const auto& Limit : {Limits.MinSize, Limits.MaxSize}) Out << ' ' << (Limit ? std::to_string(*Limit) : "-");
+    for (const auto& Limit : {Limits.From, Limits.To}) Out << ' ' << (Limit ? std::to_string(*Limit) : "-");
+    for (const auto& Lists : {Options.Filter.Names(), Options.Excludes, Start.Paths}) {
         Out << " {";
         for (const AnsiString& Item : Lists) Out << Item.size() << ':' << Item;
         Out << '}';

@@ -68,6 +68,25 @@ private:
     std::set<AnsiString> FSeen;
 };
 
+// The entry behind a line, looked at once and only when asked.
+template <class TMetadataOf, class TIsDirectory>
+class TLazyEntry final : public IListedEntry {
+public:
+    TLazyEntry(TMetadataOf& MetadataOf, TIsDirectory& IsDirectoryOf) : FMetadataOf(MetadataOf), FIsDirectoryOf(IsDirectoryOf) {}
+    bool IsDirectory() override { return FIsDirectoryOf(); }
+    const std::optional<TFindMetadata>& Metadata() override {
+        if (!FLooked) FMetadata = FMetadataOf();
+        FLooked = true;
+        return FMetadata;
+    }
+
+private:
+    TMetadataOf& FMetadataOf;
+    TIsDirectory& FIsDirectoryOf;
+    bool FLooked = false;
+    std::optional<TFindMetadata> FMetadata;
+};
+
 class TDetach {
 public:
     explicit TDetach(TSearchFile& Search) : FSearch(Search) {}
@@ -100,13 +119,24 @@ bool TListingEngine::Run(const std::vector<TListingStep>& Steps, const TListingO
     TFoundLineFormer Former(FFs, Options.Filter);
     TFolderPruning Pruning(Options, FFs);
     AnsiString LongLine;
-    // The line as formed, or with its size and time fields when they are asked for; only
-    // then is the entry looked at.
+    const TEntryLimits& Limits = Options.Limits;
+    const bool Plain = !Options.Long && !Options.WithEntries && Limits.Empty();
+    // The line as formed, or with its size and time fields when they are asked for, if the
+    // entry is within the limits; only for those is the entry looked at.
     auto Give = [&](std::string_view Line, auto&& Metadata, auto&& IsDirectory) {
-        if (!Options.Long) return Sink.Line(Line);
-        LongLine.assign(Line);
-        AppendLongFields(LongLine, FFs, Metadata(), IsDirectory());
-        Sink.Line(LongLine);
+        if (Plain) return Sink.Line(Line);
+        TLazyEntry Entry(Metadata, IsDirectory);
+        if (!Limits.Empty() && !Limits.Accepts(Entry.IsDirectory(), Limits.SizeLimited() && Entry.IsDirectory()
+                                                                        ? std::nullopt
+                                                                        : Entry.Metadata()))
+            return;
+        if (Options.Long) {
+            LongLine.assign(Line);
+            AppendLongFields(LongLine, FFs, Entry.Metadata(), Entry.IsDirectory());
+            Line = LongLine;
+        }
+        if (Options.WithEntries) Sink.Entry(Line, Entry);
+        else Sink.Line(Line);
     };
     TSearchFile& Search = *FSearch;
     Search.SetReadThreads(Options.Threads);
@@ -125,6 +155,7 @@ bool TListingEngine::Run(const std::vector<TListingStep>& Steps, const TListingO
             TFindMetadata Metadata;
             Metadata.Size = static_cast<std::uint64_t>(Data.Size());
             Metadata.LastWriteTime = Data.LastWriteStamp();
+            Metadata.Attributes = (Data.IsDirectory() ? std::uint32_t{faDirectory} : 0u) | (Data.IsSymLink() ? std::uint32_t{faSymLink} : 0u);
             return std::optional<TFindMetadata>(Metadata);
         }, [&Data] { return Data.IsDirectory(); });
     });

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <tuple>
+
 namespace tv {
 
 namespace {
@@ -49,16 +51,23 @@ TFilterDialog::TFilterDialog(const TFilterDialogRequest& Request, QWidget* Paren
     DepthRow->addStretch(1);
     Grid->addWidget(DepthLabel, 3, 0);
     Grid->addLayout(DepthRow, 3, 1);
+    AddRangeRow(Tr("FilterDialog", "サイズ(&S):"), 4, Request.MinSize, Tr("FilterDialog", "以上"), MinSizeEdit,
+                Request.MaxSize, Tr("FilterDialog", "以下"), MaxSizeEdit);
+    MinSizeEdit->setPlaceholderText(QStringLiteral("10k"));
+    AddRangeRow(Tr("FilterDialog", "更新日時(&T):"), 5, Request.ChangedAfter, Tr("FilterDialog", "から"), AfterEdit,
+                Request.ChangedBefore, Tr("FilterDialog", "まで"), BeforeEdit);
+    AfterEdit->setPlaceholderText(QStringLiteral("2024-05-01"));
+    BeforeEdit->setPlaceholderText(QStringLiteral("2d"));
     LongBox = new QCheckBox(Tr("FilterDialog", "サイズと更新日時を付ける"), this);
     LongBox->setChecked(Request.Long);
-    Grid->addWidget(LongBox, 4, 1);
+    Grid->addWidget(LongBox, 6, 1);
 
     OkButton = new QPushButton(Q("OK"), this);
     OkButton->setDefault(true);
     CancelButton = new QPushButton(Tr("FilterDialog", "キャンセル"), this);
     Grid->addWidget(OkButton, 0, 2);
     Grid->addWidget(CancelButton, 1, 2);
-    Grid->setRowStretch(5, 1);
+    Grid->setRowStretch(7, 1);
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -74,12 +83,34 @@ QLineEdit* TFilterDialog::AddTextRow(const QString& Label, int Row, const AnsiSt
     return Edit;
 }
 
+void TFilterDialog::AddRangeRow(const QString& Label, int Row, const AnsiString& First, const QString& FirstNote,
+                                QLineEdit*& FirstEdit, const AnsiString& Second, const QString& SecondNote,
+                                QLineEdit*& SecondEdit) {
+    auto* Grid = static_cast<QGridLayout*>(layout());
+    auto* Caption = new QLabel(Label, this);
+    auto* Fields = new QHBoxLayout;
+    for (auto [Text, Note, Edit] : {std::tuple{&First, &FirstNote, &FirstEdit}, std::tuple{&Second, &SecondNote, &SecondEdit}}) {
+        *Edit = new QLineEdit(ToQString(*Text), this);
+        (*Edit)->setMaximumWidth(130);
+        Fields->addWidget(*Edit);
+        Fields->addWidget(new QLabel(*Note, this));
+    }
+    Fields->addStretch(1);
+    Caption->setBuddy(FirstEdit);
+    Grid->addWidget(Caption, Row, 0);
+    Grid->addLayout(Fields, Row, 1);
+}
+
 TFilterDialogRequest TFilterDialog::Request() const {
     TFilterDialogRequest Result;
     Result.Kind = static_cast<TFilterDialogRequest::TKind>(KindBox->currentIndex());
     Result.Names = FromQString(NamesEdit->text());
     Result.Excludes = FromQString(ExcludesEdit->text());
     Result.MaxDepth = FromQString(DepthEdit->text());
+    Result.MinSize = FromQString(MinSizeEdit->text());
+    Result.MaxSize = FromQString(MaxSizeEdit->text());
+    Result.ChangedAfter = FromQString(AfterEdit->text());
+    Result.ChangedBefore = FromQString(BeforeEdit->text());
     Result.Long = LongBox->isChecked();
     return Result;
 }

@@ -1,7 +1,7 @@
 // The modal dialog in which the user chooses what a listing leaves out.
 #pragma once
 
-#include "FilterDialogRequest.h"
+#include "WindowDialogRequests.h"
 
 #include <QDialog>
 
@@ -23,12 +23,20 @@ public:
     QLineEdit* NamesEdit = nullptr;
     QLineEdit* ExcludesEdit = nullptr;
     QLineEdit* DepthEdit = nullptr;
+    QLineEdit* MinSizeEdit = nullptr;
+    QLineEdit* MaxSizeEdit = nullptr;
+    QLineEdit* AfterEdit = nullptr;
+    QLineEdit* BeforeEdit = nullptr;
     QCheckBox* LongBox = nullptr;
     QPushButton* OkButton = nullptr;
     QPushButton* CancelButton = nullptr;
 
 private:
     QLineEdit* AddTextRow(const QString& Label, int Row, const AnsiString& Text);
+    // A labelled row of two short fields, each followed by its note: "from ... to ...".
+    void AddRangeRow(const QString& Label, int Row, const AnsiString& First, const QString& FirstNote,
+                     QLineEdit*& FirstEdit, const AnsiString& Second, const QString& SecondNote,
+                     QLineEdit*& SecondEdit);
 };
 
 // Opens the dialog over Owner and waits for it; true, with Request set, on OK.

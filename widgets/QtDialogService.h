@@ -1,7 +1,7 @@
 // The dialog service on the real desktop.
 #pragma once
 
-#include "FilterDialogRequest.h"
+#include "WindowDialogRequests.h"
 #include "base/DialogService.h"
 
 #include <QStringList>
@@ -13,12 +13,13 @@ class QMimeData;
 
 namespace tv {
 
-class TQtDialogService : public TDialogService, public TFilterDialogService {
+class TQtDialogService : public TDialogService, public TWindowDialogService {
 public:
     AnsiString BrowseForFolder(const AnsiString& Title) override;
     bool ExecuteFileDialog(TFileDialogRequest& Request) override;
     TModalResult MessageBox(const TMessageRequest& Request) override;
     bool ExecuteFilterDialog(TFilterDialogRequest& Request) override;
+    bool ExecuteSortDialog(TSortDialogRequest& Request) override;
     void Beep() override;
     void ShellOpen(const AnsiString& FileOrAddress) override;
     void SetClipboardText(std::string_view Text) override;

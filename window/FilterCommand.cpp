@@ -3,7 +3,7 @@
 
 #include "listing/ListingRules.h"
 #include "base/DialogService.h"
-#include "widgets/FilterDialogRequest.h"
+#include "widgets/WindowDialogRequests.h"
 #include "widgets/Translation.h"
 
 namespace tv {
@@ -23,6 +23,11 @@ TFilterDialogRequest RequestOf(const TListingOptions& Options) {
     Request.Excludes = JoinPatterns(Options.Excludes);
     Request.MaxDepth = std::to_string(Options.MaxDepth);
     Request.Long = Options.Long;
+    const TEntryLimits& Limits = Options.Limits;
+    if (Limits.MinSize) Request.MinSize = std::to_string(*Limits.MinSize);
+    if (Limits.MaxSize) Request.MaxSize = std::to_string(*Limits.MaxSize);
+    if (Limits.From) Request.ChangedAfter = FormatWhen(*Limits.From);
+    if (Limits.To) Request.ChangedBefore = FormatWhen(*Limits.To);
     return Request;
 }
 
@@ -43,12 +48,44 @@ bool TakePatterns(const AnsiString& Text, const AnsiString& Field, std::vector<A
     return true;
 }
 
+// A size field: empty, or a size with no sign; Field names it in the problem.
+bool TakeSize(const AnsiString& Text, const AnsiString& Field, std::optional<std::uint64_t>& Size, AnsiString& Problem) {
+    Size.reset();
+    if (Text.empty()) return true;
+    AnsiString Why;
+    const std::optional<TSizeBound> Bound = Text[0] == '+' || Text[0] == '-' ? std::nullopt : ParseSize(Text, Why);
+    if (!Bound) {
+        Problem = FormatText(TrBytes("MainWindow", "%1には 1000、10k、2mi のような大きさを入力してください (単位 b、k、m、g、t、ki、mi、gi、ti)。"),
+                             {Field});
+        return false;
+    }
+    Size = Bound->Bytes;
+    return true;
+}
+
+// A time field: empty, a span back from now or a local date.
+bool TakeTime(const AnsiString& Text, const AnsiString& Field, std::optional<TFileTime>& Time, AnsiString& Problem) {
+    Time.reset();
+    if (Text.empty()) return true;
+    AnsiString Why;
+    Time = ParseWhen(Text, FileTimeNow(), Why);
+    if (!Time)
+        Problem = FormatText(TrBytes("MainWindow", "%1には 2d、12h のような長さか、YYYY-MM-DD [HH:MM:SS] の日時を入力してください。"),
+                             {Field});
+    return Time.has_value();
+}
+
 // Options as the dialog's fields give them, the path mode kept; false with Problem set when
 // a field can't be taken.
 bool TakeRequest(const TFilterDialogRequest& Request, TListingOptions& Options, AnsiString& Problem) {
     std::vector<AnsiString> Names, Excludes;
     if (!TakePatterns(Request.Names, TrBytes("MainWindow", "名前", "the filter's field"), Names, Problem)) return false;
     if (!TakePatterns(Request.Excludes, TrBytes("MainWindow", "除外", "the filter's field"), Excludes, Problem)) return false;
+    TEntryLimits Limits;
+    if (!TakeSize(Request.MinSize, TrBytes("MainWindow", "サイズの下限"), Limits.MinSize, Problem)) return false;
+    if (!TakeSize(Request.MaxSize, TrBytes("MainWindow", "サイズの上限"), Limits.MaxSize, Problem)) return false;
+    if (!TakeTime(Request.ChangedAfter, TrBytes("MainWindow", "更新日時の始まり"), Limits.From, Problem)) return false;
+    if (!TakeTime(Request.ChangedBefore, TrBytes("MainWindow", "更新日時の終わり"), Limits.To, Problem)) return false;
     const std::optional<int> Depth = ParseDepth(Request.MaxDepth);
     if (!Depth) {
         Problem = TrBytes("MainWindow", "深さの上限には 0 から 2147483647 までの整数を入力してください (0 = 無制限)。");
@@ -63,6 +100,7 @@ bool TakeRequest(const TFilterDialogRequest& Request, TListingOptions& Options, 
     Options.Excludes = std::move(Excludes);
     Options.MaxDepth = *Depth;
     Options.Long = Request.Long;
+    Options.Limits = Limits;
     return true;
 }
 
@@ -81,7 +119,7 @@ void ShowProblem(const AnsiString& Problem) {
 void TMainWindow::EditFilter() {
     if (Listing()) return;
     TFilterDialogRequest Request = RequestOf(FListing);
-    while (FilterDialogService().ExecuteFilterDialog(Request)) {
+    while (WindowDialogService().ExecuteFilterDialog(Request)) {
         TListingOptions Chosen = FListing;
         AnsiString Problem;
         if (TakeRequest(Request, Chosen, Problem)) {
@@ -100,6 +138,13 @@ AnsiString TMainWindow::ListingSummary() const {
     if (Filter.Type == TEntryFilter::TType::Folder) Parts.push_back(TrBytes("MainWindow", "種類: フォルダーのみ"));
     if (!FListing.Excludes.empty()) Parts.push_back(FormatText(TrBytes("MainWindow", "除外: %1"), {JoinPatterns(FListing.Excludes)}));
     if (FListing.MaxDepth > 0) Parts.push_back(FormatText(TrBytes("MainWindow", "深さの上限: %1"), {std::to_string(FListing.MaxDepth)}));
+    const TEntryLimits& Limits = FListing.Limits;
+    if (Limits.MinSize)
+        Parts.push_back(FormatText(TrBytes("MainWindow", "サイズ: %1 バイト以上"), {std::to_string(*Limits.MinSize)}));
+    if (Limits.MaxSize)
+        Parts.push_back(FormatText(TrBytes("MainWindow", "サイズ: %1 バイト以下"), {std::to_string(*Limits.MaxSize)}));
+    if (Limits.From) Parts.push_back(FormatText(TrBytes("MainWindow", "更新日時: %1 から"), {FormatWhen(*Limits.From)}));
+    if (Limits.To) Parts.push_back(FormatText(TrBytes("MainWindow", "更新日時: %1 まで"), {FormatWhen(*Limits.To)}));
     if (const int Unreadable = BackgroundListing->UnreadableFolders())
         Parts.push_back(FormatText(TrBytes("MainWindow", "読めないフォルダー: %1 — %2"),
                                     {std::to_string(Unreadable), BackgroundListing->FirstUnreadableFolder()}));

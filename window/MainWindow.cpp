@@ -37,7 +37,7 @@ constexpr int DesignWidth = 392;
 
 } // namespace
 
-TMainWindow::TMainWindow(TCommandLine Start, IFileSystem& Fs)
+TMainWindow::TMainWindow(TListingStart Start, IFileSystem& Fs)
     : QMainWindow(nullptr), FStart(std::move(Start)), FFileSystem(Fs) {
     setWindowTitle(Q("Torvane"));
     FDocumentName = UntitledDocumentName();
@@ -147,6 +147,7 @@ void TMainWindow::CreateActions() {
     RelativePathsAction->setCheckable(true);
     ShowPathMode();
     SortAction = MakeItem(Tr("MainWindow", "昇順に並べ替え(&S)"), Tr("MainWindow", "昇順に並べ替え"), QKeySequence(), &TMainWindow::SortLines);
+    SortByAction = MakeItem(Tr("MainWindow", "並べ替えの方法(&M)..."), Tr("MainWindow", "並べ替えの方法"), QKeySequence(), &TMainWindow::ChooseSortOrder);
     FilterAction = MakeItem(Tr("MainWindow", "絞り込み(&F)..."), Tr("MainWindow", "絞り込み"), QKeySequence(), &TMainWindow::EditFilter);
     UsersGuideAction = MakeItem(Tr("MainWindow", "ユーザーズガイド(&G)"), Tr("MainWindow", "ユーザーズガイド"), QKeySequence(Qt::Key_F1), &TMainWindow::OpenUsersGuide);
     InformationAction = MakeItem(Tr("MainWindow", "インフォメーション(&I)..."), Tr("MainWindow", "インフォメーション"), QKeySequence(), &TMainWindow::OpenInformation);
@@ -168,7 +169,7 @@ void TMainWindow::CreateMenus() {
     FileMenu = AddMenu(Tr("MainWindow", "ファイル(&F)"), Tr("MainWindow", "ファイル"), {NewAction, OpenAction, nullptr, SaveAction, SaveAsAction, nullptr, ExitAction});
     EditMenu = AddMenu(Tr("MainWindow", "編集(&E)"), Tr("MainWindow", "編集"),
                     {UndoAction, nullptr, CutItem, CopyItem, PasteItem, DeleteAction, nullptr, FindAction, FindNextAction, ReplaceAction, nullptr, SelectAllAction});
-    ToolsMenu = AddMenu(Tr("MainWindow", "補助(&O)"), Tr("MainWindow", "補助"), {ListFolderAction, FilterAction, nullptr, AbsolutePathsAction, RelativePathsAction, nullptr, SortAction});
+    ToolsMenu = AddMenu(Tr("MainWindow", "補助(&O)"), Tr("MainWindow", "補助"), {ListFolderAction, FilterAction, nullptr, AbsolutePathsAction, RelativePathsAction, nullptr, SortAction, SortByAction});
     HelpMenu = AddMenu(Tr("MainWindow", "ヘルプ(&H)"), Tr("MainWindow", "ヘルプ"), {UsersGuideAction, nullptr, InformationAction});
 }
 
