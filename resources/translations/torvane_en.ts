@@ -69,6 +69,30 @@
         <source>キャンセル</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>サイズ(&amp;S):</source>
+        <translation>&amp;Size:</translation>
+    </message>
+    <message>
+        <source>以上</source>
+        <translation>or more</translation>
+    </message>
+    <message>
+        <source>以下</source>
+        <translation>or less</translation>
+    </message>
+    <message>
+        <source>更新日時(&amp;T):</source>
+        <translation><translation>Modified (&amp;T):</translation>amp;Time modified:</translation>
+    </message>
+    <message>
+        <source>から</source>
+        <translation>from</translation>
+    </message>
+    <message>
+        <source>まで</source>
+        <translation>until</translation>
+    </message>
 </context>
 <context>
     <name>FindDialogs</name>
@@ -427,12 +451,127 @@ Do you want to replace it?</translation>
         <source>一覧の作成を中止 (Esc)</source>
         <translation>Stop listing (Esc)</translation>
     </message>
+    <message>
+        <source>%1には 1000、10k、2mi のような大きさを入力してください (単位 b、k、m、g、t、ki、mi、gi、ti)。</source>
+        <translation>Enter a size such as 1000, 10k or 2mi for %1 (units b, k, m, g, t, ki, mi, gi, ti).</translation>
+    </message>
+    <message>
+        <source>%1には 2d、12h のような長さか、YYYY-MM-DD [HH:MM:SS] の日時を入力してください。</source>
+        <translation>Enter a span such as 2d or 12h, or a date YYYY-MM-DD [HH:MM:SS], for %1.</translation>
+    </message>
+    <message>
+        <source>サイズの下限</source>
+        <translation>the smallest size</translation>
+    </message>
+    <message>
+        <source>サイズの上限</source>
+        <translation>the largest size</translation>
+    </message>
+    <message>
+        <source>更新日時の始まり</source>
+        <translation>the earliest modification time</translation>
+    </message>
+    <message>
+        <source>更新日時の終わり</source>
+        <translation>the latest modification time</translation>
+    </message>
+    <message>
+        <source>サイズ: %1 バイト以上</source>
+        <translation>Size: %1 bytes or more</translation>
+    </message>
+    <message>
+        <source>サイズ: %1 バイト以下</source>
+        <translation>Size: %1 bytes or less</translation>
+    </message>
+    <message>
+        <source>更新日時: %1 から</source>
+        <translation>Modified: from %1</translation>
+    </message>
+    <message>
+        <source>更新日時: %1 まで</source>
+        <translation>Modified: until %1</translation>
+    </message>
+    <message>
+        <source>並べ替えの方法(&amp;M)...</source>
+        <translation>Sort &amp;By...</translation>
+    </message>
+    <message>
+        <source>並べ替えの方法</source>
+        <translation>Sort the lines by name, natural order, size or time</translation>
+    </message>
+    <message>
+        <source>自然順</source>
+        <comment>sort key</comment>
+        <translation>natural order</translation>
+    </message>
+    <message>
+        <source>サイズ</source>
+        <comment>sort key</comment>
+        <translation>size</translation>
+    </message>
+    <message>
+        <source>更新日時</source>
+        <comment>sort key</comment>
+        <translation>modification time</translation>
+    </message>
+    <message>
+        <source>名前</source>
+        <comment>sort key</comment>
+        <translation>name</translation>
+    </message>
+    <message>
+        <source>並べ替え: %1の降順 — %2 行</source>
+        <translation>Sorted by %1, descending — %2 lines</translation>
+    </message>
+    <message>
+        <source>並べ替え: %1の昇順 — %2 行</source>
+        <translation>Sorted by %1, ascending — %2 lines</translation>
+    </message>
+    <message>
+        <source> (パスでない %1 行は最後)</source>
+        <translation> (%1 lines that are not paths last)</translation>
+    </message>
 </context>
 <context>
     <name>PlainTextEditor</name>
     <message>
         <source>RichEdit での行の挿入エラー</source>
         <translation>Error inserting a line into the editor</translation>
+    </message>
+</context>
+<context>
+    <name>SortDialog</name>
+    <message>
+        <source>並べ替えの方法</source>
+        <translation>Sort By</translation>
+    </message>
+    <message>
+        <source>キー(&amp;K):</source>
+        <translation>&amp;Key:</translation>
+    </message>
+    <message>
+        <source>名前</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>自然順</source>
+        <translation>Natural order</translation>
+    </message>
+    <message>
+        <source>サイズ</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>更新日時</source>
+        <translation>Modification time</translation>
+    </message>
+    <message>
+        <source>降順(&amp;D)</source>
+        <translation>&amp;Descending</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 </TS>
