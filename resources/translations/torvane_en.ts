@@ -83,7 +83,7 @@
     </message>
     <message>
         <source>更新日時(&amp;T):</source>
-        <translation><translation>Modified (&amp;T):</translation>amp;Time modified:</translation>
+        <translation>&amp;Time modified:</translation>
     </message>
     <message>
         <source>から</source>

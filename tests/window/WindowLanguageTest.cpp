@@ -8,6 +8,7 @@
 #include "testing/TempFolder.h"
 #include "widgets/Application.h"
 #include "widgets/FilterDialog.h"
+#include "widgets/SortDialog.h"
 #include "widgets/QtDialogService.h"
 #include "widgets/Translation.h"
 
@@ -170,8 +171,24 @@ protected:
         F.ListFolderAction->trigger();
         EXPECT_TRUE(test::WaitForListing(F));
         Walk.Widgets(&F);
+        // The size and time fields, each refused, then limits that the status bar sums up.
+        Service.FilterAnswers = {Limits("x", ""), Limits("", "x"), Limits("1k", "2024-05-01")};
+        F.EditFilter();
+        Service.FolderAnswers = {"/data"};
+        F.ListFolderAction->trigger();
+        EXPECT_TRUE(test::WaitForListing(F));
+        Walk.Widgets(&F);
         for (const TFilterDialogRequest& Request : Service.FilterRequests) {
             TFilterDialog Dialog(Request, &F);
+            Walk.Widgets(&Dialog);
+        }
+
+        // The sort-by dialog, and what the status bar says of the sort it chose.
+        Service.SortAnswers = {TSortDialogRequest{TSortDialogRequest::TKey::Size, true}};
+        F.SortByAction->trigger();
+        Walk.Widgets(&F);
+        {
+            TSortDialog Dialog(TSortDialogRequest{}, &F);
             Walk.Widgets(&Dialog);
         }
 
@@ -215,6 +232,13 @@ protected:
         for (std::size_t I = 0; I < std::min(Walk.Texts.size(), Source.Texts.size()); ++I)
             ASSERT_EQ(Walk.Texts[I].Where, Source.Texts[I].Where)
                 << I << ": " << Walk.Texts[I].Text.toStdString() << " / " << Source.Texts[I].Text.toStdString();
+    }
+
+    static TFilterDialogRequest Limits(const char* MinSize, const char* ChangedAfter) {
+        TFilterDialogRequest Request;
+        Request.MinSize = MinSize;
+        Request.ChangedAfter = ChangedAfter;
+        return Request;
     }
 
     static TFilterDialogRequest Fields(TKind Kind, const char* Names, const char* Excludes, const char* Depth) {
