@@ -431,12 +431,17 @@ bool TSearchFile::Search() {
     FDirList.clear();
     FKept->Start(FKeptListingLimit);
     const TOnExit release([this] { FKept->Release(); });
-    const AnsiString mask = FSearchName.empty() ? AnsiString("*.*") : FSearchName;
+    // Directory and Recursive are taken now, the mask when the collected folders are listed:
+    // after the walk, so that a folder handler may still set it, or now when they are listed
+    // as read.
+    AnsiString mask;
+    const auto takeMask = [this, &mask] { mask = FSearchName.empty() ? AnsiString("*.*") : FSearchName; };
     bool Continue = true;
     FMask = &mask;
     FContinue = &Continue;
     FNextToList = 0;
     FListingAsRead = FRecursive && FListAsRead;
+    if (FListingAsRead) takeMask();
     FStoppedInWalk = false;
     const TOnExit done([this] {
         FListingAsRead = false;
@@ -451,6 +456,7 @@ bool TSearchFile::Search() {
         } else {
             FDirList.push_back(FFileSystem.GetFullPathName(FDirectory));
         }
+        if (!FListingAsRead) takeMask();
         // What the walk did not read (all of it, unless listed as read) is read now.
         ListFolders(FDirList.size(), mask, Continue);
     } catch (const EAbort&) {

@@ -243,7 +243,9 @@ public:
     // since the walk reads them in the order it finds them, and the first entries come at
     // once. But OnFindDir is then called for a folder's subfolders after that folder's
     // entries, not all before the first OnFind, and a change that a handler makes to a folder
-    // the walk has not read yet is seen; so it is asked for, never assumed.
+    // the walk has not read yet is seen; so it is asked for, never assumed. The mask is then
+    // taken when the search starts, so a SearchName set by OnFindDir acts on the next search
+    // only (walking first, it is taken when the listing of the collected folders begins).
     bool ListAsRead() const { return FListAsRead; }
     void SetListAsRead(bool Value) { FListAsRead = Value; }
 
