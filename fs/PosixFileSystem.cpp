@@ -175,13 +175,13 @@ public:
         // Large enough that an ordinary folder comes in one call (and one more for the end).
         constexpr std::size_t kBufferSize = 64 * 1024;
         thread_local const std::unique_ptr<char[]> buffer(new char[kBufferSize]);
-        bool any = false;
         for (;;) {
             const ssize_t n = ::getdents64(FFd.Get(), buffer.get(), kBufferSize);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && !any) FFs.ReportFolderError(FPath, errno);
-            if (n <= 0) return n == 0 || any;
-            any = true;
+            // A failure after the first entries (a share that drops) leaves the folder unread
+            // all the same; what came before it stays in Entries.
+            if (n < 0) FFs.ReportFolderError(FPath, errno);
+            if (n <= 0) return n == 0;
             for (ssize_t at = 0; at < n;) {
                 const auto* e = reinterpret_cast<const dirent64*>(buffer.get() + at);
                 at += e->d_reclen;

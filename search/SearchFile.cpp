@@ -269,7 +269,7 @@ void TSearchDir::Walk(const AnsiString& Base, bool& Continue) {
         if (next == TFolderReadAhead::TNext::Stopped) Abort();
         if (!folder.Tried) ReadQueuedFolder(FFileSystem, folder);
         if (FOnFolderRead) FOnFolderRead(folder.Report, folder.Entries, folder.Readable);
-        if (!folder.Readable) continue;
+        // A read that failed partway gave entries all the same: its subfolders are walked.
         ReportSubfolders(folder, ++reads, parents, ahead, Continue);
     }
 }
@@ -352,7 +352,8 @@ public:
     void Read(std::size_t Report, const TFolderEntries& Entries, bool Readable) {
         if (Report >= FDirOfReport.size() || FDirOfReport[Report] == SIZE_MAX) return;
         TFolder& folder = FFolders[FDirOfReport[Report]];
-        if (!Readable) {
+        // What a read that failed partway gave is listed as any folder's entries.
+        if (!Readable && Entries.Empty()) {
             folder.State = TState::Unreadable;
             return;
         }
@@ -398,7 +399,7 @@ TSearchFile::TSearchFile(TComponent* Owner, IFileSystem& Fs)
     });
     FSearchDir->SetOnFolderRead([this](std::size_t Report, const TFolderEntries& Entries, bool Readable) {
         if (FListingAsRead)
-            ListAsWalked(Report, Entries, Readable);
+            ListAsWalked(Report, Entries);
         else
             FKept->Read(Report, Entries, Readable);
     });
@@ -476,7 +477,7 @@ void TSearchFile::ListFolders(std::size_t End, const AnsiString& Mask, bool& Con
 // The walk has just read the folder it offered as Report: its entries are listed now, from
 // what the walk read, before the walk goes on. A folder that the walk does not enter comes
 // between those it reads, and is read in its turn.
-void TSearchFile::ListAsWalked(std::size_t Report, const TFolderEntries& Entries, bool Readable) {
+void TSearchFile::ListAsWalked(std::size_t Report, const TFolderEntries& Entries) {
     const std::size_t dirIndex = FKept->DirOfReport(Report);
     if (dirIndex == SIZE_MAX) return;
     try {
@@ -484,7 +485,7 @@ void TSearchFile::ListAsWalked(std::size_t Report, const TFolderEntries& Entries
         FNextToList = dirIndex + 1;
         const AnsiString& folder = FDirList[dirIndex];
         if (FOnListFolder) FOnListFolder(folder, dirIndex + 1, FDirList.size());
-        if (!Readable) return;
+        if (Entries.Empty()) return;
         const AnsiString dir = IncludeTrailingDelimiter(FFileSystem.CodePage(), folder, FFileSystem.PathDelimiter());
         ListEntries(dir, {Entries, 0, Entries.Count(), nullptr, folder, Report == 0}, *FMask, *FContinue);
     } catch (const EAbort&) {
@@ -510,7 +511,9 @@ void TSearchFile::SearchInDir(AnsiString Dir, const AnsiString& Mask, bool& Cont
     TFolderEntries& entries = FKept->Scratch();
     entries.Clear();
     const std::unique_ptr<IFolder> open = FFileSystem.OpenFolder(folder, followLink);
-    if (!open || !open->Read(entries)) return;
+    if (!open) return;
+    // A read that fails partway is said by the file system; what it gave is listed.
+    open->Read(entries);
     ListEntries(Dir, {entries, 0, entries.Count(), open.get(), folder, followLink}, Mask, Continue);
 }
 

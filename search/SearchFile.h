@@ -162,7 +162,8 @@ public:
 
     // Receives each folder's entries as the walk reads them, with the number of the report
     // that offered the folder (0 for the starting entry, then one more for each OnFind call);
-    // Readable is false when the folder could not be opened or read. Lets an owner list the
+    // Readable is false when the folder could not be opened or read; Entries then holds what
+    // a read that failed partway gave, and its subfolders are walked. Lets an owner list the
     // folders afterwards without reading them again.
     using TFolderReadEvent = std::function<void(std::size_t Report, const TFolderEntries& Entries, bool Readable)>;
     void SetOnFolderRead(TFolderReadEvent Value) { FOnFolderRead = std::move(Value); }
@@ -273,7 +274,7 @@ private:
                          bool& Continue);
     class TKeptListings;
     void ListFolders(std::size_t End, const AnsiString& Mask, bool& Continue);
-    void ListAsWalked(std::size_t Report, const TFolderEntries& Entries, bool Readable);
+    void ListAsWalked(std::size_t Report, const TFolderEntries& Entries);
     void SearchInDir(AnsiString Dir, const AnsiString& Mask, bool& Continue, std::size_t DirIndex = SIZE_MAX);
     // Entries First to First + Count - 1 of one folder, and how to reach that folder for
     // their metadata: Open when it is open already, else opened at Folder.

@@ -4,6 +4,7 @@
 #include "fs/PathUtils.h"
 
 #include <cerrno>
+#include <cstdint>
 
 namespace tv {
 
@@ -11,6 +12,9 @@ struct TMemoryFileSystem::TNode {
     AnsiString Name;
     TMemoryEntryInfo Info;
     bool Unreadable = false;
+    // A read fails after this many entries when not negative.
+    int FailsAfter = -1;
+    int FailError = 0;
     TNode* Parent = nullptr;
     std::vector<std::shared_ptr<TNode>> Children;
 };
@@ -78,9 +82,14 @@ public:
 
     bool Read(TFolderEntries& Entries) override {
         ++FFs.FFolderReads;
-        for (const auto& child : FNode->Children)
+        std::size_t left = FNode->FailsAfter < 0 ? SIZE_MAX : static_cast<std::size_t>(FNode->FailsAfter);
+        for (const auto& child : FNode->Children) {
+            if (left-- == 0) break;
             Entries.Add(child->Name, (child->Info.Attributes & faDirectory) != 0, child->Info.ShortName);
-        return true;
+        }
+        if (FNode->FailsAfter < 0) return true;
+        FFs.ReportFolderError(FPath, FNode->FailError);
+        return false;
     }
 
     std::unique_ptr<IFolder> OpenSubfolder(const char* Name) override {
@@ -259,6 +268,14 @@ void TMemoryFileSystem::SetUnreadable(const AnsiString& Path, bool Unreadable) {
     bool trailing = false, isRoot = false;
     if (TNode* node = Lookup(Path, trailing, isRoot)) node->Unreadable = Unreadable;
     else throw Exception("no such entry: " + Path);
+}
+
+void TMemoryFileSystem::SetReadFailsAfter(const AnsiString& Path, int Entries, int Error) {
+    bool trailing = false, isRoot = false;
+    TNode* node = Lookup(Path, trailing, isRoot);
+    if (!node) throw Exception("no such entry: " + Path);
+    node->FailsAfter = Entries;
+    node->FailError = Error;
 }
 
 bool TMemoryFileSystem::Remove(const AnsiString& Path) {

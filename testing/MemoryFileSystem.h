@@ -4,6 +4,7 @@
 #include "fs/FileSystem.h"
 
 #include <atomic>
+#include <cerrno>
 #include <vector>
 
 namespace tv {
@@ -53,6 +54,9 @@ public:
     void AddFile(const AnsiString& Path, TMemoryEntryInfo Info = {});
     // A folder that exists but can't be listed.
     void SetUnreadable(const AnsiString& Path, bool Unreadable = true);
+    // A folder whose read gives its first Entries entries and then fails with Error, as a
+    // share that drops partway; a negative count reads it whole again.
+    void SetReadFailsAfter(const AnsiString& Path, int Entries, int Error = EIO);
     // Removes an entry and everything below it; open finds keep what they listed.
     bool Remove(const AnsiString& Path);
 

@@ -31,10 +31,13 @@ public:
     void Missing(const AnsiString& Path, int Error) override { Errors.push_back("missing " + Path + " " + std::to_string(Error)); }
     void Unreadable(const AnsiString& Path, int Error) override {
         Errors.push_back("unreadable " + Path + " " + std::to_string(Error));
+        if (ErrorsInLog) Log.push_back(Errors.back());
     }
 
     Strings Log;
     Strings Errors;
+    // Folder errors go into the log too, where they came among the lines.
+    bool ErrorsInLog = false;
     std::function<void(std::string_view)> OnLine;
 };
 
@@ -125,6 +128,39 @@ TEST_F(ListingEngineTest, UnreadableFoldersAreSaidAsTyped) {
                                  "/home/x/dir/locked", "folder /home/x/dir/sub 2/3", "/home/x/dir/sub/b.txt",
                                  "/home/x/dir/sub/deeper", "folder /home/x/dir/locked 3/4",
                                  "folder /home/x/dir/sub/deeper 4/4", "/home/x/dir/sub/deeper/e", "done"}));
+}
+
+// A folder whose read fails partway is a folder that could not be read: the entries read are
+// listed and walked, and the folder is said once, in the walk's order, for every thread count.
+TEST_F(ListingEngineTest, AReadThatFailsPartwayIsSaidAndWhatItReadStays) {
+    const std::string Failed = "unreadable dir/sub " + std::to_string(EIO);
+    struct TCase {
+        int After;
+        Strings Log;
+    };
+    const TCase Cases[] = {
+        {0, {"search dir", "folder /home/x/dir 1/1", "/home/x/dir/a.txt", "/home/x/dir/sub", "/home/x/dir/locked", Failed,
+             "folder /home/x/dir/sub 2/3", "folder /home/x/dir/locked 3/3", "/home/x/dir/locked/c", "done"}},
+        {1, {"search dir", "folder /home/x/dir 1/1", "/home/x/dir/a.txt", "/home/x/dir/sub", "/home/x/dir/locked", Failed,
+             "folder /home/x/dir/sub 2/3", "/home/x/dir/sub/b.txt", "folder /home/x/dir/locked 3/3",
+             "/home/x/dir/locked/c", "done"}},
+        {2, {"search dir", "folder /home/x/dir 1/1", "/home/x/dir/a.txt", "/home/x/dir/sub", "/home/x/dir/locked", Failed,
+             "folder /home/x/dir/sub 2/3", "/home/x/dir/sub/b.txt", "/home/x/dir/sub/deeper",
+             "folder /home/x/dir/locked 3/4", "/home/x/dir/locked/c", "folder /home/x/dir/sub/deeper 4/4",
+             "/home/x/dir/sub/deeper/e", "done"}},
+    };
+    Sink.ErrorsInLog = true;
+    for (const TCase& Case : Cases) {
+        Fs.SetReadFailsAfter("/home/x/dir/sub", Case.After);
+        for (unsigned Threads : {1u, 4u}) {
+            SCOPED_TRACE("after " + std::to_string(Case.After) + " entries, threads " + std::to_string(Threads));
+            Sink.Log.clear();
+            Sink.Errors.clear();
+            EXPECT_TRUE(Run({{TKind::Argument, "dir"}}, {.Threads = Threads}));
+            EXPECT_EQ(Sink.Log, Case.Log);
+            EXPECT_EQ(Sink.Errors, Strings{Failed});
+        }
+    }
 }
 
 TEST_F(ListingEngineTest, AStopEndsTheRunAtTheNextEntryOrFolder) {
