@@ -52,7 +52,7 @@ struct TFolderReadAhead::TShared {
     std::mutex Mutex;
     // Helpers wait here for a folder to read, room to hold it, or the stop.
     std::condition_variable Work;
-    // The walk waits here for a folder being read; the owner for helpers to leave.
+    // The walk waits here for a folder being read.
     std::condition_variable Done;
     // The walk's queue from its next folder on. Slots are added at the back and taken at the
     // front only, which leaves the others where they are while a helper reads into one.
@@ -63,36 +63,28 @@ struct TFolderReadAhead::TShared {
     // Entry arenas given back by the walk, for the helpers' next reads.
     std::vector<TFolderEntries> Spare;
     bool Stopping = false;
-    std::vector<bool> Left;
 };
 
 TFolderReadAhead::TFolderReadAhead(IFileSystem& Fs, unsigned Threads, std::size_t ByteLimit, std::size_t FolderLimit)
-    : FShared(std::make_shared<TShared>(Fs, ByteLimit, FolderLimit)), FThreads(Threads) {}
+    : FShared(std::make_unique<TShared>(Fs, ByteLimit, FolderLimit)), FThreads(Threads) {}
 
-// A helper that stays in one read (a hung network mount) must not hold the walk's end, and
-// with it the window's close: after a short wait it is let go. It owns a share of the state,
-// so what it reads into outlives this object, and after its read it touches nothing else: it
-// reports no failure (quiet) and leaves once it sees the stop.
+// Helpers are joined, also one that stays in a read (a hung network mount): it reads into
+// this object and through the file system, so neither may go before it returns. A program that
+// is closing leaves such a walk behind as a whole, on the thread that runs it. What the walk
+// queued is closed first, so that the wait holds no descriptor it need not.
 TFolderReadAhead::~TFolderReadAhead() {
     if (FHelpers.empty()) return;
-    std::vector<bool> left;
     {
-        std::unique_lock lock(FShared->Mutex);
+        std::lock_guard lock(FShared->Mutex);
         FShared->Stopping = true;
+        for (TShared::TSlot& slot : FShared->Slots) {
+            if (slot.State == TShared::TState::Reading) continue;
+            slot.Folder.Parent.reset();
+            slot.Folder.Open.reset();
+        }
         FShared->Work.notify_all();
-        FShared->Done.wait_for(lock, std::chrono::milliseconds(100), [this] {
-            for (bool l : FShared->Left)
-                if (!l) return false;
-            return true;
-        });
-        left = FShared->Left;
     }
-    for (std::size_t i = 0; i < FHelpers.size(); ++i) {
-        if (left[i])
-            FHelpers[i].join();
-        else
-            FHelpers[i].detach();
-    }
+    for (std::thread& helper : FHelpers) helper.join();
 }
 
 void TFolderReadAhead::Queue(TQueuedFolder Folder) {
@@ -115,15 +107,12 @@ void TFolderReadAhead::Queue(TQueuedFolder Folder) {
 void TFolderReadAhead::StartHelpers() {
     // More helpers than folders may be read ahead at once would only wait.
     const std::size_t helpers = std::min<std::size_t>(FThreads - 1, FShared->FolderLimit);
-    FShared->Left.assign(helpers, false);
     FHelpers.reserve(helpers);
     for (std::size_t i = 0; i < helpers; ++i) {
         try {
-            FHelpers.emplace_back(&TFolderReadAhead::Help, FShared, i);
+            FHelpers.emplace_back(&TFolderReadAhead::Help, FShared.get());
         } catch (const std::system_error&) {
             // The system gives no more threads: those started read ahead, the walk reads the rest.
-            std::lock_guard lock(FShared->Mutex);
-            FShared->Left.resize(i);
             break;
         }
     }
@@ -191,16 +180,14 @@ void TFolderReadAhead::ReadNextWaiting(TShared& s, std::unique_lock<std::mutex>&
     s.Done.notify_all();
 }
 
-void TFolderReadAhead::Help(const std::shared_ptr<TShared>& Shared, std::size_t Index) {
+void TFolderReadAhead::Help(TShared* Shared) {
     TShared& s = *Shared;
     std::unique_lock lock(s.Mutex);
     for (;;) {
         s.Work.wait(lock, [&s] { return s.Stopping || s.CanStart(); });
-        if (s.Stopping) break;
+        if (s.Stopping) return;
         ReadNextWaiting(s, lock);
     }
-    s.Left[Index] = true;
-    s.Done.notify_all();
 }
 
 } // namespace tv

@@ -50,8 +50,7 @@ public:
     // Threads: the threads that read in all, the walk's own included; 1 starts none, 0 one
     // per core available, counted only once helpers are about to start.
     TFolderReadAhead(IFileSystem& Fs, unsigned Threads, std::size_t ByteLimit, std::size_t FolderLimit);
-    // Stops the helpers and joins them; one that stays in a read past a short wait (a hung
-    // mount) is left to end on its own (see the source).
+    // Stops the helpers and joins them, waiting for a read a helper is in (see the source).
     ~TFolderReadAhead();
     TFolderReadAhead(const TFolderReadAhead&) = delete;
     TFolderReadAhead& operator=(const TFolderReadAhead&) = delete;
@@ -66,10 +65,10 @@ public:
 private:
     struct TShared;
     void StartHelpers();
-    static void Help(const std::shared_ptr<TShared>& Shared, std::size_t Index);
+    static void Help(TShared* Shared);
     static void ReadNextWaiting(TShared& s, std::unique_lock<std::mutex>& lock);
 
-    std::shared_ptr<TShared> FShared;
+    std::unique_ptr<TShared> FShared;
     std::vector<std::thread> FHelpers;
     unsigned FThreads;
     bool FStarted = false;
