@@ -1,10 +1,11 @@
-// The file search component and the directory walker it uses.
+// The file search component and the directory walker component, adapters over the walk.
 #pragma once
 
 #include "base/Classes.h"
 #include "base/DateTime.h"
 #include "fs/FileSystem.h"
 #include "search/FolderReadAhead.h"
+#include "search/Walker.h"
 
 #include <atomic>
 #include <cstddef>
@@ -174,7 +175,7 @@ public:
     unsigned ReadThreads() const { return FReadThreads; }
     void SetReadThreads(unsigned Value) { FReadThreads = Value; }
     // Memory that folders read ahead of the walk may hold.
-    static constexpr std::size_t kReadAheadBytes = 64u << 20;
+    static constexpr std::size_t kReadAheadBytes = TWalker::kReadAheadBytes;
 
     // A flag of the owner's that ends the walk, as a handler's stop does, also while it waits
     // for a folder that a helper reads. Null for none.
@@ -187,14 +188,9 @@ protected:
     virtual void DoFind(const AnsiString& Name, const TSearchFileData& Data, bool& IgnoreSubDir, bool& Continue);
 
 private:
-    class TOpenParents;
+    class TVisitor;
+    bool Walk(const AnsiString& Base);
 
-    static bool IsSubDir(IFindHandle& FindData);
-    void Walk(const AnsiString& Base, bool& Continue);
-    void ReportSubfolders(TQueuedFolder& Folder, std::uint64_t Read, TOpenParents& Parents, TFolderReadAhead& Ahead,
-                          bool& Continue);
-
-    std::size_t FReports = 0;
     unsigned FReadThreads = 0;
     const std::atomic<bool>* FStopFlag = nullptr;
     TFolderReadEvent FOnFolderRead;
