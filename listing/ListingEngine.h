@@ -56,9 +56,9 @@ public:
     virtual void Unreadable(const AnsiString& Path, int Error) = 0;
 };
 
-// Runs listing steps through one recursive TSearchFile, which lists each folder as soon as
-// its walk has read it. One thread at a time runs an engine; while it runs with an error
-// sink, no other walk may run on the same file system.
+// Runs listing steps on the walk directly, listing each folder as soon as the walk has read
+// it. One thread at a time runs an engine; while it runs with an error sink, no other walk may
+// run on the same file system.
 class TListingEngine {
 public:
     explicit TListingEngine(IFileSystem& Fs);
@@ -70,7 +70,7 @@ public:
     bool Run(const std::vector<TListingStep>& Steps, const TListingOptions& Options, const TStopToken& Stop,
              IListingSink& Sink, IFolderErrorSink* Errors = nullptr);
 
-    // The component that walks; its Directory is the folder searched last.
+    // The window's search component; its Directory is the folder searched last.
     TSearchFile& Search() { return *FSearch; }
 
 private:
