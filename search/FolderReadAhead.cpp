@@ -20,12 +20,13 @@ namespace tv {
 //
 // Whether reads wait is measured on the reads themselves: a read waits when its wall time
 // exceeds its thread's CPU time by far. The clock of a thread's CPU time is a system call, so
-// only some reads are measured: the first ones, then one in kSampleEvery; the walk turns to
-// kWaitingReadThreads when most of the last eight measured waited (a thread that the machine
-// merely preempted now and then does not count), and stays there.
+// only some reads are measured: the first eight, then one in kSampleEvery, and every read
+// after one that waited (a share mounted below the walk's start shows soon); the walk turns
+// to kWaitingReadThreads when most of the last eight measured waited (a thread that the
+// machine merely preempted now and then does not count), and stays there.
 namespace {
 constexpr unsigned kWaitingReadThreads = 32;
-constexpr std::size_t kSampleEvery = 64;
+constexpr std::size_t kSampleEvery = 256;
 constexpr auto kWaitedRead = std::chrono::microseconds(200);
 
 std::chrono::nanoseconds Clock(clockid_t Id) {
@@ -36,7 +37,7 @@ std::chrono::nanoseconds Clock(clockid_t Id) {
 
 class TReadWaits {
 public:
-    bool Measures() const { return !FWait && (FReads < 8 || FReads % kSampleEvery == 0); }
+    bool Measures() const { return !FWait && (FReads < 8 || FReads % kSampleEvery == 0 || (FLast & 1)); }
     // Counts a read; Waited tells whether it was measured to wait.
     void Count(bool Measured, bool Waited) {
         ++FReads;
