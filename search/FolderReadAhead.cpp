@@ -16,7 +16,8 @@ namespace tv {
 // core, as long as reads keep the cores busy: on a local disk more would only take turns. When
 // reads wait instead (a share, a FUSE mount, a disk that seeks), each thread spends a read
 // asleep and only more reads in flight hide the wait: on a view whose folder reads wait 1 ms,
-// 32 threads read 14 times as fast as one, and 64 or 128 no faster (bench/README.md).
+// 32 threads read more than ten times as fast as one, and 64 or 128 no faster
+// (bench/README.md).
 //
 // Whether reads wait is measured on the reads themselves: a read waits when its wall time
 // exceeds its thread's CPU time by far. The clock of a thread's CPU time is a system call, so
