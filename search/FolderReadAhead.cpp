@@ -1,14 +1,82 @@
 #include "FolderReadAhead.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <sched.h>
 #include <system_error>
+#include <time.h>
 
 namespace tv {
+
+// How many threads read when the walk leaves the count to the read-ahead (Threads 0). One per
+// core, as long as reads keep the cores busy: on a local disk more would only take turns. When
+// reads wait instead (a share, a FUSE mount, a disk that seeks), each thread spends a read
+// asleep and only more reads in flight hide the wait: on a view whose folder reads wait 1 ms,
+// 32 threads read more than ten times as fast as one, and 64 or 128 no faster
+// (bench/README.md).
+//
+// Whether reads wait is measured on the reads themselves: a read waits when its wall time
+// exceeds its thread's CPU time by far. The clock of a thread's CPU time is a system call, so
+// only some reads are measured: the first eight, then one in kSampleEvery, and every read
+// after one that waited (a share mounted below the walk's start shows soon); the walk turns
+// to kWaitingReadThreads when most of the last eight measured waited (a thread that the
+// machine merely preempted now and then does not count), and stays there.
+namespace {
+constexpr unsigned kWaitingReadThreads = 32;
+constexpr std::size_t kSampleEvery = 256;
+constexpr auto kWaitedRead = std::chrono::microseconds(200);
+
+std::chrono::nanoseconds Clock(clockid_t Id) {
+    timespec now{};
+    clock_gettime(Id, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+class TReadWaits {
+public:
+    bool Measures() const { return !FWait && (FReads < 8 || FReads % kSampleEvery == 0 || (FLast & 1)); }
+    // Counts a read; Waited tells whether it was measured to wait.
+    void Count(bool Measured, bool Waited) {
+        ++FReads;
+        if (!Measured) return;
+        FLast = static_cast<std::uint8_t>(FLast << 1 | (Waited ? 1 : 0));
+        FWait = ++FMeasured >= 8 && std::popcount(FLast) >= 6;
+    }
+    bool Wait() const { return FWait; }
+
+private:
+    std::size_t FReads = 0;
+    std::size_t FMeasured = 0;
+    // One bit for each of the last eight measured reads: whether it waited.
+    std::uint8_t FLast = 0;
+    bool FWait = false;
+};
+
+// Times one read when asked to.
+class TReadTimer {
+public:
+    explicit TReadTimer(bool Measure) : FMeasure(Measure) {
+        if (FMeasure) {
+            FWall = Clock(CLOCK_MONOTONIC);
+            FCpu = Clock(CLOCK_THREAD_CPUTIME_ID);
+        }
+    }
+    bool Waited() const {
+        if (!FMeasure) return false;
+        const auto cpu = Clock(CLOCK_THREAD_CPUTIME_ID) - FCpu;
+        const auto wall = Clock(CLOCK_MONOTONIC) - FWall;
+        return wall - cpu > kWaitedRead && wall > 2 * cpu;
+    }
+
+private:
+    bool FMeasure;
+    std::chrono::nanoseconds FWall{}, FCpu{};
+};
+} // namespace
 
 unsigned AvailableCores() {
     unsigned cores = std::thread::hardware_concurrency();
@@ -63,6 +131,11 @@ struct TFolderReadAhead::TShared {
     // Entry arenas given back by the walk, for the helpers' next reads.
     std::vector<TFolderEntries> Spare;
     bool Stopping = false;
+    // Set when the thread count is the read-ahead's to choose: whether reads wait.
+    bool Measuring = false;
+    TReadWaits Waits;
+    // Set by a reader once reads are seen to wait, for the walk to add the helpers.
+    std::atomic<bool> AddHelpers{false};
 };
 
 TFolderReadAhead::TFolderReadAhead(IFileSystem& Fs, unsigned Threads, std::size_t ByteLimit, std::size_t FolderLimit)
@@ -99,7 +172,10 @@ void TFolderReadAhead::Queue(TQueuedFolder Folder) {
     }
     if (start) {
         FStarted = true;
-        if (FThreads == 0) FThreads = AvailableCores();
+        if (FThreads == 0) {
+            FThreads = AvailableCores();
+            FShared->Measuring = FThreads < kWaitingReadThreads;
+        }
         if (FThreads > 1) StartHelpers();
     }
 }
@@ -107,8 +183,10 @@ void TFolderReadAhead::Queue(TQueuedFolder Folder) {
 void TFolderReadAhead::StartHelpers() {
     // More helpers than folders may be read ahead at once would only wait.
     const std::size_t helpers = std::min<std::size_t>(FThreads - 1, FShared->FolderLimit);
+    std::size_t i = FHelpers.size();
+    if (i >= helpers) return;
     FHelpers.reserve(helpers);
-    for (std::size_t i = 0; i < helpers; ++i) {
+    for (; i < helpers; ++i) {
         try {
             FHelpers.emplace_back(&TFolderReadAhead::Help, FShared.get());
         } catch (const std::system_error&) {
@@ -120,6 +198,10 @@ void TFolderReadAhead::StartHelpers() {
 
 TFolderReadAhead::TNext TFolderReadAhead::Next(TQueuedFolder& Folder, const std::atomic<bool>* Stop) {
     TShared& s = *FShared;
+    if (s.AddHelpers.exchange(false)) {
+        FThreads = kWaitingReadThreads;
+        StartHelpers();
+    }
     std::unique_lock lock(s.Mutex);
     if (s.Slots.empty()) return TNext::End;
     TShared::TSlot& front = s.Slots.front();
@@ -159,10 +241,14 @@ void TFolderReadAhead::ReadNextWaiting(TShared& s, std::unique_lock<std::mutex>&
         folder.Entries = std::move(s.Spare.back());
         s.Spare.pop_back();
     }
+    const bool measure = s.Measuring && s.Waits.Measures();
     lock.unlock();
+    bool waited = false;
     {
         const TQuietFolderErrors quiet;
+        const TReadTimer timer(measure);
         ReadQueuedFolder(s.Fs, folder);
+        waited = timer.Waited();
     }
     if (!folder.Readable) {
         folder.Tried = false;
@@ -175,6 +261,13 @@ void TFolderReadAhead::ReadNextWaiting(TShared& s, std::unique_lock<std::mutex>&
         if (!subfolders) folder.Open.reset();
     }
     lock.lock();
+    if (s.Measuring) {
+        s.Waits.Count(measure, waited);
+        if (s.Waits.Wait()) {
+            s.Measuring = false;
+            s.AddHelpers = true;
+        }
+    }
     slot.State = TShared::TState::Read;
     s.HeldBytes += folder.Entries.Bytes();
     s.Done.notify_all();

@@ -47,8 +47,9 @@ void ReadQueuedFolder(IFileSystem& Fs, TQueuedFolder& Folder);
 // a folder limit. Helpers start only once two folders wait, so a small walk starts none.
 class TFolderReadAhead {
 public:
-    // Threads: the threads that read in all, the walk's own included; 1 starts none, 0 one
-    // per core available, counted only once helpers are about to start.
+    // Threads: the threads that read in all, the walk's own included; 1 starts none. 0 leaves
+    // it to the read-ahead: one per core available, counted only once helpers are about to
+    // start, and many more once reads are seen to wait rather than compute (see the source).
     TFolderReadAhead(IFileSystem& Fs, unsigned Threads, std::size_t ByteLimit, std::size_t FolderLimit);
     // Stops the helpers and joins them, waiting for a read a helper is in (see the source).
     ~TFolderReadAhead();
