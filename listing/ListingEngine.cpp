@@ -74,6 +74,7 @@ public:
     ~TDetach() {
         FSearch.SetOnFindPath(nullptr);
         FSearch.SetOnListFolder(nullptr);
+        FSearch.SetOnFolderWait(nullptr);
         FSearch.SetOnFindDir(nullptr);
         FSearch.SetStopFlag(nullptr);
     }
@@ -143,6 +144,7 @@ bool TListingEngine::Run(const std::vector<TListingStep>& Steps, const TListingO
         if (Stopped()) Abort();
         Sink.FolderListing(Folder, Listed, Found);
     });
+    Search.SetOnFolderWait([&Sink](const AnsiString& Folder) { Sink.AwaitingFolder(Folder); });
     for (const TListingStep& Step : Steps) {
         if (Stopped()) break;
         const TPathKind Kind = Step.Kind == TListingStep::TKind::Folder ? TPathKind::Folder : LookUpPath(FFs, Step.Path);

@@ -264,6 +264,8 @@ void TSearchDir::Walk(const AnsiString& Base, bool& Continue) {
     TQueuedFolder folder;
     for (;;) {
         if (FStopFlag && FStopFlag->load()) Abort();
+        if (FOnFolderWait)
+            if (const AnsiString* unread = ahead.Unread()) FOnFolderWait(*unread);
         const TFolderReadAhead::TNext next = ahead.Next(folder, FStopFlag);
         if (next == TFolderReadAhead::TNext::End) break;
         if (next == TFolderReadAhead::TNext::Stopped) Abort();
