@@ -410,7 +410,8 @@ void TBackgroundListing::TakeParkedLines() {
     if (!FWalk) return;
     TWalk& Walk = *FWalk;
     std::lock_guard Lock(Walk.Mutex);
-    if (Walk.Parked.Ends.empty()) return;
+    // A full queue has enough to show; the walk then pushes these itself and waits.
+    if (Walk.Parked.Ends.empty() || Walk.QueuedBytes >= QueueLimit) return;
     Walk.QueuedBytes += Walk.Parked.Bytes.size();
     Walk.Queue.push_back(std::move(Walk.Parked));
     Walk.Parked = TBatch();
