@@ -122,6 +122,8 @@ public:
         return TWalkAnswer::Continue;
     }
 
+    void Awaiting(const AnsiString& Folder) override { FRun.Sink.AwaitingFolder(Folder); }
+
     TWalkAnswer Folder(const TWalkFolder& Folder) override {
         // A folder without entries gives no line: a stop must end the walk here too, or it
         // would read every folder still queued.

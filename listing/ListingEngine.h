@@ -42,6 +42,9 @@ public:
     virtual void FolderListing(const AnsiString& Folder, std::size_t Listed, std::size_t Found) {
         (void)Folder, (void)Listed, (void)Found;
     }
+    // The walk is about to read Folder, or to wait for a helper thread's read of it: no line
+    // comes until that read is done, which on a slow share may take long.
+    virtual void AwaitingFolder(const AnsiString& Folder) { (void)Folder; }
     // Every line of one step has been given.
     virtual void StepDone() {}
 };

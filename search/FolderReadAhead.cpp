@@ -231,6 +231,17 @@ TFolderReadAhead::TNext TFolderReadAhead::Next(TQueuedFolder& Folder, const std:
     return TNext::Folder;
 }
 
+const AnsiString* TFolderReadAhead::Unread() {
+    TShared& s = *FShared;
+    std::lock_guard lock(s.Mutex);
+    if (s.Slots.empty()) return nullptr;
+    // A helper's failed read comes back untried: the walk reads it again itself.
+    const TShared::TSlot& front = s.Slots.front();
+    if (front.State == TShared::TState::Read && front.Folder.Tried) return nullptr;
+    // Only the walk takes slots, and no helper changes a queued path.
+    return &front.Folder.Path;
+}
+
 // Reads the first folder that nobody has started, outside the lock, and quietly: a failure
 // leaves it untried, so that the walk reads it again itself and reports it in its order.
 void TFolderReadAhead::ReadNextWaiting(TShared& s, std::unique_lock<std::mutex>& lock) {

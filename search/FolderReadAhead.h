@@ -62,6 +62,9 @@ public:
     // Moves the first queued folder into Folder, read if a helper read it (Tried), waiting
     // for a helper that is reading it. Stopped when Stop became true while it waited.
     TNext Next(TQueuedFolder& Folder, const std::atomic<bool>* Stop);
+    // The path of the first queued folder when Next would read it or wait for a helper's read
+    // of it; null when it is read already or nothing is queued. Valid until Next.
+    const AnsiString* Unread();
 
 private:
     struct TShared;

@@ -21,6 +21,9 @@ public:
         if (!Continue) return TWalkAnswer::Stop;
         return IgnoreSubDir ? TWalkAnswer::Prune : TWalkAnswer::Continue;
     }
+    void Awaiting(const AnsiString& Folder) override {
+        if (FOwner.FOnFolderWait) FOwner.FOnFolderWait(Folder);
+    }
 
 private:
     TSearchDir& FOwner;

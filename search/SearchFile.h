@@ -168,6 +168,10 @@ public:
     // folders afterwards without reading them again.
     using TFolderReadEvent = std::function<void(std::size_t Report, const TFolderEntries& Entries, bool Readable)>;
     void SetOnFolderRead(TFolderReadEvent Value) { FOnFolderRead = std::move(Value); }
+    // Called when the walk is about to read Folder or to wait for a helper's read of it: no
+    // entry comes until that read is done, however long it takes.
+    using TFolderWaitEvent = std::function<void(const AnsiString& Folder)>;
+    void SetOnFolderWait(TFolderWaitEvent Value) { FOnFolderWait = std::move(Value); }
 
     // How many threads read folders: the walk's own and helpers that read the queued folders
     // ahead of it. The reports, the folder reads and their order are the same for every
@@ -194,6 +198,7 @@ private:
     unsigned FReadThreads = 0;
     const std::atomic<bool>* FStopFlag = nullptr;
     TFolderReadEvent FOnFolderRead;
+    TFolderWaitEvent FOnFolderWait;
     AnsiString FBaseDir;
     TEventSlot<TSearchDirEvent> FOnFind;
     bool FSearching = false;
@@ -234,6 +239,8 @@ public:
     void SetReadThreads(unsigned Value) { FSearchDir->SetReadThreads(Value); }
     // A flag of the owner's that ends the walk also while it waits for a helper's read.
     void SetStopFlag(const std::atomic<bool>* Flag) { FSearchDir->SetStopFlag(Flag); }
+    // Before the walk of a recursive search reads a folder or waits for its read (see TSearchDir).
+    void SetOnFolderWait(TSearchDir::TFolderWaitEvent Value) { FSearchDir->SetOnFolderWait(std::move(Value)); }
 
     // Whether a recursive search lists each folder as soon as its walk has read it, rather
     // than walking the whole tree first. The folders are listed in the same order either way,

@@ -63,6 +63,7 @@ private:
     // waits for the helper that is reading it, or reads it here.
     TFolderReadAhead::TNext TakeNext(TQueuedFolder& Folder) {
         if (FW.FStop && FW.FStop->load()) return TFolderReadAhead::TNext::Stopped;
+        if (const AnsiString* unread = FAhead.Unread()) FW.FVisitor.Awaiting(*unread);
         const TFolderReadAhead::TNext next = FAhead.Next(Folder, FW.FStop);
         if (next == TFolderReadAhead::TNext::Folder && !Folder.Tried) ReadQueuedFolder(FW.FFs, Folder);
         return next;

@@ -37,6 +37,9 @@ public:
     virtual TWalkAnswer Folder(const TWalkFolder& Folder) = 0;
     // Continue queues the subfolder to be read; Prune leaves it unread.
     virtual TWalkAnswer Subfolder(const TWalkSubfolder& Subfolder) = 0;
+    // The walk is about to read Folder or to wait for a helper's read of it: nothing comes
+    // until that read is done, which on a slow share may take long.
+    virtual void Awaiting(const AnsiString& Folder) { (void)Folder; }
 };
 
 // Reads the starting folder and every subfolder that its visitor lets it enter, breadth

@@ -27,6 +27,9 @@ public:
     void FolderListing(const AnsiString& Folder, std::size_t Listed, std::size_t Found) override {
         Log.push_back("folder " + Folder + " " + std::to_string(Listed) + "/" + std::to_string(Found));
     }
+    void AwaitingFolder(const AnsiString& Folder) override {
+        if (LogWaits) Log.push_back("wait " + Folder);
+    }
     void StepDone() override { Log.push_back("done"); }
     void Missing(const AnsiString& Path, int Error) override { Errors.push_back("missing " + Path + " " + std::to_string(Error)); }
     void Unreadable(const AnsiString& Path, int Error) override {
@@ -39,6 +42,7 @@ public:
     // Folder errors go into the log too, where they came among the lines.
     bool ErrorsInLog = false;
     std::function<void(std::string_view)> OnLine;
+    bool LogWaits = false;
 };
 
 class ListingEngineTest : public testing::Test {
@@ -76,6 +80,16 @@ TEST_F(ListingEngineTest, EachKindOfStepInItsOrder) {
                                  "search /home/x/nbl", "folder /home/x/nbl 1/1", "d", "done"}));
     EXPECT_EQ(Sink.Errors, Strings{"missing gone " + std::to_string(ENOENT)});
     EXPECT_EQ(Engine.Search().Directory(), "/home/x/nbl");
+}
+
+// A sink hears of each folder read before it begins, after every line found before it: a
+// window shows those while a slow read keeps the walk.
+TEST_F(ListingEngineTest, TheWalkSaysWhichFolderItIsAboutToReadAfterTheLinesBeforeIt) {
+    Sink.LogWaits = true;
+    EXPECT_TRUE(Run({{TKind::Argument, "dir/sub"}}, {.Relative = true, .Threads = 1}));
+    EXPECT_EQ(Sink.Log, (Strings{"search dir/sub", "wait /home/x/dir/sub", "folder /home/x/dir/sub 1/1", "b.txt",
+                                 "deeper", "wait /home/x/dir/sub/deeper", "folder /home/x/dir/sub/deeper 2/2",
+                                 "deeper/e", "done"}));
 }
 
 TEST_F(ListingEngineTest, TheFilterAppliesToFoundEntriesAndToFiles) {
