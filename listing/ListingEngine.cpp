@@ -40,6 +40,8 @@ public:
     TUnreadableFolders(const TUnreadableFolders&) = delete;
     TUnreadableFolders& operator=(const TUnreadableFolders&) = delete;
 
+    void Loop(const AnsiString& Folder) { FErrors.Loop(AsTyped(Folder)); }
+
 private:
     void Report(const AnsiString& Folder, int Error) {
         AnsiString Key = WithoutTrailing(Folder, FFs.CodePage(), FDelimiter);
@@ -107,7 +109,8 @@ struct TRunParts {
 // subfolder met, straight from the walk to the sink.
 class TStepVisitor final : public IWalkVisitor {
 public:
-    TStepVisitor(const TRunParts& Run, const AnsiString& Searched) : FRun(Run), FSearched(Searched) {}
+    TStepVisitor(const TRunParts& Run, const AnsiString& Searched, TUnreadableFolders* Errors)
+        : FRun(Run), FSearched(Searched), FErrors(Errors) {}
 
     // The starting folder is offered first, before its read.
     void Start(const AnsiString& Base) {
@@ -124,6 +127,10 @@ public:
 
     void Awaiting(const AnsiString& Folder) override { FRun.Sink.AwaitingFolder(Folder); }
 
+    void Loop(const AnsiString& Subfolder) override {
+        if (FErrors) FErrors->Loop(Subfolder);
+    }
+
     TWalkAnswer Folder(const TWalkFolder& Folder) override {
         // A folder without entries gives no line: a stop must end the walk here too, or it
         // would read every folder still queued.
@@ -133,8 +140,8 @@ public:
         if (entries.Empty()) return TWalkAnswer::Continue;
         IFileSystem& fs = FRun.Fs;
         const AnsiString dir = IncludeTrailingDelimiter(fs.CodePage(), Folder.Path, fs.PathDelimiter());
-        // Only the starting folder may have been entered through a link.
-        TListedEntry entry(fs, entries, nullptr, Folder.Path, Folder.Visit == 0);
+        // Only the starting folder and a followed link may have been entered through a link.
+        TListedEntry entry(fs, entries, nullptr, Folder.Path, Folder.Visit == 0 || Folder.Link);
         TFoundLineFormer& former = FRun.Former;
         for (std::size_t i = 0; i < entries.Count(); ++i) {
             if (Stopped()) return TWalkAnswer::Stop;
@@ -155,6 +162,7 @@ private:
 
     const TRunParts& FRun;
     const AnsiString& FSearched;
+    TUnreadableFolders* FErrors;
     std::size_t FListed = 0;
     std::size_t FFound = 0;
     // The entry's path, made in one buffer for the whole step.
@@ -163,13 +171,15 @@ private:
 
 // One folder step: the walk hands each folder it reads straight to the step's visitor. A
 // folder that vanished before its step came is no folder to walk.
-void WalkStep(const TRunParts& Run, const AnsiString& Folder) {
+void WalkStep(const TRunParts& Run, const AnsiString& Folder, TUnreadableFolders* Errors) {
     const AnsiString Base = Run.Fs.GetFullPathName(Folder);
     if (Base.empty() || !Run.Fs.GetFileAttributes(Base)) return;
-    TStepVisitor Visitor(Run, Folder);
+    TStepVisitor Visitor(Run, Folder, Errors);
     Visitor.Start(Base);
     TWalker Walker(Run.Fs, Visitor);
     Walker.SetReadThreads(Run.Options.Threads);
+    Walker.SetOneFileSystem(Run.Options.OneFileSystem);
+    Walker.SetFollowLinks(Run.Options.FollowLinks);
     Walker.SetStopToken(&Run.Stop);
     Walker.Walk(Base);
 }
@@ -199,7 +209,7 @@ bool TListingEngine::Run(const std::vector<TListingStep>& Steps, const TListingO
             FSearch->SetDirectory(Step.Path);
             std::optional<TUnreadableFolders> Report;
             if (Errors) Report.emplace(FFs, *Errors, Step.Path);
-            WalkStep(Parts, Step.Path);
+            WalkStep(Parts, Step.Path, Report ? &*Report : nullptr);
         } else if (Kind == TPathKind::File) {
             if (Former.Accepts(Step.Path, false) && !Pruning.Excluded(Step.Path)) {
                 const bool Typed = Step.Kind == TListingStep::TKind::Argument;

@@ -5,6 +5,7 @@
 #include "fs/FileSystem.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <memory>
 #include <string_view>
@@ -57,6 +58,9 @@ public:
     virtual ~IFolderErrorSink() = default;
     virtual void Missing(const AnsiString& Path, int Error) = 0;
     virtual void Unreadable(const AnsiString& Path, int Error) = 0;
+    // A link to a folder, followed, that leads back into a folder it was found in: it is
+    // listed but not read.
+    virtual void Loop(const AnsiString& Path) { Unreadable(Path, ELOOP); }
 };
 
 // Runs listing steps on the walk directly, listing each folder as soon as the walk has read

@@ -23,6 +23,11 @@ struct TListingOptions {
     int MaxDepth = 0;
     // Each line goes on with a tab, the size, a tab and the time of last modification.
     bool Long = false;
+    // A folder on another file system than the folder searched is listed but not read.
+    bool OneFileSystem = false;
+    // A symbolic link to a folder is listed as a folder and read as one, unless it leads
+    // back into a folder it is found in (a loop, told to the error sink).
+    bool FollowLinks = false;
 };
 
 } // namespace tv

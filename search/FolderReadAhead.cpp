@@ -95,7 +95,7 @@ void ReadQueuedFolder(IFileSystem& Fs, TQueuedFolder& Folder) {
     if (Folder.Parent)
         Folder.Open = Folder.Parent->OpenSubfolder(Folder.Path.c_str() + Folder.NameAt);
     else
-        Folder.Open = Fs.OpenFolder(Folder.Path, Folder.FoundBy == 0);
+        Folder.Open = Fs.OpenFolder(Folder.Path, Folder.FoundBy == 0 || Folder.Link);
     Folder.Readable = Folder.Open && Folder.Open->Read(Folder.Entries);
 }
 

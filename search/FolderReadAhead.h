@@ -16,6 +16,12 @@ namespace tv {
 // The cores this process may run on: the machine's, as far as its CPU affinity allows.
 unsigned AvailableCores();
 
+// A folder that a walk entered, and the one it was found in.
+struct TFolderChain {
+    TFolderIdentity Identity;
+    std::shared_ptr<const TFolderChain> Up;
+};
+
 // A folder queued by a walk and, once read, what its read gave.
 struct TQueuedFolder {
     AnsiString Path;
@@ -27,6 +33,10 @@ struct TQueuedFolder {
     // The folder it is opened relative to, while that can be held open; else it is opened by
     // its path.
     std::shared_ptr<IFolder> Parent;
+    // A symbolic link that the walk follows: opened by its path, through the link.
+    bool Link = false;
+    // The folders from it up to the walk's start, where the walk watches for loops.
+    std::shared_ptr<const TFolderChain> Chain;
 
     // Null when the folder could not be opened, and when a helper read a folder without
     // subfolders (nothing is opened relative to it, and metadata opens it again on demand).
@@ -37,7 +47,7 @@ struct TQueuedFolder {
 };
 
 // Opens and reads Folder, relative to its parent where that is held open. Only the starting
-// folder is entered through a symbolic link.
+// folder and a link the walk follows are entered through a symbolic link.
 void ReadQueuedFolder(IFileSystem& Fs, TQueuedFolder& Folder);
 
 // Hands out queued folders in their queue order, each read once: by a helper thread that got

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 
 namespace tv {
 
@@ -46,12 +47,21 @@ public:
     bool Go(const AnsiString& Base) {
         TQueuedFolder start;
         start.Path = Base;
+        if (FW.FOneFileSystem || FW.FFollowLinks) {
+            // A start that can't be looked at is not read either: it is reported as it is read.
+            if (const std::optional<TFolderIdentity> id = FW.FFs.FolderIdentity(Base, true)) {
+                FStartDevice = id->Device;
+                if (FW.FFollowLinks) start.Chain = std::make_shared<const TFolderChain>(TFolderChain{*id, nullptr});
+            }
+        }
         FAhead.Queue(std::move(start));
         TQueuedFolder folder;
         for (;;) {
             const TFolderReadAhead::TNext next = TakeNext(folder);
             if (next != TFolderReadAhead::TNext::Folder) return next == TFolderReadAhead::TNext::End;
-            const TWalkAnswer answer = FW.FVisitor.Folder({folder.Path, folder.Report, folder.Entries, folder.Readable});
+            if (FW.FFollowLinks) CountLinkedFolders(folder);
+            const TWalkAnswer answer =
+                FW.FVisitor.Folder({folder.Path, folder.Report, folder.Entries, folder.Readable, folder.Link});
             if (answer == TWalkAnswer::Stop) return false;
             // A read that failed partway gave entries all the same: its subfolders are walked.
             if (!OfferSubfolders(folder, ++FReads)) return false;
@@ -69,14 +79,48 @@ private:
         return next;
     }
 
+    // A walk that follows links counts a link to a folder as one, in its listing too.
+    void CountLinkedFolders(TQueuedFolder& Folder) {
+        IFileSystem& fs = FW.FFs;
+        TFolderEntries& entries = Folder.Entries;
+        AnsiString path;
+        for (std::size_t i = 0; i < entries.Count(); ++i) {
+            if (!entries.IsLink(i)) continue;
+            path.assign(IncludeTrailingDelimiter(fs.CodePage(), Folder.Path, fs.PathDelimiter())).append(entries.Name(i));
+            if (fs.FolderIdentity(path, true)) entries.SetDirectory(i);
+        }
+    }
+
+    // The one place that decides whether a subfolder is entered, beyond what the visitor
+    // prunes: it is on the start's file system when asked to stay there, and a followed link
+    // does not lead back into a folder the walk is inside. Sets Chain for the subfolder.
+    bool Enters(const TQueuedFolder& Folder, const AnsiString& Path, bool Link,
+                std::shared_ptr<const TFolderChain>& Chain) {
+        if (!FW.FOneFileSystem && !FW.FFollowLinks) return true;
+        const std::optional<TFolderIdentity> id = FW.FFs.FolderIdentity(Path, Link);
+        // Gone since its folder was read: its read reports it.
+        if (!id) return !Link;
+        if (FW.FOneFileSystem && FStartDevice && id->Device != *FStartDevice) return false;
+        if (!FW.FFollowLinks) return true;
+        for (const TFolderChain* up = Folder.Chain.get(); up; up = up->Up.get()) {
+            if (up->Identity == *id) {
+                FW.FVisitor.Loop(Path);
+                return false;
+            }
+        }
+        Chain = std::make_shared<const TFolderChain>(TFolderChain{*id, Folder.Chain});
+        return true;
+    }
+
     // Offers the subfolders among the entries just read and queues those to be walked.
     bool OfferSubfolders(TQueuedFolder& Folder, std::uint64_t Read) {
         IFileSystem& fs = FW.FFs;
         const AnsiString dir = IncludeTrailingDelimiter(fs.CodePage(), Folder.Path, fs.PathDelimiter());
         const TFolderEntries& entries = Folder.Entries;
-        // Null only for a folder without subfolders, whose entries need no metadata here.
+        // Null only for a folder without subfolders (links to folders aside), whose entries
+        // need no metadata here.
         IFolder* open = Folder.Open.get();
-        TListedEntry entry(fs, entries, open, dir, false);
+        TListedEntry entry(fs, entries, open, dir, Folder.Link);
         std::shared_ptr<IFolder> parent;
         bool queued = false;
         const std::size_t count = entries.Count();
@@ -85,6 +129,9 @@ private:
             entry.MoveTo(i);
             if (IsDotEntry(entry.FileName())) continue;
             AnsiString path = dir + entry.FileName();
+            const bool link = entries.IsLink(i);
+            std::shared_ptr<const TFolderChain> chain;
+            if (!Enters(Folder, path, link, chain)) continue;
             const std::size_t visit = ++FVisits;
             const TWalkAnswer answer = FW.FVisitor.Subfolder({path, visit, entry});
             if (answer == TWalkAnswer::Stop) return false;
@@ -101,7 +148,11 @@ private:
             sub.NameAt = dir.size();
             sub.FoundBy = Read;
             sub.Report = visit;
-            sub.Parent = parent;
+            // A link is opened through its path: a folder opens its subfolders without
+            // following one.
+            if (!link) sub.Parent = parent;
+            sub.Link = link;
+            sub.Chain = std::move(chain);
             FAhead.Queue(std::move(sub));
         }
         return true;
@@ -113,6 +164,8 @@ private:
     TOpenParents FParents;
     std::uint64_t FReads = 0;
     std::size_t FVisits = 0;
+    // The file system of the start, when the walk stays on it and could look.
+    std::optional<std::uint64_t> FStartDevice;
 };
 
 bool TWalker::Walk(const AnsiString& Base) {

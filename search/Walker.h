@@ -20,6 +20,8 @@ struct TWalkFolder {
     std::size_t Visit;
     const TFolderEntries& Entries;
     bool Readable;
+    // Entered through a symbolic link that the walk follows.
+    bool Link = false;
 };
 
 // A subfolder met among the entries of a folder read; Entry stands on it for its metadata
@@ -40,12 +42,15 @@ public:
     // The walk is about to read Folder or to wait for a helper's read of it: nothing comes
     // until that read is done, which on a slow share may take long.
     virtual void Awaiting(const AnsiString& Folder) { (void)Folder; }
+    // Subfolder, met through a followed link, is a folder that the walk is already inside:
+    // it is not entered.
+    virtual void Loop(const AnsiString& Subfolder) { (void)Subfolder; }
 };
 
 // Reads the starting folder and every subfolder that its visitor lets it enter, breadth
 // first, each once, on as many threads as it is given, in one order for every thread count.
-// Symbolic links below the start are subfolders of none. A visitor's exception ends the walk
-// and passes on, after the helper threads are joined.
+// Symbolic links below the start are subfolders of none unless the walk follows links. A
+// visitor's exception ends the walk and passes on, after the helper threads are joined.
 class TWalker {
 public:
     TWalker(IFileSystem& Fs, IWalkVisitor& Visitor) : FFs(Fs), FVisitor(Visitor) {}
@@ -57,6 +62,12 @@ public:
     void SetReadThreads(unsigned Value) { FReadThreads = Value; }
     // Ends the walk when it becomes true, also while the walk waits for a helper's read.
     void SetStopToken(const std::atomic<bool>* Token) { FStop = Token; }
+    // Subfolders on another file system than the start are met but not entered.
+    void SetOneFileSystem(bool Value) { FOneFileSystem = Value; }
+    // A symbolic link to a folder is a subfolder, entered unless it leads back to a folder
+    // that the walk is inside (a loop, told to the visitor). A link that dangles or points to
+    // anything else stays an entry.
+    void SetFollowLinks(bool Value) { FFollowLinks = Value; }
     // Memory that folders read ahead of the walk may hold.
     static constexpr std::size_t kReadAheadBytes = 64u << 20;
 
@@ -71,6 +82,8 @@ private:
     IFileSystem& FFs;
     IWalkVisitor& FVisitor;
     unsigned FReadThreads = 0;
+    bool FOneFileSystem = false;
+    bool FFollowLinks = false;
     const std::atomic<bool>* FStop = nullptr;
 };
 

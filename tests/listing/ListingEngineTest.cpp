@@ -177,6 +177,66 @@ TEST_F(ListingEngineTest, AReadThatFailsPartwayIsSaidAndWhatItReadStays) {
     }
 }
 
+// Staying on one file system and following links, against the rule: a folder on another
+// file system is listed but not read; a link to a folder is listed as a folder and read as one
+// unless it leads back into a folder it was found in (said, not read); a link that dangles or
+// points to a file is listed as itself. The same lines in the same order on every thread count.
+TEST_F(ListingEngineTest, OneFileSystemAndFollowedLinksAgainstTheRule) {
+    Fs.AddFile("/t/a.txt");
+    Fs.AddFile("/t/d/b");
+    Fs.AddFile("/t/m/c");
+    Fs.AddFile("/t/m/n/e");
+    Fs.AddLink("/t/ln", "/t/d");
+    Fs.AddLink("/t/d/up", "..");
+    Fs.AddLink("/t/dang", "none");
+    Fs.AddLink("/t/lf", "a.txt");
+    Fs.SetDevice("/t/m", 2);
+    const std::string Loop = " " + std::to_string(ELOOP);
+    using TType = TEntryFilter::TType;
+    struct TCase {
+        const char* Name;
+        bool OneFileSystem;
+        bool Follow;
+        TType Type;
+        Strings Lines;
+    };
+    const Strings Top{"a.txt", "d", "m", "ln", "dang", "lf"};
+    auto Join = [](Strings A, const Strings& B) {
+        A.insert(A.end(), B.begin(), B.end());
+        return A;
+    };
+    const TCase Cases[] = {
+        {"as always", false, false, TType::Any, Join(Top, {"d/b", "d/up", "m/c", "m/n", "m/n/e"})},
+        {"-x", true, false, TType::Any, Join(Top, {"d/b", "d/up"})},
+        {"-L", false, true, TType::Any,
+         Join(Top, {"d/b", "d/up", "unreadable t/d/up" + Loop, "m/c", "m/n", "ln/b", "ln/up",
+                    "unreadable t/ln/up" + Loop, "m/n/e"})},
+        {"-x -L", true, true, TType::Any,
+         Join(Top, {"d/b", "d/up", "unreadable t/d/up" + Loop, "ln/b", "ln/up", "unreadable t/ln/up" + Loop})},
+        {"folders", false, false, TType::Folder, {"d", "m", "m/n"}},
+        {"folders -L", false, true, TType::Folder,
+         {"d", "m", "ln", "d/up", "unreadable t/d/up" + Loop, "m/n", "ln/up", "unreadable t/ln/up" + Loop}},
+    };
+    Fs.SetCurrentDirectory("/");
+    Sink.ErrorsInLog = true;
+    for (const TCase& Case : Cases) {
+        for (unsigned Threads : {1u, 3u}) {
+            SCOPED_TRACE(std::string(Case.Name) + ", threads " + std::to_string(Threads));
+            Sink.Log.clear();
+            TListingOptions Options{.Relative = true, .Threads = Threads};
+            Options.Filter.Type = Case.Type;
+            Options.OneFileSystem = Case.OneFileSystem;
+            Options.FollowLinks = Case.Follow;
+            EXPECT_TRUE(Run({{TKind::Argument, "t"}}, Options));
+            Strings Lines;
+            for (const std::string& Entry : Sink.Log)
+                if (Entry.rfind("folder ", 0) != 0 && Entry.rfind("search ", 0) != 0 && Entry != "done")
+                    Lines.push_back(Entry);
+            EXPECT_EQ(Lines, Case.Lines);
+        }
+    }
+}
+
 TEST_F(ListingEngineTest, AStopEndsTheRunAtTheNextEntryOrFolder) {
     struct TCase {
         const char* Name;
