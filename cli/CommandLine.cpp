@@ -13,7 +13,7 @@ enum : int { kScreenshot = 256 };
 
 // "+": options end at the first path, whatever POSIXLY_CORRECT says; the leading ":" makes
 // a missing value its own case.
-constexpr const char* kShortOptions = "+:prs0t:n:E:d:lj:hV";
+constexpr const char* kShortOptions = "+:prs0t:n:E:d:lxLj:hV";
 
 const option kLongOptions[] = {
     {"print", no_argument, nullptr, 'p'},
@@ -25,6 +25,8 @@ const option kLongOptions[] = {
     {"exclude", required_argument, nullptr, 'E'},
     {"max-depth", required_argument, nullptr, 'd'},
     {"long", no_argument, nullptr, 'l'},
+    {"one-file-system", no_argument, nullptr, 'x'},
+    {"follow", no_argument, nullptr, 'L'},
     {"threads", required_argument, nullptr, 'j'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -135,6 +137,8 @@ bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result,
             if (!TakeDepth(optarg, Result.MaxDepth)) return Refuse("depth", "a whole number from 1");
             break;
         case 'l': Result.Long = true; break;
+        case 'x': Result.OneFileSystem = true; break;
+        case 'L': Result.FollowLinks = true; break;
         case kScreenshot: Result.Screenshot = optarg; break;
         case 't':
             if (!TakeType(optarg, Result.Filter)) return Refuse("type", "f: files, d: folders");
@@ -187,6 +191,11 @@ AnsiString UsageText() {
            "                        and the local time of last modification\n"
            "                        (YYYY-MM-DD HH:MM:SS) to each path; links are described\n"
            "                        as themselves\n"
+           "  -x, --one-file-system list a folder on another file system than the folder\n"
+           "                        PATH it is found under, but do not read it\n"
+           "  -L, --follow          follow links to folders and list what is in them; a\n"
+           "                        link that leads back into a folder it is found in is\n"
+           "                        said on standard error and not followed\n"
            "  -j, --threads N       read folders on N threads (1: one thread; default: one\n"
            "                        per core, 32 where folder reads wait, as on a share);\n"
            "                        the list and its order are the same\n"
@@ -199,7 +208,8 @@ AnsiString UsageText() {
            "is written to standard output as with --print.\n"
            "\n"
            "Exit status: 0 when all went well; 1 when a PATH does not exist, a folder could\n"
-           "not be read or the list could not be written (each said on standard error);\n"
+           "not be read, a link led into a loop or the list could not be written (each said\n"
+           "on standard error);\n"
            "2 for a wrong command line.\n";
 }
 
@@ -214,7 +224,8 @@ std::vector<TListingStep> ListingSteps(const TCommandLine& Line) {
 
 TListingOptions ListingOptions(const TCommandLine& Line) {
     return {.Relative = Line.Relative, .Filter = Line.Filter, .Threads = Line.Threads, .Excludes = Line.Excludes,
-            .MaxDepth = Line.MaxDepth, .Long = Line.Long};
+            .MaxDepth = Line.MaxDepth, .Long = Line.Long, .OneFileSystem = Line.OneFileSystem,
+            .FollowLinks = Line.FollowLinks};
 }
 
 } // namespace tv

@@ -27,6 +27,8 @@ struct TCommandLine {
     std::vector<AnsiString> Excludes{};
     int MaxDepth = 0;
     bool Long = false;
+    bool OneFileSystem = false;
+    bool FollowLinks = false;
     // Threads that read folders, the listing's own included; 0 for one per core available.
     unsigned Threads = 0;
     AnsiString Screenshot{};
