@@ -4,7 +4,7 @@
 # options whose last letter takes a value.
 _torvane_takes_value() {
     [[ $1 == --type || $1 == --name || $1 == --exclude || $1 == --max-depth || $1 == --threads ||
-        $1 == --screenshot || $1 =~ ^-[prs0lhV]*[tnEdj]$ ]]
+        $1 == --screenshot || $1 =~ ^-[prs0lxLhV]*[tnEdj]$ ]]
 }
 
 _torvane() {
@@ -27,16 +27,16 @@ _torvane() {
         fi
     done
     if ((i >= COMP_CWORD)); then
-        if [[ $prev == --type || $prev =~ ^-[prs0lhV]*t$ ]]; then
+        if [[ $prev == --type || $prev =~ ^-[prs0lxLhV]*t$ ]]; then
             mapfile -t COMPREPLY < <(compgen -W 'f d' -- "$cur")
             return
-        elif [[ $prev == --name || $prev == --exclude || $prev =~ ^-[prs0lhV]*[nE]$ ]]; then
+        elif [[ $prev == --name || $prev == --exclude || $prev =~ ^-[prs0lxLhV]*[nE]$ ]]; then
             return # a pattern of the user's own
-        elif [[ $prev == --max-depth || $prev == --threads || $prev =~ ^-[prs0lhV]*[dj]$ ]]; then
+        elif [[ $prev == --max-depth || $prev == --threads || $prev =~ ^-[prs0lxLhV]*[dj]$ ]]; then
             return # a number of the user's own
         elif [[ $prev != --screenshot && $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W '-p --print -r --relative -s --sort -0 --null -t --type
-                -n --name -E --exclude -d --max-depth -l --long -j --threads --screenshot -h --help -V --version
+                -n --name -E --exclude -d --max-depth -l --long -x --one-file-system -L --follow -j --threads --screenshot -h --help -V --version
                 --' -- "$cur")
             return
         fi
