@@ -47,6 +47,20 @@ struct TFilterDialogRequest {
     // A whole number; "0" means no limit.
     AnsiString MaxDepth = "0";
     bool Long = false;
+    // Files of at least and at most this size ("1000", "10k", "2mi"); empty for no limit.
+    AnsiString MinSize;
+    AnsiString MaxSize;
+    // Entries last modified after and before this (a span back from now such as "2d", or a
+    // local date "YYYY-MM-DD [HH:MM:SS]"); empty for no limit.
+    AnsiString ChangedAfter;
+    AnsiString ChangedBefore;
+};
+
+// The order the sort-by command puts the lines in, as its dialog shows it.
+struct TSortDialogRequest {
+    enum class TKey { Name, Natural, Size, Time };
+    TKey Key = TKey::Name;
+    bool Descending = false;
 };
 
 class TDialogService {
@@ -61,6 +75,8 @@ public:
     // The filter dialog, opened on Request; true with Request set to the fields when
     // confirmed, false (Request left alone) when cancelled.
     virtual bool ExecuteFilterDialog(TFilterDialogRequest& Request) = 0;
+    // The sort-by dialog, opened on Request; true with Request set when confirmed.
+    virtual bool ExecuteSortDialog(TSortDialogRequest& Request) = 0;
     virtual void Beep() = 0;
     // Opens a file or an address with the desktop's handler; the outcome is not reported.
     virtual void ShellOpen(const AnsiString& FileOrAddress) = 0;

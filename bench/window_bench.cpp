@@ -67,7 +67,7 @@ int RunOnce(char* Program, const char* Tree) {
     const double Start = Now();
     const double StartCpu = bench::ProcessorTime();
     const double StartGuiCpu = bench::ProcessorTime(RUSAGE_THREAD);
-    auto* Form = new tv::TMainWindow(tv::TCommandLine{.Paths = {Tree}});
+    auto* Form = new tv::TMainWindow(tv::TListingStart{.Paths = {Tree}});
     Form->show();
     if (Form->Listing()) {
         QSignalSpy Finished(Form->BackgroundListing, &tv::TBackgroundListing::finished);
@@ -89,7 +89,7 @@ int PaintAndStopOnce(char* Program, const char* Tree) {
     TApp App(Program);
     TPaintWatch Watch;
     const double Start = Now();
-    auto* Form = new tv::TMainWindow(tv::TCommandLine{.Paths = {Tree}});
+    auto* Form = new tv::TMainWindow(tv::TListingStart{.Paths = {Tree}});
     Form->Editor()->View()->viewport()->installEventFilter(&Watch);
     Form->show();
     while (Watch.FirstPaint == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -115,7 +115,7 @@ int PaintAndStopOnce(char* Program, const char* Tree) {
 // A click on Stop posted as the first lines arrive, with lines too long for a count of lines
 // to stand in for the time they take: from the post to the stop handled.
 double LongLineStopOnce(tv::TMemoryFileSystem& Fs) {
-    auto* Form = new tv::TMainWindow(tv::TCommandLine{.Paths = {"/long"}}, Fs);
+    auto* Form = new tv::TMainWindow(tv::TListingStart{.Paths = {"/long"}}, Fs);
     Form->show();
     while (Form->Listing() && Form->BackgroundListing->LinesListed() == 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -174,7 +174,7 @@ TOnce RunChild(const std::string& Self, const std::string& Tree) {
 // A picture of the window in the middle of a listing: status text and stop control.
 int ShotWhileListing(char* Program, const char* Tree, const char* File) {
     TApp App(Program);
-    auto* Form = new tv::TMainWindow(tv::TCommandLine{.Paths = {Tree}});
+    auto* Form = new tv::TMainWindow(tv::TListingStart{.Paths = {Tree}});
     Form->show();
     while (Form->Listing() && Form->BackgroundListing->LinesListed() < 50000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -106,7 +106,7 @@ int RunOnce(char* Program, const std::vector<tv::AnsiString>& Paths) {
     Tick.start(10);
     const double Start = Now();
     const double StartGuiCpu = bench::ProcessorTime(RUSAGE_THREAD);
-    auto* Form = new tv::TMainWindow(tv::TCommandLine{.Paths = Paths});
+    auto* Form = new tv::TMainWindow(tv::TListingStart{.Paths = Paths});
     Form->Editor()->View()->viewport()->installEventFilter(&Gaps);
     Form->StatusBar->installEventFilter(&StatusGaps);
     Form->show();

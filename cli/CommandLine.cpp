@@ -9,16 +9,18 @@ namespace tv {
 
 namespace {
 
-enum : int { kScreenshot = 256 };
+// Options with no letter of their own.
+enum : int { kScreenshot = 256, kReverse, kChangedWithin, kChangedBefore, kFormat, kJson };
 
 // "+": options end at the first path, whatever POSIXLY_CORRECT says; the leading ":" makes
 // a missing value its own case.
-constexpr const char* kShortOptions = "+:prs0t:n:E:d:lxLj:hV";
+constexpr const char* kShortOptions = "+:prs0t:n:E:d:lxLj:S:hV";
 
 const option kLongOptions[] = {
     {"print", no_argument, nullptr, 'p'},
     {"relative", no_argument, nullptr, 'r'},
-    {"sort", no_argument, nullptr, 's'},
+    {"sort", optional_argument, nullptr, 's'},
+    {"reverse", no_argument, nullptr, kReverse},
     {"null", no_argument, nullptr, '0'},
     {"type", required_argument, nullptr, 't'},
     {"name", required_argument, nullptr, 'n'},
@@ -28,6 +30,11 @@ const option kLongOptions[] = {
     {"one-file-system", no_argument, nullptr, 'x'},
     {"follow", no_argument, nullptr, 'L'},
     {"threads", required_argument, nullptr, 'j'},
+    {"size", required_argument, nullptr, 'S'},
+    {"changed-within", required_argument, nullptr, kChangedWithin},
+    {"changed-before", required_argument, nullptr, kChangedBefore},
+    {"format", required_argument, nullptr, kFormat},
+    {"json", no_argument, nullptr, kJson},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"screenshot", required_argument, nullptr, kScreenshot},
@@ -87,6 +94,32 @@ bool TakeThreads(const char* Value, unsigned& Threads) {
     return true;
 }
 
+// A size or time limit, or why it is refused.
+bool TakeLimit(const char* Value, const AnsiString& Option, TEntryLimits& Limits, AnsiString& Error) {
+    AnsiString Why;
+    if (Option == "-S" || Option == "--size") {
+        if (const std::optional<TSizeBound> Bound = ParseSize(Value, Why)) {
+            Limits.Add(*Bound);
+            return true;
+        }
+    } else if (const std::optional<TFileTime> Instant = ParseWhen(Value, FileTimeNow(), Why)) {
+        if (Option == "--changed-within") Limits.ChangedWithin(*Instant);
+        else Limits.ChangedBefore(*Instant);
+        return true;
+    }
+    Error = "invalid " + AnsiString(Option == "-S" || Option == "--size" ? "size" : "time") + " '" + Value + "' for " +
+            Option + ": " + Why;
+    return false;
+}
+
+// The ways of shaping a line exclude one another.
+bool CheckShapes(const TCommandLine& Line, AnsiString& Error) {
+    const int Shapes = (Line.Format ? 1 : 0) + (Line.Json ? 1 : 0) + (Line.Start.Listing.Long ? 1 : 0);
+    if (Shapes < 2) return true;
+    Error = "--format, --json and --long each shape the whole line; give one of them";
+    return false;
+}
+
 } // namespace
 
 bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result, AnsiString& Error) {
@@ -120,8 +153,28 @@ bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result,
         };
         switch (Option) {
         case 'p': Result.Print = true; break;
-        case 'r': Result.Relative = true; break;
-        case 's': Result.Sort = true; break;
+        case 'r': Result.Start.Listing.Relative = true; break;
+        case 's':
+            Result.Start.Sort = true;
+            if (optarg && !ParseSortKey(optarg, Result.Start.SortKey))
+                return Refuse("sort key", "name, natural, size or time");
+            break;
+        case kReverse: Result.Start.Sort = Result.Start.Reverse = true; break;
+        case 'S':
+        case kChangedWithin:
+        case kChangedBefore:
+            if (!TakeLimit(optarg, Typed(Option), Result.Start.Listing.Limits, Error)) return false;
+            break;
+        case kFormat: {
+            AnsiString Why;
+            Result.Format = TLineTemplate::Parse(optarg, Why);
+            if (!Result.Format) {
+                Error = "invalid template for --format: " + Why;
+                return false;
+            }
+            break;
+        }
+        case kJson: Result.Json = true; break;
         case '0': Result.Null = true; break;
         case 'h': Result.Help = true; break;
         case 'V': Result.Version = true; break;
@@ -131,20 +184,20 @@ bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result,
             else if (!TakePattern(optarg, Typed('n'), Names, Error)) return false;
             break;
         case 'E':
-            if (!TakePattern(optarg, Typed('E'), Result.Excludes, Error)) return false;
+            if (!TakePattern(optarg, Typed('E'), Result.Start.Listing.Excludes, Error)) return false;
             break;
         case 'd':
-            if (!TakeDepth(optarg, Result.MaxDepth)) return Refuse("depth", "a whole number from 1");
+            if (!TakeDepth(optarg, Result.Start.Listing.MaxDepth)) return Refuse("depth", "a whole number from 1");
             break;
-        case 'l': Result.Long = true; break;
-        case 'x': Result.OneFileSystem = true; break;
-        case 'L': Result.FollowLinks = true; break;
-        case kScreenshot: Result.Screenshot = optarg; break;
+        case 'l': Result.Start.Listing.Long = true; break;
+        case 'x': Result.Start.Listing.OneFileSystem = true; break;
+        case 'L': Result.Start.Listing.FollowLinks = true; break;
+        case kScreenshot: Result.Start.Screenshot = optarg; break;
         case 't':
-            if (!TakeType(optarg, Result.Filter)) return Refuse("type", "f: files, d: folders");
+            if (!TakeType(optarg, Result.Start.Listing.Filter)) return Refuse("type", "f: files, d: folders");
             break;
         case 'j':
-            if (!TakeThreads(optarg, Result.Threads)) return Refuse("thread count", "a positive whole number");
+            if (!TakeThreads(optarg, Result.Start.Listing.Threads)) return Refuse("thread count", "a positive whole number");
             break;
         case ':':
             Error = "option " + Typed(optopt) + " needs a value";
@@ -158,9 +211,10 @@ bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result,
         }
         }
     }
-    Result.Paths.assign(Args.begin() + (optind > 1 ? optind - 1 : 0), Args.end());
-    if (!Names.empty()) Result.Filter.SetNames(std::move(Names));
-    if (Result.Print && Result.Paths.empty() && !Result.Help && !Result.Version) {
+    Result.Start.Paths.assign(Args.begin() + (optind > 1 ? optind - 1 : 0), Args.end());
+    if (!Names.empty()) Result.Start.Listing.Filter.SetNames(std::move(Names));
+    if (!CheckShapes(Result, Error)) return false;
+    if (Result.Print && Result.Start.Paths.empty() && !Result.Help && !Result.Version) {
         Error = "no PATH to list for --print";
         return false;
     }
@@ -175,7 +229,10 @@ AnsiString UsageText() {
            "\n"
            "  -p, --print           write the list to standard output instead; no window\n"
            "  -r, --relative        paths relative to the folder that was searched\n"
-           "  -s, --sort            sort the list as the sort command does, empty lines dropped\n"
+           "  -s, --sort[=KEY]      sort the list: by name as the sort command does (the\n"
+           "                        default), natural (digit runs as numbers), size or\n"
+           "                        time (last modification); ties go by name\n"
+           "      --reverse         sort the other way round (by name if no KEY is given)\n"
            "  -0, --null            end each path with a NUL byte instead of a line break\n"
            "  -t, --type f|d        only files (f: anything that is not a folder) or only\n"
            "                        folders (d)\n"
@@ -196,6 +253,18 @@ AnsiString UsageText() {
            "  -L, --follow          follow links to folders and list what is in them; a\n"
            "                        link that leads back into a folder it is found in is\n"
            "                        said on standard error and not followed\n"
+           "  -S, --size [+|-]N[UNIT]  only files (not folders) of at least (+), at most (-)\n"
+           "                        or exactly N bytes; UNIT b, k, m, g, t (powers of 1000)\n"
+           "                        or ki, mi, gi, ti (powers of 1024), any letter case\n"
+           "      --changed-within WHEN  only entries last modified after WHEN\n"
+           "      --changed-before WHEN  only entries last modified before WHEN: a span back\n"
+           "                        from now (30min, 12h, 2d, 3weeks, 1y) or a local date\n"
+           "                        YYYY-MM-DD or \"YYYY-MM-DD HH:MM:SS\"; all limits given\n"
+           "                        must hold\n"
+           "      --format TEMPLATE each line from TEMPLATE: {path} {name} {parent} {stem}\n"
+           "                        {ext} {size} {mtime} {type} (f, d, l), {} {/} {//} {.}\n"
+           "                        {/.} as in fd; {{ and }} are braces\n"
+           "      --json            each line a JSON object: path, type, size, modified\n"
            "  -j, --threads N       read folders on N threads (1: one thread; default: one\n"
            "                        per core, 32 where folder reads wait, as on a share);\n"
            "                        the list and its order are the same\n"
@@ -214,18 +283,5 @@ AnsiString UsageText() {
 }
 
 AnsiString VersionText() { return "torvane " TORVANE_VERSION "\n"; }
-
-std::vector<TListingStep> ListingSteps(const TCommandLine& Line) {
-    std::vector<TListingStep> Steps;
-    Steps.reserve(Line.Paths.size());
-    for (const AnsiString& Path : Line.Paths) Steps.push_back({TListingStep::TKind::Argument, Path});
-    return Steps;
-}
-
-TListingOptions ListingOptions(const TCommandLine& Line) {
-    return {.Relative = Line.Relative, .Filter = Line.Filter, .Threads = Line.Threads, .Excludes = Line.Excludes,
-            .MaxDepth = Line.MaxDepth, .Long = Line.Long, .OneFileSystem = Line.OneFileSystem,
-            .FollowLinks = Line.FollowLinks};
-}
 
 } // namespace tv

@@ -3,8 +3,8 @@
 #include "CommandLine.h"
 #include "Display.h"
 #include "PrintListing.h"
-#include "ProgramFile.h"
-#include "WindowModule.h"
+#include "base/ProgramFile.h"
+#include "listing/WindowModule.h"
 
 #include <clocale>
 #include <cstdio>
@@ -24,7 +24,7 @@ void UseCharacterTypeOfTheWindow() {
     if (strcasecmp(Codeset, "UTF-8") != 0 && strcasecmp(Codeset, "utf8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-int RunWindow(const tv::TCommandLine& Options, char* Program) {
+int RunWindow(const tv::TListingStart& Start, char* Program) {
     const tv::AnsiString Module = tv::ProgramFolder() + tv::kWindowModuleFile;
     // The toolkit is never unloaded: the process ends when the window does.
     void* Handle = dlopen(Module.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -33,7 +33,7 @@ int RunWindow(const tv::TCommandLine& Options, char* Program) {
         std::fprintf(stderr, "torvane: cannot load the window: %s\n", dlerror());
         return 1;
     }
-    return Run(Options, Program);
+    return Run(Start, Program);
 }
 
 } // namespace
@@ -58,10 +58,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (Options.Print) return tv::PrintListing(Options, tv::DefaultFileSystem(), stdout);
-    if (!Options.Screenshot.empty()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (!Options.Start.Screenshot.empty()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (!tv::DisplayAvailable()) {
         std::fputs("torvane: no display can be opened; the list goes to standard output instead\n", stderr);
         return tv::PrintListing(Options, tv::DefaultFileSystem(), stdout);
     }
-    return RunWindow(Options, argv[0]);
+    return RunWindow(Options.Start, argv[0]);
 }

@@ -72,24 +72,55 @@ private:
     std::set<AnsiString> FSeen;
 };
 
-// Gives the sink a line as formed, or with its size and time fields when they are asked for;
-// only then is the entry looked at.
+// The entry behind a line, looked at once and only when asked.
+template <class TMetadataOf>
+class TLazyEntry final : public IListedEntry {
+public:
+    TLazyEntry(TMetadataOf& MetadataOf, bool IsDirectory) : FMetadataOf(MetadataOf), FIsDirectory(IsDirectory) {}
+    bool IsDirectory() override { return FIsDirectory; }
+    const std::optional<TFindMetadata>& Metadata() override {
+        if (!FLooked) FMetadata = FMetadataOf();
+        FLooked = true;
+        return FMetadata;
+    }
+
+private:
+    TMetadataOf& FMetadataOf;
+    const bool FIsDirectory;
+    bool FLooked = false;
+    std::optional<TFindMetadata> FMetadata;
+};
+
+// Gives the sink a line as formed, or with its size and time fields when they are asked for,
+// if the entry is within the limits; only for those is the entry looked at.
 class TLineGiver {
 public:
     TLineGiver(IFileSystem& Fs, const TListingOptions& Options, IListingSink& Sink)
-        : FFs(Fs), FLong(Options.Long), FSink(Sink) {}
+        : FFs(Fs), FOptions(Options), FPlain(!Options.Long && !Options.WithEntries && Options.Limits.Empty()),
+          FSink(Sink) {}
 
     template <class TMetadata>
     void Give(std::string_view Line, TMetadata&& Metadata, bool IsDirectory) {
-        if (!FLong) return FSink.Line(Line);
-        FLine.assign(Line);
-        AppendLongFields(FLine, FFs, Metadata(), IsDirectory);
-        FSink.Line(FLine);
+        if (FPlain) return FSink.Line(Line);
+        TLazyEntry Entry(Metadata, IsDirectory);
+        const TEntryLimits& Limits = FOptions.Limits;
+        // A size limit passes no folder, whatever its metadata.
+        if (!Limits.Empty() &&
+            !Limits.Accepts(IsDirectory, Limits.SizeLimited() && IsDirectory ? std::nullopt : Entry.Metadata()))
+            return;
+        if (FOptions.Long) {
+            FLine.assign(Line);
+            AppendLongFields(FLine, FFs, Entry.Metadata(), IsDirectory);
+            Line = FLine;
+        }
+        if (FOptions.WithEntries) FSink.Entry(Line, Entry);
+        else FSink.Line(Line);
     }
 
 private:
     IFileSystem& FFs;
-    const bool FLong;
+    const TListingOptions& FOptions;
+    const bool FPlain;
     IListingSink& FSink;
     AnsiString FLine;
 };
@@ -149,9 +180,12 @@ public:
             FPath.assign(dir).append(entries.Name(i));
             if (!former.AcceptsAll() && !former.Accepts(FPath, isDirectory)) continue;
             if (FRun.Pruning.Excluded(FPath)) continue;
-            FRun.Lines.Give(former.LineOf(FPath, FSearched, FRun.Options.Relative), [&entry, i] {
+            FRun.Lines.Give(former.LineOf(FPath, FSearched, FRun.Options.Relative), [&entry, i, isDirectory] {
                 entry.MoveTo(i);
-                return std::optional<TFindMetadata>(entry.Metadata());
+                // A link is described as itself; of the attributes a line tells only these.
+                TFindMetadata metadata = entry.Metadata();
+                metadata.Attributes = (isDirectory ? std::uint32_t{faDirectory} : 0u) | (metadata.Attributes & faSymLink);
+                return std::optional<TFindMetadata>(metadata);
             }, isDirectory);
         }
         return TWalkAnswer::Continue;

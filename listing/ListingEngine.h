@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -30,12 +31,29 @@ struct TListingStep {
 // Set from any thread; the engine ends at the next folder or entry it comes to.
 using TStopToken = std::atomic<bool>;
 
+// The entry a line was formed for, looked at only when asked: Metadata carries the size,
+// the time of last modification and the attributes (faDirectory, faSymLink), a link
+// described as itself; nothing when the entry could not be looked at.
+class IListedEntry {
+public:
+    virtual bool IsDirectory() = 0;
+    virtual const std::optional<TFindMetadata>& Metadata() = 0;
+
+protected:
+    ~IListedEntry() = default;
+};
+
 // Receives the lines in the engine's one order, and where the listing stands.
 class IListingSink {
 public:
     virtual ~IListingSink() = default;
     // One line, without its end; the bytes are valid only during the call.
     virtual void Line(std::string_view Text) = 0;
+    // The same with the line's entry, in place of Line when the options ask for entries.
+    virtual void Entry(std::string_view Text, IListedEntry& Entry) {
+        (void)Entry;
+        Line(Text);
+    }
     // A folder step begins: Folder as the step named it.
     virtual void SearchStarted(const AnsiString& Folder) { (void)Folder; }
     // The walk lists Folder next: it is the Listed-th folder of the Found that the walk

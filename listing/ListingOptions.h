@@ -1,6 +1,7 @@
 // How a listing forms its lines: the same for the window and the terminal.
 #pragma once
 
+#include "listing/EntryLimits.h"
 #include "listing/PathLines.h"
 #include "base/SysUtils.h"
 
@@ -23,6 +24,10 @@ struct TListingOptions {
     int MaxDepth = 0;
     // Each line goes on with a tab, the size, a tab and the time of last modification.
     bool Long = false;
+    // Only entries within these size and time limits get a line.
+    TEntryLimits Limits{};
+    // The sink hears each line with its entry (IListingSink::Entry) rather than alone.
+    bool WithEntries = false;
     // A folder on another file system than the folder searched is listed but not read.
     bool OneFileSystem = false;
     // A symbolic link to a folder is listed as a folder and read as one, unless it leads

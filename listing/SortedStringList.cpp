@@ -54,8 +54,6 @@ void TSortedStringList::Merge(const std::vector<std::string_view>& New) {
     FStarts = std::move(Starts);
 }
 
-namespace {
-
 std::vector<std::string_view> SplitRecords(std::string_view Text, char Terminator) {
     std::vector<std::string_view> Records;
     for (std::size_t Start = 0; Start < Text.size();) {
@@ -66,6 +64,8 @@ std::vector<std::string_view> SplitRecords(std::string_view Text, char Terminato
     }
     return Records;
 }
+
+namespace {
 
 void WriteInOrder(const std::vector<std::string_view>& Lines, char Terminator, const TCollation& Collation,
                   std::FILE* Out) {

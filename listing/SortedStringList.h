@@ -36,6 +36,9 @@ private:
     std::vector<size_t> FStarts;
 };
 
+// Text cut into records, each ended by Terminator (the last one may lack it).
+std::vector<std::string_view> SplitRecords(std::string_view Text, char Terminator);
+
 // Writes the lines of Text as the sort command leaves them in the editor: sorted, empty
 // ones left out, each ended by "\n". The lines are written from Text, with no copy. With
 // any other Terminator, as WriteSortedRecords.

@@ -9,7 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(codepage_fuzz replace_all_fuzz caption_fuzz layout_fuzz state_glyph_fuzz form_text_fuzz)
+[ ${#targets[@]} -gt 0 ] || targets=(codepage_fuzz replace_all_fuzz caption_fuzz layout_fuzz state_glyph_fuzz form_text_fuzz
+                                   line_template_fuzz limits_fuzz)
 
 dir="$root/build/fuzz"
 gen=()

@@ -50,6 +50,7 @@ TSearchFileData& TSearchFileData::operator=(const TSearchFileData& Other) {
     FIsHidden = Other.FIsHidden;
     FIsSystem = Other.FIsSystem;
     FIsArchive = Other.FIsArchive;
+    FIsSymLink = Other.FIsSymLink;
     return *this;
 }
 
@@ -72,6 +73,7 @@ void TSearchFileData::LoadMetadata() const {
     FIsHidden = (m.Attributes & faHidden) != 0;
     FIsSystem = (m.Attributes & faSysFile) != 0;
     FIsArchive = (m.Attributes & faArchive) != 0;
+    FIsSymLink = (m.Attributes & faSymLink) != 0;
     FMetadataPending = false;
 }
 

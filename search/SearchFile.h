@@ -41,6 +41,8 @@ public:
     TFileTime LastWriteStamp() const { return Meta().FLastWriteStamp; }
     TDateTime LastAccessTime() const { return Meta().FLastAccessTime; }
     bool IsDirectory() const { return Names().FIsDirectory; }
+    // A symbolic link, described as itself.
+    bool IsSymLink() const { return Meta().FIsSymLink; }
     bool IsReadOnly() const { return Meta().FIsReadOnly; }
     bool IsHidden() const { return Meta().FIsHidden; }
     bool IsSystem() const { return Meta().FIsSystem; }
@@ -83,6 +85,7 @@ private:
     mutable bool FIsHidden = false;
     mutable bool FIsSystem = false;
     mutable bool FIsArchive = false;
+    mutable bool FIsSymLink = false;
 };
 
 using TFindFileEvent = std::function<void(TObject* Sender, AnsiString Name, const TSearchFileData& Data, bool& Continue)>;

@@ -17,12 +17,15 @@ public:
     std::deque<TModalResult> MessageAnswers;
     // The filter dialog's fields when confirmed; nothing means cancelled.
     std::deque<std::optional<TFilterDialogRequest>> FilterAnswers;
+    // The sort dialog's choice when confirmed; nothing means cancelled.
+    std::deque<std::optional<TSortDialogRequest>> SortAnswers;
 
     // What was asked.
     std::vector<AnsiString> FolderTitles;
     std::vector<TFileDialogRequest> FileRequests;
     std::vector<TMessageRequest> Messages;
     std::vector<TFilterDialogRequest> FilterRequests;
+    std::vector<TSortDialogRequest> SortRequests;
     std::vector<AnsiString> Opened;
     int Beeps = 0;
     AnsiString Clipboard;
@@ -46,13 +49,8 @@ public:
         return Take(MessageAnswers, Request.EscapeResult);
     }
 
-    bool ExecuteFilterDialog(TFilterDialogRequest& Request) override {
-        FilterRequests.push_back(Request);
-        const std::optional<TFilterDialogRequest> Answer = Take(FilterAnswers, std::optional<TFilterDialogRequest>());
-        if (!Answer) return false;
-        Request = *Answer;
-        return true;
-    }
+    bool ExecuteFilterDialog(TFilterDialogRequest& Request) override { return Answer(FilterAnswers, FilterRequests, Request); }
+    bool ExecuteSortDialog(TSortDialogRequest& Request) override { return Answer(SortAnswers, SortRequests, Request); }
 
     void Beep() override { ++Beeps; }
     void ShellOpen(const AnsiString& FileOrAddress) override { Opened.push_back(FileOrAddress); }
@@ -64,6 +62,16 @@ public:
     AnsiString ClipboardText() override { return Clipboard; }
 
 private:
+    // A dialog that edits Request: recorded, then confirmed with the next answer or cancelled.
+    template <class TRequest>
+    static bool Answer(std::deque<std::optional<TRequest>>& Answers, std::vector<TRequest>& Asked, TRequest& Request) {
+        Asked.push_back(Request);
+        const std::optional<TRequest> Given = Take(Answers, std::optional<TRequest>());
+        if (!Given) return false;
+        Request = *Given;
+        return true;
+    }
+
     template <class T> static T Take(std::deque<T>& Queue, T Default) {
         if (Queue.empty()) return Default;
         T Value = Queue.front();

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <tuple>
+
 namespace tv {
 
 namespace {
@@ -48,16 +50,21 @@ TFilterDialog::TFilterDialog(const TFilterDialogRequest& Request, QWidget* Paren
     DepthRow->addStretch(1);
     Grid->addWidget(DepthLabel, 3, 0);
     Grid->addLayout(DepthRow, 3, 1);
+    AddRangeRow("サイズ(&S):", 4, Request.MinSize, "以上", MinSizeEdit, Request.MaxSize, "以下", MaxSizeEdit);
+    MinSizeEdit->setPlaceholderText(QStringLiteral("10k"));
+    AddRangeRow("更新日時(&T):", 5, Request.ChangedAfter, "から", AfterEdit, Request.ChangedBefore, "まで", BeforeEdit);
+    AfterEdit->setPlaceholderText(QStringLiteral("2024-05-01"));
+    BeforeEdit->setPlaceholderText(QStringLiteral("2d"));
     LongBox = new QCheckBox(Q("サイズと更新日時を付ける"), this);
     LongBox->setChecked(Request.Long);
-    Grid->addWidget(LongBox, 4, 1);
+    Grid->addWidget(LongBox, 6, 1);
 
     OkButton = new QPushButton(Q("OK"), this);
     OkButton->setDefault(true);
     CancelButton = new QPushButton(Q("キャンセル"), this);
     Grid->addWidget(OkButton, 0, 2);
     Grid->addWidget(CancelButton, 1, 2);
-    Grid->setRowStretch(5, 1);
+    Grid->setRowStretch(7, 1);
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -73,12 +80,34 @@ QLineEdit* TFilterDialog::AddTextRow(const char* Label, int Row, const AnsiStrin
     return Edit;
 }
 
+void TFilterDialog::AddRangeRow(const char* Label, int Row, const AnsiString& First, const char* FirstNote,
+                                QLineEdit*& FirstEdit, const AnsiString& Second, const char* SecondNote,
+                                QLineEdit*& SecondEdit) {
+    auto* Grid = static_cast<QGridLayout*>(layout());
+    auto* Caption = new QLabel(Q(Label), this);
+    auto* Fields = new QHBoxLayout;
+    for (auto [Text, Note, Edit] : {std::tuple{&First, FirstNote, &FirstEdit}, std::tuple{&Second, SecondNote, &SecondEdit}}) {
+        *Edit = new QLineEdit(ToQString(*Text), this);
+        (*Edit)->setMaximumWidth(130);
+        Fields->addWidget(*Edit);
+        Fields->addWidget(new QLabel(Q(Note), this));
+    }
+    Fields->addStretch(1);
+    Caption->setBuddy(FirstEdit);
+    Grid->addWidget(Caption, Row, 0);
+    Grid->addLayout(Fields, Row, 1);
+}
+
 TFilterDialogRequest TFilterDialog::Request() const {
     TFilterDialogRequest Result;
     Result.Kind = static_cast<TFilterDialogRequest::TKind>(KindBox->currentIndex());
     Result.Names = FromQString(NamesEdit->text());
     Result.Excludes = FromQString(ExcludesEdit->text());
     Result.MaxDepth = FromQString(DepthEdit->text());
+    Result.MinSize = FromQString(MinSizeEdit->text());
+    Result.MaxSize = FromQString(MaxSizeEdit->text());
+    Result.ChangedAfter = FromQString(AfterEdit->text());
+    Result.ChangedBefore = FromQString(BeforeEdit->text());
     Result.Long = LongBox->isChecked();
     return Result;
 }

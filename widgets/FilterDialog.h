@@ -23,12 +23,19 @@ public:
     QLineEdit* NamesEdit = nullptr;
     QLineEdit* ExcludesEdit = nullptr;
     QLineEdit* DepthEdit = nullptr;
+    QLineEdit* MinSizeEdit = nullptr;
+    QLineEdit* MaxSizeEdit = nullptr;
+    QLineEdit* AfterEdit = nullptr;
+    QLineEdit* BeforeEdit = nullptr;
     QCheckBox* LongBox = nullptr;
     QPushButton* OkButton = nullptr;
     QPushButton* CancelButton = nullptr;
 
 private:
     QLineEdit* AddTextRow(const char* Label, int Row, const AnsiString& Text);
+    // A labelled row of two short fields, each followed by its note: "from ... to ...".
+    void AddRangeRow(const char* Label, int Row, const AnsiString& First, const char* FirstNote, QLineEdit*& FirstEdit,
+                     const AnsiString& Second, const char* SecondNote, QLineEdit*& SecondEdit);
 };
 
 // Opens the dialog over Owner and waits for it; true, with Request set, on OK.

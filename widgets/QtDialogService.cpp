@@ -1,6 +1,7 @@
 #include "QtDialogService.h"
 
 #include "FilterDialog.h"
+#include "SortDialog.h"
 #include "QtText.h"
 #include "fs/CodePage.h"
 
@@ -288,6 +289,10 @@ AnsiString TQtDialogService::ClipboardText() {
 
 bool TQtDialogService::ExecuteFilterDialog(TFilterDialogRequest& Request) {
     return tv::ExecuteFilterDialog(DialogOwner(), Request);
+}
+
+bool TQtDialogService::ExecuteSortDialog(TSortDialogRequest& Request) {
+    return tv::ExecuteSortDialog(DialogOwner(), Request);
 }
 
 } // namespace tv

@@ -18,6 +18,7 @@ public:
     bool ExecuteFileDialog(TFileDialogRequest& Request) override;
     TModalResult MessageBox(const TMessageRequest& Request) override;
     bool ExecuteFilterDialog(TFilterDialogRequest& Request) override;
+    bool ExecuteSortDialog(TSortDialogRequest& Request) override;
     void Beep() override;
     void ShellOpen(const AnsiString& FileOrAddress) override;
     void SetClipboardText(std::string_view Text) override;

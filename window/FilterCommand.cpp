@@ -21,6 +21,11 @@ TFilterDialogRequest RequestOf(const TListingOptions& Options) {
     Request.Excludes = JoinPatterns(Options.Excludes);
     Request.MaxDepth = std::to_string(Options.MaxDepth);
     Request.Long = Options.Long;
+    const TEntryLimits& Limits = Options.Limits;
+    if (Limits.MinSize) Request.MinSize = std::to_string(*Limits.MinSize);
+    if (Limits.MaxSize) Request.MaxSize = std::to_string(*Limits.MaxSize);
+    if (Limits.From) Request.ChangedAfter = FormatWhen(*Limits.From);
+    if (Limits.To) Request.ChangedBefore = FormatWhen(*Limits.To);
     return Request;
 }
 
@@ -41,12 +46,41 @@ bool TakePatterns(const AnsiString& Text, const char* Field, std::vector<AnsiStr
     return true;
 }
 
+// A size field: empty, or a size with no sign; Field names it in the problem.
+bool TakeSize(const AnsiString& Text, const char* Field, std::optional<std::uint64_t>& Size, AnsiString& Problem) {
+    Size.reset();
+    if (Text.empty()) return true;
+    AnsiString Why;
+    const std::optional<TSizeBound> Bound = Text[0] == '+' || Text[0] == '-' ? std::nullopt : ParseSize(Text, Why);
+    if (!Bound) {
+        Problem = AnsiString(Field) + "には 1000、10k、2mi のような大きさを入力してください (単位 b、k、m、g、t、ki、mi、gi、ti)。";
+        return false;
+    }
+    Size = Bound->Bytes;
+    return true;
+}
+
+// A time field: empty, a span back from now or a local date.
+bool TakeTime(const AnsiString& Text, const char* Field, std::optional<TFileTime>& Time, AnsiString& Problem) {
+    Time.reset();
+    if (Text.empty()) return true;
+    AnsiString Why;
+    Time = ParseWhen(Text, FileTimeNow(), Why);
+    if (!Time) Problem = AnsiString(Field) + "には 2d、12h のような長さか、YYYY-MM-DD [HH:MM:SS] の日時を入力してください。";
+    return Time.has_value();
+}
+
 // Options as the dialog's fields give them, the path mode kept; false with Problem set when
 // a field can't be taken.
 bool TakeRequest(const TFilterDialogRequest& Request, TListingOptions& Options, AnsiString& Problem) {
     std::vector<AnsiString> Names, Excludes;
     if (!TakePatterns(Request.Names, "名前", Names, Problem)) return false;
     if (!TakePatterns(Request.Excludes, "除外", Excludes, Problem)) return false;
+    TEntryLimits Limits;
+    if (!TakeSize(Request.MinSize, "サイズの下限", Limits.MinSize, Problem)) return false;
+    if (!TakeSize(Request.MaxSize, "サイズの上限", Limits.MaxSize, Problem)) return false;
+    if (!TakeTime(Request.ChangedAfter, "更新日時の始まり", Limits.From, Problem)) return false;
+    if (!TakeTime(Request.ChangedBefore, "更新日時の終わり", Limits.To, Problem)) return false;
     const std::optional<int> Depth = ParseDepth(Request.MaxDepth);
     if (!Depth) {
         Problem = "深さの上限には 0 から 2147483647 までの整数を入力してください (0 = 無制限)。";
@@ -61,6 +95,7 @@ bool TakeRequest(const TFilterDialogRequest& Request, TListingOptions& Options, 
     Options.Excludes = std::move(Excludes);
     Options.MaxDepth = *Depth;
     Options.Long = Request.Long;
+    Options.Limits = Limits;
     return true;
 }
 
@@ -98,6 +133,11 @@ AnsiString TMainWindow::ListingSummary() const {
     if (Filter.Type == TEntryFilter::TType::Folder) Parts.push_back("種類: フォルダーのみ");
     if (!FListing.Excludes.empty()) Parts.push_back("除外: " + JoinPatterns(FListing.Excludes));
     if (FListing.MaxDepth > 0) Parts.push_back("深さの上限: " + std::to_string(FListing.MaxDepth));
+    const TEntryLimits& Limits = FListing.Limits;
+    if (Limits.MinSize) Parts.push_back("サイズ: " + std::to_string(*Limits.MinSize) + " バイト以上");
+    if (Limits.MaxSize) Parts.push_back("サイズ: " + std::to_string(*Limits.MaxSize) + " バイト以下");
+    if (Limits.From) Parts.push_back("更新日時: " + FormatWhen(*Limits.From) + " から");
+    if (Limits.To) Parts.push_back("更新日時: " + FormatWhen(*Limits.To) + " まで");
     if (const int Unreadable = BackgroundListing->UnreadableFolders())
         Parts.push_back("読めないフォルダー: " + std::to_string(Unreadable) + " — " + BackgroundListing->FirstUnreadableFolder());
     AnsiString Text;

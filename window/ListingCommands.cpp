@@ -26,7 +26,8 @@ constexpr std::chrono::milliseconds ListingRepaintInterval{50};
 void TMainWindow::ListStartPaths() {
     std::vector<TListingStep> Steps = ListingSteps(FStart);
     std::function<void()> Then;
-    if (FStart.Sort) Then = [this] { SortLines(); };
+    if (FStart.Sort && FStart.SortKey == TSortKey::Name && !FStart.Reverse) Then = [this] { SortLines(); };
+    else if (FStart.Sort) Then = [this] { SortLinesBy(FStart.SortKey, FStart.Reverse); };
     StartListing(std::move(Steps), std::move(Then));
 }
 
@@ -132,6 +133,9 @@ void TMainWindow::StartListing(std::vector<TListingStep> Steps, std::function<vo
         if (Then) Then();
         return;
     }
+    // Relative lines name entries below the folders among these: the sort by size or time
+    // looks them up there, and only then.
+    for (const TListingStep& Step : Steps) FListedFolders.push_back(Step.Path);
     BackgroundListing->Start(std::move(Steps), FListing, std::move(Then));
 }
 
@@ -154,7 +158,7 @@ void TMainWindow::ListingFinished() {
 // selecting, copying, finding and saving go on.
 void TMainWindow::SetListingCommandsEnabled(bool Enabled) {
     for (QAction* Item : {NewAction, OpenAction, UndoAction, DeleteAction, ReplaceAction, ListFolderAction,
-                          AbsolutePathsAction, RelativePathsAction, SortAction, FilterAction})
+                          AbsolutePathsAction, RelativePathsAction, SortAction, SortByAction, FilterAction})
         Item->setEnabled(Enabled);
     for (QToolButton* Button : {NewButton, OpenButton, UndoButton, ListFolderButton, SortButton})
         Button->setEnabled(Enabled);

@@ -36,7 +36,7 @@ constexpr int DesignWidth = 392;
 
 } // namespace
 
-TMainWindow::TMainWindow(TCommandLine Start, IFileSystem& Fs)
+TMainWindow::TMainWindow(TListingStart Start, IFileSystem& Fs)
     : QMainWindow(nullptr), FStart(std::move(Start)), FFileSystem(Fs) {
     setWindowTitle(Q("Torvane"));
     QFont Font(Q("ＭＳ Ｐゴシック"));
@@ -146,6 +146,7 @@ void TMainWindow::CreateActions() {
     RelativePathsAction->setCheckable(true);
     ShowPathMode();
     SortAction = MakeItem("昇順に並べ替え(&S)", "昇順に並べ替え", QKeySequence(), &TMainWindow::SortLines);
+    SortByAction = MakeItem("並べ替えの方法(&M)...", "並べ替えの方法", QKeySequence(), &TMainWindow::ChooseSortOrder);
     FilterAction = MakeItem("絞り込み(&F)...", "絞り込み", QKeySequence(), &TMainWindow::EditFilter);
     UsersGuideAction = MakeItem("ユーザーズガイド(&G)", "ユーザーズガイド", QKeySequence(Qt::Key_F1), &TMainWindow::OpenUsersGuide);
     InformationAction = MakeItem("インフォメーション(&I)...", "インフォメーション", QKeySequence(), &TMainWindow::OpenInformation);
@@ -167,7 +168,7 @@ void TMainWindow::CreateMenus() {
     FileMenu = AddMenu("ファイル(&F)", "ファイル", {NewAction, OpenAction, nullptr, SaveAction, SaveAsAction, nullptr, ExitAction});
     EditMenu = AddMenu("編集(&E)", "編集",
                     {UndoAction, nullptr, CutItem, CopyItem, PasteItem, DeleteAction, nullptr, FindAction, FindNextAction, ReplaceAction, nullptr, SelectAllAction});
-    ToolsMenu = AddMenu("補助(&O)", "補助", {ListFolderAction, FilterAction, nullptr, AbsolutePathsAction, RelativePathsAction, nullptr, SortAction});
+    ToolsMenu = AddMenu("補助(&O)", "補助", {ListFolderAction, FilterAction, nullptr, AbsolutePathsAction, RelativePathsAction, nullptr, SortAction, SortByAction});
     HelpMenu = AddMenu("ヘルプ(&H)", "ヘルプ", {UsersGuideAction, nullptr, InformationAction});
 }
 

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "BackgroundListing.h"
-#include "cli/CommandLine.h"
 #include "listing/PathLines.h"
 #include "Pictures.h"
-#include "cli/ProgramFile.h"
+#include "listing/ListingStart.h"
+#include "listing/SortKeys.h"
+#include "base/DialogService.h"
+#include "base/ProgramFile.h"
 #include "listing/SortedStringList.h"
 #include "base/Classes.h"
 #include "base/Dialogs.h"
@@ -34,7 +36,7 @@ namespace tv {
 class TMainWindow : public QMainWindow {
 public:
     // Fs: where paths are looked up and searched.
-    explicit TMainWindow(TCommandLine Start = {}, IFileSystem& Fs = DefaultFileSystem());
+    explicit TMainWindow(TListingStart Start = {}, IFileSystem& Fs = DefaultFileSystem());
     ~TMainWindow() override;
 
     // File menu (DocumentCommands.cpp).
@@ -66,6 +68,10 @@ public:
     void UseRelativePaths();
     bool RelativePaths() const { return FListing.Relative; }
     void SortLines();
+    // Asks how to sort and sorts the lines so (SortCommand.cpp).
+    void ChooseSortOrder();
+    // Lines that name no entry go last for Size and Time; the status bar says what was done.
+    void SortLinesBy(TSortKey Key, bool Reverse);
     // Asks what the listings started from now on leave out (FilterCommand.cpp).
     void EditFilter();
     // What the next listing runs with, the path mode apart.
@@ -149,6 +155,7 @@ public:
     QAction* AbsolutePathsAction = nullptr;
     QAction* RelativePathsAction = nullptr;
     QAction* SortAction = nullptr;
+    QAction* SortByAction = nullptr;
     QAction* FilterAction = nullptr;
     QMenu* HelpMenu = nullptr;
     QAction* UsersGuideAction = nullptr;
@@ -218,10 +225,15 @@ private:
     TSortedStringList FSortedLines;
     int FCaretLine = 0;
     AnsiString FAppDir;
-    TCommandLine FStart;
+    TListingStart FStart;
     IFileSystem& FFileSystem;
     // What the next listing lists and how; the two path-mode items show its Relative.
-    TListingOptions FListing = tv::ListingOptions(FStart);
+    TListingOptions FListing = FStart.Listing;
+    // The last choice in the sort dialog, and the paths listed so far as they were named: a
+    // relative line is looked up below them.
+    TSortDialogRequest FSortChoice;
+    std::vector<AnsiString> FListedFolders;
+    std::optional<TFindMetadata> EntryOfLine(std::string_view Line);
     AnsiString FListingSummary;
     // The text that the close question was last answered for at the end of a session, so
     // that the window closing right after does not ask again.

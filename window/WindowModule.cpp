@@ -1,4 +1,4 @@
-#include "cli/WindowModule.h"
+#include "listing/WindowModule.h"
 
 #include "MainWindow.h"
 #include "base/Services.h"
@@ -35,7 +35,7 @@ int SaveScreenshot(tv::TMainWindow& Form, const tv::AnsiString& File) {
     return 0;
 }
 
-int RunApplication(const tv::TCommandLine& Options, char* Program) {
+int RunApplication(const tv::TListingStart& Start, char* Program) {
     // Qt gets no arguments of ours: a path such as "-style" must stay a path.
     int QtArgc = 1;
     char* QtArgv[] = {Program, nullptr};
@@ -55,10 +55,10 @@ int RunApplication(const tv::TCommandLine& Options, char* Program) {
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.torvane"));
     int Status = 0;
     tv::Application().Guard([&] {
-        auto* Form = new tv::TMainWindow(Options);
+        auto* Form = new tv::TMainWindow(Start);
         Form->show();
-        if (!Options.Screenshot.empty()) {
-            Status = SaveScreenshot(*Form, Options.Screenshot);
+        if (!Start.Screenshot.empty()) {
+            Status = SaveScreenshot(*Form, Start.Screenshot);
             delete Form;
             return;
         }
@@ -69,8 +69,8 @@ int RunApplication(const tv::TCommandLine& Options, char* Program) {
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) int TorvaneRunWindow(const tv::TCommandLine& Options, char* Program) {
-    const int Status = RunApplication(Options, Program);
+extern "C" __attribute__((visibility("default"))) int TorvaneRunWindow(const tv::TListingStart& Start, char* Program) {
+    const int Status = RunApplication(Start, Program);
     // A walk that the window stopped may stand in a read that does not return (a hung
     // network mount). The program ends without it, and without running the destructors of
     // what such a walk may still use, the file system among them.

@@ -4,7 +4,8 @@
 # options whose last letter takes a value.
 _torvane_takes_value() {
     [[ $1 == --type || $1 == --name || $1 == --exclude || $1 == --max-depth || $1 == --threads ||
-        $1 == --screenshot || $1 =~ ^-[prs0lxLhV]*[tnEdj]$ ]]
+        $1 == --screenshot || $1 == --size || $1 == --changed-within || $1 == --changed-before ||
+        $1 == --format || $1 =~ ^-[prs0lxLhV]*[tnEdjS]$ ]]
 }
 
 _torvane() {
@@ -19,6 +20,8 @@ _torvane() {
     for ((i = 1; i < COMP_CWORD; i++)); do
         if [[ ${COMP_WORDS[i]} == -- ]]; then
             break
+        elif [[ ${COMP_WORDS[i]} == --sort && ${COMP_WORDS[i + 1]} == = ]]; then
+            ((i += 2)) # its key is joined to it, never the next word
         elif _torvane_takes_value "${COMP_WORDS[i]}"; then
             [[ ${COMP_WORDS[i + 1]} == = ]] && ((i++))
             ((i++))
@@ -27,16 +30,23 @@ _torvane() {
         fi
     done
     if ((i >= COMP_CWORD)); then
-        if [[ $prev == --type || $prev =~ ^-[prs0lxLhV]*t$ ]]; then
+        if [[ $prev == --sort && ${COMP_WORDS[COMP_CWORD - 1]} == = || $prev == --sort && $cur == = ]]; then
+            mapfile -t COMPREPLY < <(compgen -W 'name natural size time' -- "$cur")
+            return
+        elif [[ $prev == --type || $prev =~ ^-[prs0lxLhV]*t$ ]]; then
             mapfile -t COMPREPLY < <(compgen -W 'f d' -- "$cur")
             return
         elif [[ $prev == --name || $prev == --exclude || $prev =~ ^-[prs0lxLhV]*[nE]$ ]]; then
             return # a pattern of the user's own
         elif [[ $prev == --max-depth || $prev == --threads || $prev =~ ^-[prs0lxLhV]*[dj]$ ]]; then
             return # a number of the user's own
+        elif [[ $prev == --size || $prev == --changed-within || $prev == --changed-before || $prev == --format ||
+            $prev =~ ^-[prs0lxLhV]*S$ ]]; then
+            return # a size, a time or a template of the user's own
         elif [[ $prev != --screenshot && $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W '-p --print -r --relative -s --sort -0 --null -t --type
-                -n --name -E --exclude -d --max-depth -l --long -x --one-file-system -L --follow -j --threads --screenshot -h --help -V --version
+                --reverse -n --name -E --exclude -d --max-depth -l --long -x --one-file-system -L --follow -S --size --changed-within
+                --changed-before --format --json -j --threads --screenshot -h --help -V --version
                 --' -- "$cur")
             return
         fi

@@ -10,55 +10,55 @@ TEST(CommandLine, OptionsCountOnlyBeforeTheFirstPath) {
     AnsiString Error;
     ASSERT_TRUE(ParseCommandLine({"--print", "--sort", "dir", "--relative", "-x"}, Line, Error));
     EXPECT_TRUE(Line.Print);
-    EXPECT_TRUE(Line.Sort);
-    EXPECT_FALSE(Line.Relative);
-    EXPECT_EQ(Line.Paths, (std::vector<AnsiString>{"dir", "--relative", "-x"}));
+    EXPECT_TRUE(Line.Start.Sort);
+    EXPECT_FALSE(Line.Start.Listing.Relative);
+    EXPECT_EQ(Line.Start.Paths, (std::vector<AnsiString>{"dir", "--relative", "-x"}));
 }
 
 TEST(CommandLine, DoubleDashEndsTheOptions) {
     TCommandLine Line;
     AnsiString Error;
     ASSERT_TRUE(ParseCommandLine({"--relative", "--", "--print", "-"}, Line, Error));
-    EXPECT_TRUE(Line.Relative);
+    EXPECT_TRUE(Line.Start.Listing.Relative);
     EXPECT_FALSE(Line.Print);
-    EXPECT_EQ(Line.Paths, (std::vector<AnsiString>{"--print", "-"}));
+    EXPECT_EQ(Line.Start.Paths, (std::vector<AnsiString>{"--print", "-"}));
     ASSERT_TRUE(ParseCommandLine({"-", "a"}, Line, Error));
-    EXPECT_EQ(Line.Paths, (std::vector<AnsiString>{"-", "a"}));
+    EXPECT_EQ(Line.Start.Paths, (std::vector<AnsiString>{"-", "a"}));
 }
 
 TEST(CommandLine, ShortOptionsCombineAndTakeValues) {
     TCommandLine Line;
     AnsiString Error;
     ASSERT_TRUE(ParseCommandLine({"-prs0", "-tf", "-n", "*.txt", "dir"}, Line, Error));
-    EXPECT_TRUE(Line.Print && Line.Relative && Line.Sort && Line.Null);
-    EXPECT_EQ(Line.Filter.Type, TEntryFilter::TType::File);
-    EXPECT_EQ(Line.Filter.NamePattern, AnsiString("*.txt"));
-    EXPECT_EQ(Line.Paths, (std::vector<AnsiString>{"dir"}));
+    EXPECT_TRUE(Line.Print && Line.Start.Listing.Relative && Line.Start.Sort && Line.Null);
+    EXPECT_EQ(Line.Start.Listing.Filter.Type, TEntryFilter::TType::File);
+    EXPECT_EQ(Line.Start.Listing.Filter.NamePattern, AnsiString("*.txt"));
+    EXPECT_EQ(Line.Start.Paths, (std::vector<AnsiString>{"dir"}));
     ASSERT_TRUE(ParseCommandLine({"-pt", "d", "--name=[ab]*", "--null", "--", "-r"}, Line, Error));
-    EXPECT_EQ(Line.Filter.Type, TEntryFilter::TType::Folder);
-    EXPECT_EQ(Line.Filter.NamePattern, AnsiString("[ab]*"));
+    EXPECT_EQ(Line.Start.Listing.Filter.Type, TEntryFilter::TType::Folder);
+    EXPECT_EQ(Line.Start.Listing.Filter.NamePattern, AnsiString("[ab]*"));
     EXPECT_TRUE(Line.Null);
-    EXPECT_FALSE(Line.Relative);
-    EXPECT_EQ(Line.Paths, (std::vector<AnsiString>{"-r"}));
+    EXPECT_FALSE(Line.Start.Listing.Relative);
+    EXPECT_EQ(Line.Start.Paths, (std::vector<AnsiString>{"-r"}));
     // An empty pattern is a pattern: it matches no name.
     ASSERT_TRUE(ParseCommandLine({"--name", ""}, Line, Error));
-    EXPECT_EQ(Line.Filter.NamePattern, AnsiString());
+    EXPECT_EQ(Line.Start.Listing.Filter.NamePattern, AnsiString());
     ASSERT_TRUE(ParseCommandLine({"-V"}, Line, Error));
     EXPECT_TRUE(Line.Version);
-    EXPECT_FALSE(Line.Filter.NamePattern.has_value());
+    EXPECT_FALSE(Line.Start.Listing.Filter.NamePattern.has_value());
 }
 
 TEST(CommandLine, OneFileSystemAndFollowReachTheListing) {
     TCommandLine Line;
     AnsiString Error;
     ASSERT_TRUE(ParseCommandLine({"dir"}, Line, Error));
-    EXPECT_FALSE(ListingOptions(Line).OneFileSystem || ListingOptions(Line).FollowLinks);
+    EXPECT_FALSE(Line.Start.Listing.OneFileSystem || Line.Start.Listing.FollowLinks);
     for (const std::vector<AnsiString>& Args : {std::vector<AnsiString>{"-pxL", "dir"},
                                                 std::vector<AnsiString>{"--one-file-system", "--follow", "dir"}}) {
         ASSERT_TRUE(ParseCommandLine(Args, Line, Error)) << Error;
-        EXPECT_TRUE(ListingOptions(Line).OneFileSystem) << Args[0];
-        EXPECT_TRUE(ListingOptions(Line).FollowLinks) << Args[0];
-        EXPECT_EQ(Line.Paths, std::vector<AnsiString>{"dir"});
+        EXPECT_TRUE(Line.Start.Listing.OneFileSystem) << Args[0];
+        EXPECT_TRUE(Line.Start.Listing.FollowLinks) << Args[0];
+        EXPECT_EQ(Line.Start.Paths, std::vector<AnsiString>{"dir"});
     }
 }
 
@@ -98,8 +98,8 @@ TEST(CommandLine, ThreadsTakeAPositiveWholeNumber) {
         TCommandLine Line;
         AnsiString Error;
         ASSERT_TRUE(ParseCommandLine(Args, Line, Error)) << Error;
-        EXPECT_EQ(Line.Threads, Threads) << Args[0];
-        EXPECT_EQ(Line.Paths, (std::vector<AnsiString>{"dir"}));
+        EXPECT_EQ(Line.Start.Listing.Threads, Threads) << Args[0];
+        EXPECT_EQ(Line.Start.Paths, (std::vector<AnsiString>{"dir"}));
     }
     const std::pair<std::vector<AnsiString>, AnsiString> Bad[] = {
         {{"-j", "0"}, "invalid thread count '0' for -j (a positive whole number)"},
@@ -125,9 +125,9 @@ TEST(CommandLine, ScreenshotTakesAFileName) {
     TCommandLine Line;
     AnsiString Error;
     ASSERT_TRUE(ParseCommandLine({"--screenshot", "shot.png", "d"}, Line, Error));
-    EXPECT_EQ(Line.Screenshot, "shot.png");
+    EXPECT_EQ(Line.Start.Screenshot, "shot.png");
     ASSERT_TRUE(ParseCommandLine({"--screenshot=s.png"}, Line, Error));
-    EXPECT_EQ(Line.Screenshot, "s.png");
+    EXPECT_EQ(Line.Start.Screenshot, "s.png");
 }
 
 TEST(CommandLine, HelpAndVersion) {

@@ -21,16 +21,12 @@ TEST(ListingOptionsCommandLine, RepeatedPatternsDepthAndLong) {
     ASSERT_TRUE(ParseCommandLine({"-plE", ".git", "--exclude=node_modules", "-n", "*.jpg", "--name", "*.png", "-d3", "dir"},
                                  Line, Error))
         << Error;
-    EXPECT_TRUE(Line.Long);
-    EXPECT_EQ(Line.Excludes, (std::vector<AnsiString>{".git", "node_modules"}));
-    EXPECT_EQ(Line.Filter.Names(), (std::vector<AnsiString>{"*.jpg", "*.png"}));
-    EXPECT_EQ(Line.MaxDepth, 3);
-    const TListingOptions Options = ListingOptions(Line);
-    EXPECT_EQ(Options.Excludes, Line.Excludes);
-    EXPECT_EQ(Options.MaxDepth, 3);
-    EXPECT_TRUE(Options.Long);
+    EXPECT_TRUE(Line.Start.Listing.Long);
+    EXPECT_EQ(Line.Start.Listing.Excludes, (std::vector<AnsiString>{".git", "node_modules"}));
+    EXPECT_EQ(Line.Start.Listing.Filter.Names(), (std::vector<AnsiString>{"*.jpg", "*.png"}));
+    EXPECT_EQ(Line.Start.Listing.MaxDepth, 3);
     ASSERT_TRUE(ParseCommandLine({"--max-depth", "2147483647", "--long", "d"}, Line, Error));
-    EXPECT_EQ(Line.MaxDepth, 2147483647);
+    EXPECT_EQ(Line.Start.Listing.MaxDepth, 2147483647);
     // Help and version need no path, even after --print.
     EXPECT_TRUE(ParseCommandLine({"-p", "--help"}, Line, Error));
 }
@@ -142,23 +138,23 @@ protected:
 
 TEST_F(ListingOptionsPrint, AnExcludedFolderGetsNoLineAndIsNeverOpened) {
     TCommandLine Options;
-    Options.Relative = true;
-    Options.Excludes = {".git", "node_*"};
-    Options.Paths = {"/data"};
+    Options.Start.Listing.Relative = true;
+    Options.Start.Listing.Excludes = {".git", "node_*"};
+    Options.Start.Paths = {"/data"};
     EXPECT_EQ(Print(Options), "a.jpg\nsrc\nb.png\nsrc/deep\nsrc/keep.txt\nsrc/deep/f.png\n");
     EXPECT_EQ(OpenedBelow("/data/.git"), std::vector<AnsiString>());
     EXPECT_EQ(OpenedBelow("/data/node_modules"), std::vector<AnsiString>());
     EXPECT_FALSE(OpenedBelow("/data/src/deep").empty());
     // A folder named as a path is searched all the same; a file named is filtered.
-    Options.Paths = {"/data/.git", "/data/b.png", "/list.png"};
-    Options.Excludes = {".git", "b.*"};
+    Options.Start.Paths = {"/data/.git", "/data/b.png", "/list.png"};
+    Options.Start.Listing.Excludes = {".git", "b.*"};
     EXPECT_EQ(Print(Options), "objects\nobjects/o\n/list.png\n");
 }
 
 TEST_F(ListingOptionsPrint, DepthStopsWhereTheWalkOffersAFolder) {
     TCommandLine Options;
-    Options.Relative = true;
-    Options.Paths = {"/data"};
+    Options.Start.Listing.Relative = true;
+    Options.Start.Paths = {"/data"};
     const std::pair<int, AnsiString> Cases[] = {
         {1, "a.jpg\n.git\nsrc\nnode_modules\nb.png\n"},
         {2, "a.jpg\n.git\nsrc\nnode_modules\nb.png\n.git/objects\nsrc/deep\nsrc/keep.txt\nnode_modules/m.js\n"},
@@ -166,7 +162,7 @@ TEST_F(ListingOptionsPrint, DepthStopsWhereTheWalkOffersAFolder) {
             ".git/objects/o\nsrc/deep/f.png\n"},
     };
     for (const auto& [Depth, Lines] : Cases) {
-        Options.MaxDepth = Depth;
+        Options.Start.Listing.MaxDepth = Depth;
         const std::size_t Before = Fs.Opened().size();
         EXPECT_EQ(Print(Options), Lines) << Depth;
         // Folders at the limit are listed but never opened.
@@ -177,18 +173,18 @@ TEST_F(ListingOptionsPrint, DepthStopsWhereTheWalkOffersAFolder) {
         }
     }
     // With a trailing delimiter the depth counts the same.
-    Options.Paths = {"/data/"};
-    Options.MaxDepth = 1;
+    Options.Start.Paths = {"/data/"};
+    Options.Start.Listing.MaxDepth = 1;
     EXPECT_EQ(Print(Options), "a.jpg\n.git\nsrc\nnode_modules\nb.png\n");
 }
 
 TEST_F(ListingOptionsPrint, AnyOfSeveralNamesWithTheOtherOptions) {
     TCommandLine Options;
-    Options.Filter.SetNames({"*.jpg", "*.png"});
-    Options.Paths = {"/data", "/list.png"};
+    Options.Start.Listing.Filter.SetNames({"*.jpg", "*.png"});
+    Options.Start.Paths = {"/data", "/list.png"};
     EXPECT_EQ(Print(Options), "/data/a.jpg\n/data/b.png\n/data/src/deep/f.png\n/list.png\n");
-    Options.Excludes = {"src"};
-    Options.MaxDepth = 1;
+    Options.Start.Listing.Excludes = {"src"};
+    Options.Start.Listing.MaxDepth = 1;
     EXPECT_EQ(Print(Options), "/data/a.jpg\n/data/b.png\n/list.png\n");
 }
 
@@ -214,16 +210,16 @@ protected:
 
 TEST_F(ListingOptionsLongPrint, SizeAndLocalTimeAfterTabs) {
     TCommandLine Options;
-    Options.Long = Options.Relative = true;
-    Options.Paths = {"/long", "long/f", "long/gone"};
+    Options.Start.Listing.Long = Options.Start.Listing.Relative = true;
+    Options.Start.Paths = {"/long", "long/f", "long/gone"};
     EXPECT_EQ(Print(Options), "sub\t\t2024-02-29 22:05:09\n"
                               "f\t5000000000\t2024-02-29 22:05:09\n"
                               "gone\t\t\n"
                               "sub/z\t0\t1970-01-01 09:00:00\n"
                               "long/f\t5000000000\t2024-02-29 22:05:09\n");
     // NUL-ended and sorted whole: the fields stay with their path.
-    Options.Null = Options.Sort = true;
-    Options.Paths = {"/long"};
+    Options.Null = Options.Start.Sort = true;
+    Options.Start.Paths = {"/long"};
     const char Sorted[] = "f\t5000000000\t2024-02-29 22:05:09\0gone\t\t\0sub\t\t2024-02-29 22:05:09\0"
                           "sub/z\t0\t1970-01-01 09:00:00\0";
     EXPECT_EQ(Print(Options), AnsiString(Sorted, sizeof Sorted - 1));

@@ -32,9 +32,9 @@ protected:
 
     AnsiString Run(std::vector<AnsiString> Args, bool Relative = false, bool Sort = false, int* Status = nullptr) {
         TCommandLine Options;
-        Options.Relative = Relative;
-        Options.Sort = Sort;
-        Options.Paths = std::move(Args);
+        Options.Start.Listing.Relative = Relative;
+        Options.Start.Sort = Sort;
+        Options.Start.Paths = std::move(Args);
         return RunWith(Options, Status);
     }
 
@@ -89,40 +89,40 @@ TEST_F(PrintListingTest, NullEndsEveryPathAndKeepsALineBreakInsideOne) {
     Fs.AddFile("/odd/z\nA");
     Fs.AddFile("/odd/b");
     TCommandLine Options;
-    Options.Null = Options.Relative = true;
-    Options.Paths = {"/odd"};
+    Options.Null = Options.Start.Listing.Relative = true;
+    Options.Start.Paths = {"/odd"};
     const AnsiString Listed = RunWith(Options);
     EXPECT_TRUE(Listed == Bytes("z\nA\0b\0") || Listed == Bytes("b\0z\nA\0")) << Listed;
     // Sorted whole, in the order the lines would have: "b" before "z...".
-    Options.Sort = true;
+    Options.Start.Sort = true;
     EXPECT_EQ(RunWith(Options), Bytes("b\0z\nA\0"));
-    Options.Paths = {"/data", "/list.txt"};
+    Options.Start.Paths = {"/data", "/list.txt"};
     EXPECT_EQ(RunWith(Options), Bytes("/list.txt\0A.txt\0b.txt\0bad\xff\xfe.txt\0Sub\0Sub/c.txt\0"));
 }
 
 TEST_F(PrintListingTest, TheFilterAppliesToFoundEntriesAndToFilesAsTyped) {
     TCommandLine Options;
-    Options.Sort = true;
-    Options.Paths = {"/data", "list.txt", "/data/A.txt"};
-    Options.Filter.Type = TEntryFilter::TType::Folder;
+    Options.Start.Sort = true;
+    Options.Start.Paths = {"/data", "list.txt", "/data/A.txt"};
+    Options.Start.Listing.Filter.Type = TEntryFilter::TType::Folder;
     EXPECT_EQ(RunWith(Options), "/data/Sub\n");
-    Options.Filter.Type = TEntryFilter::TType::File;
-    Options.Filter.NamePattern = "[Ab]*";
+    Options.Start.Listing.Filter.Type = TEntryFilter::TType::File;
+    Options.Start.Listing.Filter.NamePattern = "[Ab]*";
     EXPECT_EQ(RunWith(Options), "/data/A.txt\n/data/A.txt\n/data/b.txt\n/data/bad\xff\xfe.txt\n");
-    Options.Filter.NamePattern = "l*";
+    Options.Start.Listing.Filter.NamePattern = "l*";
     EXPECT_EQ(RunWith(Options), "list.txt\n");
 }
 
 TEST_F(PrintListingTest, AMissingPathIsSaidAndTheListingGoesOn) {
     TCommandLine Options;
-    Options.Paths = {"missing", "list.txt", "/no/where"};
+    Options.Start.Paths = {"missing", "list.txt", "/no/where"};
     int Status = -1;
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunWith(Options, &Status), "list.txt\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "torvane: missing: No such file or directory\ntorvane: /no/where: No such file or directory\n");
     EXPECT_EQ(Status, 1);
-    Options.Paths = {"list.txt"};
+    Options.Start.Paths = {"list.txt"};
     RunWith(Options, &Status);
     EXPECT_EQ(Status, 0);
 }
@@ -149,10 +149,10 @@ TEST_F(PrintListingTest, FollowedLinksAndALoopAreSaid) {
     };
     for (const TCase& Case : Cases) {
         TCommandLine Options;
-        Options.Relative = true;
-        Options.OneFileSystem = Case.OneFileSystem;
-        Options.FollowLinks = Case.Follow;
-        Options.Paths = {"/data"};
+        Options.Start.Listing.Relative = true;
+        Options.Start.Listing.OneFileSystem = Case.OneFileSystem;
+        Options.Start.Listing.FollowLinks = Case.Follow;
+        Options.Start.Paths = {"/data"};
         int Status = -1;
         testing::internal::CaptureStderr();
         EXPECT_EQ(RunWith(Options, &Status), Case.Out);
@@ -163,7 +163,7 @@ TEST_F(PrintListingTest, FollowedLinksAndALoopAreSaid) {
 
 TEST_F(PrintListingTest, AFailedWriteIsReported) {
     TCommandLine Options;
-    Options.Paths = {"/data"};
+    Options.Start.Paths = {"/data"};
     std::FILE* Full = std::fopen("/dev/full", "w");
     ASSERT_NE(Full, nullptr);
     EXPECT_EQ(PrintListing(Options, Fs, Full), 1);

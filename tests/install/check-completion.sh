@@ -37,8 +37,11 @@ results=$(bash --norc --noprofile -c '
   offer torvane --th
   offer torvane --threads 2 --n
   offer torvane -j 2 al
-  offer torvane --fo
+  offer torvane --fol
   offer torvane -xLt ""
+  offer torvane --sort = ""
+  offer torvane --sort = na al
+  offer torvane -S ""
 ' completion "$bash_file")
 expected='complete -F _torvane torvane
 f|d|
@@ -58,7 +61,10 @@ al pine|album|alpha|
 --null|--name|
 al pine|album|alpha|
 --follow|
-f|d|'
+f|d|
+name|natural|size|time|
+al pine|album|alpha|
+|'
 # compgen lists files in the order of the folder; compare each answer's set.
 normalize() { while IFS= read -r line; do tr '|' '\n' <<<"$line" | sort | tr '\n' '|'; echo; done; }
 [ "$(normalize <<<"$results")" = "$(normalize <<<"$expected")" ] \
@@ -111,8 +117,8 @@ f|d
 f|d
 f|d
 d
---print|--relative|--sort|--null|--type|--name|--exclude|--max-depth|--long|--one-file-system|--follow|--threads|--screenshot|--help|--version
---relative|--null|--type|--name|--exclude|--max-depth|--long|--one-file-system|--follow|--threads|--screenshot|--help|--version
+--print|--relative|--sort|--reverse|--null|--type|--name|--exclude|--max-depth|--long|--one-file-system|--follow|--size|--changed-within|--changed-before|--format|--json|--threads|--screenshot|--help|--version
+--relative|--reverse|--null|--type|--name|--exclude|--max-depth|--long|--one-file-system|--follow|--size|--changed-within|--changed-before|--format|--json|--threads|--screenshot|--help|--version
 --null|--name
 al\ pine|album|alpha
 

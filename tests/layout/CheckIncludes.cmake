@@ -17,7 +17,9 @@ set(allow_listing search text fs base)
 set(allow_cli listing search text fs base)
 set(allow_widgets controls text fs base)
 set(allow_controls/qt controls widgets text fs base)
-set(allow_window cli listing search widgets controls text fs base)
+# The window takes what it starts with from listing/ (TListingStart), never from the command
+# line: cli/ loads the window, not the other way round.
+set(allow_window listing search widgets controls text fs base)
 set(allow_testing search controls text fs base)
 set(allow_examples controls/qt controls widgets text fs base)
 set(allow_fuzz "*")

@@ -22,6 +22,8 @@ TFilterDialogRequest Sample() {
     Request.Excludes = ".git;node_modules";
     Request.MaxDepth = "3";
     Request.Long = true;
+    Request.MinSize = "10k";
+    Request.ChangedBefore = "2024-05-01";
     return Request;
 }
 
@@ -35,7 +37,13 @@ TEST(FilterDialog, FieldsComeFromTheRequestAndGoBackAsEdited) {
     Dialog.NamesEdit->setText(QString::fromUtf8("写真*"));
     Dialog.DepthEdit->setText("x");
     Dialog.LongBox->setChecked(false);
+    Dialog.MaxSizeEdit->setText("2mi");
+    Dialog.AfterEdit->setText("3d");
     const TFilterDialogRequest Edited = Dialog.Request();
+    EXPECT_EQ(Edited.MinSize, "10k");
+    EXPECT_EQ(Edited.MaxSize, "2mi");
+    EXPECT_EQ(Edited.ChangedAfter, "3d");
+    EXPECT_EQ(Edited.ChangedBefore, "2024-05-01");
     EXPECT_EQ(Edited.Kind, TFilterDialogRequest::TKind::Files);
     EXPECT_EQ(Edited.Names, "写真*");
     EXPECT_EQ(Edited.Excludes, ".git;node_modules");
@@ -51,9 +59,10 @@ TEST(FilterDialog, EveryFieldHasItsKeyAndTabGoesDownThenToTheButtons) {
             EXPECT_TRUE(Label->text().contains('&')) << Label->text().toStdString();
             ++Buddies;
         }
-    EXPECT_EQ(Buddies, 4);
-    const QWidget* Order[] = {Dialog.KindBox, Dialog.NamesEdit, Dialog.ExcludesEdit, Dialog.DepthEdit,
-                              Dialog.LongBox, Dialog.OkButton, Dialog.CancelButton};
+    EXPECT_EQ(Buddies, 6);
+    const QWidget* Order[] = {Dialog.KindBox,     Dialog.NamesEdit,   Dialog.ExcludesEdit, Dialog.DepthEdit,
+                              Dialog.MinSizeEdit, Dialog.MaxSizeEdit, Dialog.AfterEdit,    Dialog.BeforeEdit,
+                              Dialog.LongBox,     Dialog.OkButton,    Dialog.CancelButton};
     // What Tab reaches next: labels and the like take no focus.
     auto NextByTab = [](const QWidget* From) {
         QWidget* Next = From->nextInFocusChain();

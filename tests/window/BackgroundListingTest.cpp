@@ -38,8 +38,8 @@ namespace {
 AnsiString PrintedListing(IFileSystem& Fs, std::vector<AnsiString> Paths, bool Relative) {
     TCommandLine Options;
     Options.Print = true;
-    Options.Relative = Relative;
-    Options.Paths = std::move(Paths);
+    Options.Start.Listing.Relative = Relative;
+    Options.Start.Paths = std::move(Paths);
     return test::PrintedListing(std::move(Options), Fs);
 }
 
@@ -71,7 +71,7 @@ protected:
     ~BackgroundListingTest() override { delete Form.data(); }
 
     TMainWindow& Make(IFileSystem& Fs, std::vector<AnsiString> Params = {}, bool Relative = false) {
-        Form = new TMainWindow(TCommandLine{.Relative = Relative, .Paths = std::move(Params)}, Fs);
+        Form = new TMainWindow(TListingStart{.Paths = std::move(Params), .Listing = {.Relative = Relative}}, Fs);
         return *Form;
     }
 

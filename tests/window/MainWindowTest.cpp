@@ -40,7 +40,7 @@ protected:
     ~MainWindowTest() override { test::DeleteWithItsWalks(Form); }
 
     TMainWindow& Make(std::vector<AnsiString> Params = {}, bool Relative = false, bool Sort = false) {
-        Form = new TMainWindow(TCommandLine{.Relative = Relative, .Sort = Sort, .Paths = std::move(Params)}, Fs);
+        Form = new TMainWindow(TListingStart{.Paths = std::move(Params), .Listing = {.Relative = Relative}, .Sort = Sort}, Fs);
         EXPECT_TRUE(test::WaitForListing(*Form));
         return *Form;
     }
@@ -126,7 +126,7 @@ TEST_F(MainWindowTest, MenusCarryEveryCaptionHintAndShortcut) {
     EXPECT_EQ(Layout(F.FileMenu), "新規(&N)|開く(&O)...|-|保存(&S)|別名で保存(&A)...|-|終了(&X)|");
     EXPECT_EQ(Layout(F.EditMenu), "元に戻す(&U)|-|切り取り(&T)|コピー(&C)|貼り付け(&P)|削除(&L)|-|検索(&F)...|"
                                "次を検索(&N)|置換(&R)...|-|すべて選択(&A)|");
-    EXPECT_EQ(Layout(F.ToolsMenu), "フルパスの取得(&G)...|絞り込み(&F)...|-|絶対パスの取得(&A)|相対パスの取得(&R)|-|昇順に並べ替え(&S)|");
+    EXPECT_EQ(Layout(F.ToolsMenu), "フルパスの取得(&G)...|絞り込み(&F)...|-|絶対パスの取得(&A)|相対パスの取得(&R)|-|昇順に並べ替え(&S)|並べ替えの方法(&M)...|");
     EXPECT_EQ(Layout(F.HelpMenu), "ユーザーズガイド(&G)|-|インフォメーション(&I)...|");
 }
 

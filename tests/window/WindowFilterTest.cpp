@@ -31,7 +31,7 @@ protected:
     AnsiString Printed(const TCommandLine& Options) { return test::PrintedListing(Options, Fs); }
 
     TMainWindow& Make(const TCommandLine& Options) {
-        Form = new TMainWindow(Options, Fs);
+        Form = new TMainWindow(Options.Start, Fs);
         EXPECT_TRUE(test::WaitForListing(*Form));
         return *Form;
     }
@@ -58,10 +58,10 @@ TEST_F(WindowFilterTest, TheWindowHoldsWhatPrintWrites) {
     };
     for (const TCase& Case : Cases) {
         TCommandLine Options;
-        Options.Paths = {"/data", "notes.txt", "/data/a.txt"};
-        Options.Relative = Case.Relative;
-        Options.Filter.Type = Case.Type;
-        Options.Filter.NamePattern = Case.Pattern;
+        Options.Start.Paths = {"/data", "notes.txt", "/data/a.txt"};
+        Options.Start.Listing.Relative = Case.Relative;
+        Options.Start.Listing.Filter.Type = Case.Type;
+        Options.Start.Listing.Filter.NamePattern = Case.Pattern;
         const AnsiString Lines = Printed(Options);
         EXPECT_EQ(Lines, Case.Lines);
         EXPECT_EQ(Make(Options).Editor()->Text(), Lines);
@@ -71,7 +71,7 @@ TEST_F(WindowFilterTest, TheWindowHoldsWhatPrintWrites) {
 
 TEST_F(WindowFilterTest, TheFilterHoldsForLaterListings) {
     TCommandLine Options;
-    Options.Filter.NamePattern = "*.md";
+    Options.Start.Listing.Filter.NamePattern = "*.md";
     TMainWindow& F = Make(Options);
     Scope.Service.FolderAnswers = {"/other"};
     F.ListFolder();

@@ -54,7 +54,7 @@ protected:
     ~WindowListingOptionsTest() override { test::DeleteWithItsWalks(Form); }
 
     TMainWindow& Make(const TCommandLine& Options = {}) {
-        Form = new TMainWindow(Options, Fs);
+        Form = new TMainWindow(Options.Start, Fs);
         EXPECT_TRUE(test::WaitForListing(*Form));
         return *Form;
     }
@@ -79,12 +79,12 @@ TEST_F(WindowListingOptionsTest, TheDialogsChoiceListsWhatPrintWrites) {
         TCommandLine Same;
     };
     TCommandLine Images, Pruned, Shallow, Long;
-    Images.Filter.SetNames({"*.jpg", "*.png"});
-    Images.Filter.Type = TEntryFilter::TType::File;
-    Pruned.Excludes = {".git", "deep"};
-    Shallow.MaxDepth = 2;
-    Long.Long = true;
-    Long.Excludes = {"src"};
+    Images.Start.Listing.Filter.SetNames({"*.jpg", "*.png"});
+    Images.Start.Listing.Filter.Type = TEntryFilter::TType::File;
+    Pruned.Start.Listing.Excludes = {".git", "deep"};
+    Shallow.Start.Listing.MaxDepth = 2;
+    Long.Start.Listing.Long = true;
+    Long.Start.Listing.Excludes = {"src"};
     const TCase Cases[] = {
         {Fields(TKind::Files, "*.jpg;*.png", "", "0", false), Images},
         {Fields(TKind::All, "", ".git;deep", "0", false), Pruned},
@@ -97,7 +97,7 @@ TEST_F(WindowListingOptionsTest, TheDialogsChoiceListsWhatPrintWrites) {
         if (Case.Answer.MaxDepth.empty()) continue; // an empty depth is refused: see below
         Scope.Service.FilterAnswers = {Case.Answer};
         F.EditFilter();
-        Case.Same.Paths = {"/data"};
+        Case.Same.Start.Paths = {"/data"};
         const std::size_t Opened = Fs.Opened().size();
         const AnsiString Printed = test::PrintedListing(Case.Same, Fs);
         EXPECT_EQ(ListFolder(F, "/data"), Printed) << Case.Answer.Names << Case.Answer.Excludes;
@@ -110,12 +110,12 @@ TEST_F(WindowListingOptionsTest, TheDialogsChoiceListsWhatPrintWrites) {
 
 TEST_F(WindowListingOptionsTest, TheDialogStartsWithTheCommandLinesValues) {
     TCommandLine Options;
-    Options.Filter.Type = TEntryFilter::TType::Folder;
-    Options.Filter.SetNames({"s*", "[.]*"});
-    Options.Excludes = {"deep"};
-    Options.MaxDepth = 3;
-    Options.Long = true;
-    Options.Paths = {"/data"};
+    Options.Start.Listing.Filter.Type = TEntryFilter::TType::Folder;
+    Options.Start.Listing.Filter.SetNames({"s*", "[.]*"});
+    Options.Start.Listing.Excludes = {"deep"};
+    Options.Start.Listing.MaxDepth = 3;
+    Options.Start.Listing.Long = true;
+    Options.Start.Paths = {"/data"};
     TMainWindow& F = Make(Options);
     EXPECT_EQ(F.Editor()->Text(), test::PrintedListing(Options, Fs));
     F.EditFilter();
@@ -125,7 +125,7 @@ TEST_F(WindowListingOptionsTest, TheDialogStartsWithTheCommandLinesValues) {
 
 TEST_F(WindowListingOptionsTest, CancelAndRefusedFieldsChangeNothing) {
     TCommandLine Options;
-    Options.Excludes = {".git"};
+    Options.Start.Listing.Excludes = {".git"};
     TMainWindow& F = Make(Options);
     const AnsiString Before = ListFolder(F, "/data");
     const TFilterDialogRequest Refused[] = {

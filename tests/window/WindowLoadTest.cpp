@@ -72,7 +72,7 @@ TEST_F(WindowUnderLoad, AMillionEntriesSortedReplacedSavedAndOpenedExactly) {
     }
 
     TStopwatch clock;
-    TMainWindow form(TCommandLine{}, fs);
+    TMainWindow form(TListingStart{}, fs);
     form.show();
     Run([&] { form.ListDroppedPaths({"/load"}); });
     ASSERT_TRUE(test::WaitForListing(form));

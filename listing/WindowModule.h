@@ -1,8 +1,9 @@
 // The window's entry point. It lives in a module of its own beside the program file, loaded
 // only when a window opens, so that a listing for a terminal or a script loads no toolkit.
+// The program file and the window agree on this and on TListingStart alone.
 #pragma once
 
-#include "CommandLine.h"
+#include "listing/ListingStart.h"
 
 namespace tv {
 
@@ -14,7 +15,7 @@ inline constexpr const char* kRunWindowSymbol = "TorvaneRunWindow";
 
 } // namespace tv
 
-// Opens the window with the command line's paths and modes and runs it until it closes (or,
-// with a screenshot file, saves its picture). Returns the exit status. Program is argv[0].
-extern "C" int TorvaneRunWindow(const tv::TCommandLine& Options, char* Program);
+// Opens the window with the start's paths and modes and runs it until it closes (or, with a
+// screenshot file, saves its picture). Returns the exit status. Program is argv[0].
+extern "C" int TorvaneRunWindow(const tv::TListingStart& Start, char* Program);
 using TRunWindow = decltype(&TorvaneRunWindow);
