@@ -317,7 +317,7 @@ protected:
 };
 
 TEST_P(SlowFolderTest, TheLinesFoundBeforeItAreShownWhileItIsRead) {
-    Form = new TMainWindow(TCommandLine{.Threads = GetParam()}, Gated);
+    Form = new TMainWindow(TListingStart{.Listing = {.Threads = GetParam()}}, Gated);
     TMainWindow& F = *Form;
     F.ListDroppedPaths({"/top"});
     Gated.WaitUntilHeld();
