@@ -58,13 +58,19 @@ TFilterDialog::TFilterDialog(const TFilterDialogRequest& Request, QWidget* Paren
     LongBox = new QCheckBox(Q("サイズと更新日時を付ける"), this);
     LongBox->setChecked(Request.Long);
     Grid->addWidget(LongBox, 6, 1);
+    OneFileSystemBox = new QCheckBox(Q("同じファイルシステムの中だけ(&F)"), this);
+    OneFileSystemBox->setChecked(Request.OneFileSystem);
+    Grid->addWidget(OneFileSystemBox, 7, 1);
+    FollowLinksBox = new QCheckBox(Q("リンク先のフォルダーもたどる(&L)"), this);
+    FollowLinksBox->setChecked(Request.FollowLinks);
+    Grid->addWidget(FollowLinksBox, 8, 1);
 
     OkButton = new QPushButton(Q("OK"), this);
     OkButton->setDefault(true);
     CancelButton = new QPushButton(Q("キャンセル"), this);
     Grid->addWidget(OkButton, 0, 2);
     Grid->addWidget(CancelButton, 1, 2);
-    Grid->setRowStretch(7, 1);
+    Grid->setRowStretch(9, 1);
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -109,6 +115,8 @@ TFilterDialogRequest TFilterDialog::Request() const {
     Result.ChangedAfter = FromQString(AfterEdit->text());
     Result.ChangedBefore = FromQString(BeforeEdit->text());
     Result.Long = LongBox->isChecked();
+    Result.OneFileSystem = OneFileSystemBox->isChecked();
+    Result.FollowLinks = FollowLinksBox->isChecked();
     return Result;
 }
 
