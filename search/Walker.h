@@ -49,7 +49,7 @@ public:
 
 // Reads the starting folder and every subfolder that its visitor lets it enter, breadth
 // first, each once, on as many threads as it is given, in one order for every thread count.
-// Symbolic links below the start are subfolders of none unless the walk follows links. A
+// Symbolic links below the start are never entered unless the walk follows links. A
 // visitor's exception ends the walk and passes on, after the helper threads are joined.
 class TWalker {
 public:
