@@ -1,13 +1,15 @@
 // The window's cost per line as the text grows: the real window, offscreen, listing a tree
-// of about 900,000 entries and one three times that size, each run a fresh process.
+// of about 900,000 entries, one three times that size, and that one twice (5.4M lines), each
+// run a fresh process.
 //
 //   window_growth_bench --make DIR          makes DIR/part0..part2, 900,900 entries each
 //   window_growth_bench [--tree DIR] [--runs N]
 //
 // For each run it prints the wall time from the window's creation to the whole list in
 // the editor, the processor time of the GUI thread, and the longest pauses: between two
-// turns of the event loop (a 10 ms timer) and between two paints of the editor. Then the
-// medians and the ratio big/small, which stays near 3 when the cost per line is flat.
+// turns of the event loop (a 10 ms timer), between two paints of the editor and between two
+// paints of the status bar. Then the medians and the ratios to the smallest, which stay near
+// 3 and 6 when the cost per line is flat; the pauses should not grow with the list at all.
 #include "BenchUtil.h"
 #include "window/MainWindow.h"
 #include "testing/ScriptedDialogService.h"
@@ -79,7 +81,7 @@ public:
     }
 };
 
-int RunOnce(char* Program, const char* Tree) {
+int RunOnce(char* Program, const std::vector<tv::AnsiString>& Paths) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     int Argc = 1;
     char* Argv[] = {Program, nullptr};
@@ -87,7 +89,7 @@ int RunOnce(char* Program, const char* Tree) {
     tv::TScriptedDialogService Service;
     tv::TServicesScope Installed{{.Dialogs = &Service}};
     tv::InstallFontSubstitutes();
-    TPaintGaps Gaps;
+    TPaintGaps Gaps, StatusGaps;
     // The longest pause in wall time follows the machine's load; the processor time that
     // the GUI thread spent in it does not.
     double LastTick = 0, LongestTick = 0, LastTickCpu = 0, LongestTickCpu = 0;
@@ -104,8 +106,9 @@ int RunOnce(char* Program, const char* Tree) {
     Tick.start(10);
     const double Start = Now();
     const double StartGuiCpu = bench::ProcessorTime(RUSAGE_THREAD);
-    auto* Form = new tv::TMainWindow(tv::TListingStart{.Paths = {Tree}});
+    auto* Form = new tv::TMainWindow(tv::TListingStart{.Paths = Paths});
     Form->Editor()->View()->viewport()->installEventFilter(&Gaps);
+    Form->StatusBar->installEventFilter(&StatusGaps);
     Form->show();
     if (Form->Listing()) {
         QSignalSpy Finished(Form->BackgroundListing, &tv::TBackgroundListing::finished);
@@ -114,55 +117,67 @@ int RunOnce(char* Program, const char* Tree) {
     Form->Editor()->Flush();
     const double Elapsed = Now() - Start;
     const double GuiCpu = bench::ProcessorTime(RUSAGE_THREAD) - StartGuiCpu;
-    std::printf("seconds=%.6f gui_cpu=%.6f lines=%d bytes=%lld tick_gap=%.6f tick_cpu=%.6f paint_gap=%.6f paints=%ld\n",
+    std::printf("seconds=%.6f gui_cpu=%.6f lines=%d bytes=%lld tick_gap=%.6f tick_cpu=%.6f paint_gap=%.6f paints=%ld "
+                "status_gap=%.6f\n",
                 Elapsed, GuiCpu, Form->Editor()->LineCount(), static_cast<long long>(Form->Editor()->TextLength()),
-                LongestTick, LongestTickCpu, Gaps.Longest, Gaps.Paints);
+                LongestTick, LongestTickCpu, Gaps.Longest, Gaps.Paints, StatusGaps.Longest);
     delete Form;
     return 0;
 }
 
 struct TOnce {
-    double Seconds = 0, GuiCpu = 0, TickGap = 0, TickCpu = 0, PaintGap = 0;
+    double Seconds = 0, GuiCpu = 0, TickGap = 0, TickCpu = 0, PaintGap = 0, StatusGap = 0;
     long Lines = 0, Paints = 0;
     long long Bytes = 0;
 };
 
-TOnce RunChild(const std::string& Self, const std::string& Tree) {
+TOnce RunChild(const std::string& Self, const std::vector<std::string>& Paths) {
     const char* Out = "/tmp/torvane-winperf-growth.out";
-    bench::TimeCommand({Self, "--once", Tree}, {}, Out);
+    std::vector<std::string> Args = {Self, "--once"};
+    Args.insert(Args.end(), Paths.begin(), Paths.end());
+    bench::TimeCommand(Args, {}, Out);
     std::ifstream In(Out);
     std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
     TOnce R;
-    std::sscanf(Text.c_str(), "seconds=%lf gui_cpu=%lf lines=%ld bytes=%lld tick_gap=%lf tick_cpu=%lf paint_gap=%lf paints=%ld",
-                &R.Seconds, &R.GuiCpu, &R.Lines, &R.Bytes, &R.TickGap, &R.TickCpu, &R.PaintGap, &R.Paints);
+    std::sscanf(Text.c_str(),
+                "seconds=%lf gui_cpu=%lf lines=%ld bytes=%lld tick_gap=%lf tick_cpu=%lf paint_gap=%lf paints=%ld "
+                "status_gap=%lf",
+                &R.Seconds, &R.GuiCpu, &R.Lines, &R.Bytes, &R.TickGap, &R.TickCpu, &R.PaintGap, &R.Paints, &R.StatusGap);
     return R;
 }
 
 void Report(const char* Name, const std::vector<TOnce>& Runs) {
-    std::vector<double> S, C, T, U, P;
+    std::vector<double> S, C, T, U, P, B;
+    double MaxT = 0, MaxP = 0, MaxB = 0;
     for (const TOnce& R : Runs) {
         S.push_back(R.Seconds);
         C.push_back(R.GuiCpu);
         T.push_back(R.TickGap);
         U.push_back(R.TickCpu);
         P.push_back(R.PaintGap);
+        B.push_back(R.StatusGap);
+        MaxT = std::max(MaxT, R.TickGap);
+        MaxP = std::max(MaxP, R.PaintGap);
+        MaxB = std::max(MaxB, R.StatusGap);
     }
-    std::printf("%s: %ld lines, %.1f MB; median %.3f s, GUI thread %.3f s; longest pause (median of runs): "
-                "event loop %.0f ms (GUI thread busy %.0f ms of it), paint %.0f ms\n",
-                Name, Runs.back().Lines, Runs.back().Bytes / 1e6, Median(S), Median(C), Median(T) * 1e3,
-                Median(U) * 1e3, Median(P) * 1e3);
+    std::printf("%s: %ld lines, %.1f MB; median %.3f s, GUI thread %.3f s; longest pause, median (max) of runs: "
+                "event loop %.0f (%.0f) ms, GUI thread busy %.0f ms of it; editor paint %.0f (%.0f) ms; "
+                "status bar paint %.0f (%.0f) ms\n",
+                Name, Runs.back().Lines, Runs.back().Bytes / 1e6, Median(S), Median(C), Median(T) * 1e3, MaxT * 1e3,
+                Median(U) * 1e3, Median(P) * 1e3, MaxP * 1e3, Median(B) * 1e3, MaxB * 1e3);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::string Tree = "/tmp/torvane-winperf/tree";
-    int Runs = 3;
+    int RunCount = 3;
     for (int I = 1; I < argc; ++I) {
-        if (!std::strcmp(argv[I], "--once") && I + 1 < argc) return RunOnce(argv[0], argv[I + 1]);
+        if (!std::strcmp(argv[I], "--once") && I + 1 < argc)
+            return RunOnce(argv[0], std::vector<tv::AnsiString>(argv + I + 1, argv + argc));
         if (!std::strcmp(argv[I], "--make") && I + 1 < argc) return MakeTree(argv[I + 1]);
         if (!std::strcmp(argv[I], "--tree") && I + 1 < argc) Tree = argv[++I];
-        else if (!std::strcmp(argv[I], "--runs") && I + 1 < argc) Runs = std::atoi(argv[++I]);
+        else if (!std::strcmp(argv[I], "--runs") && I + 1 < argc) RunCount = std::atoi(argv[++I]);
     }
     const std::string Small = Tree + "/part0";
     struct stat Info{};
@@ -174,29 +189,32 @@ int main(int argc, char** argv) {
     const ssize_t N = readlink("/proc/self/exe", Self, sizeof Self - 1);
     if (N <= 0) return 1;
     Self[N] = '\0';
-    // One warm-up of each (the page cache), then interleaved runs.
-    RunChild(Self, Small);
-    RunChild(Self, Tree);
-    std::vector<TOnce> SmallRuns, BigRuns;
-    for (int R = 0; R < Runs; ++R) {
-        SmallRuns.push_back(RunChild(Self, Small));
-        BigRuns.push_back(RunChild(Self, Tree));
-        for (const TOnce* Run : {&SmallRuns.back(), &BigRuns.back()})
+    // 0.9M, 2.7M and 5.4M lines: the tree listed twice.
+    const std::vector<std::string> Sizes[] = {{Small}, {Tree}, {Tree, Tree}};
+    const char* Names[] = {"0.9M", "2.7M", "5.4M"};
+    // One warm-up (the page cache), then interleaved runs.
+    RunChild(Self, Sizes[1]);
+    std::vector<TOnce> Runs[3];
+    for (int R = 0; R < RunCount; ++R)
+        for (int I = 0; I < 3; ++I) {
+            const TOnce Run = RunChild(Self, Sizes[I]);
+            Runs[I].push_back(Run);
             std::printf("run %d: %8ld lines %.3f s, GUI %.3f s, pauses: loop %.0f ms (busy %.0f ms), paint %.0f ms "
-                        "(%ld paints)\n",
-                        R + 1, Run->Lines, Run->Seconds, Run->GuiCpu, Run->TickGap * 1e3, Run->TickCpu * 1e3,
-                        Run->PaintGap * 1e3, Run->Paints);
-    }
-    Report("small", SmallRuns);
-    Report("big  ", BigRuns);
-    auto Medians = [](const std::vector<TOnce>& Runs, double TOnce::*Field) {
+                        "(%ld paints), status bar %.0f ms\n",
+                        R + 1, Run.Lines, Run.Seconds, Run.GuiCpu, Run.TickGap * 1e3, Run.TickCpu * 1e3,
+                        Run.PaintGap * 1e3, Run.Paints, Run.StatusGap * 1e3);
+        }
+    for (int I = 0; I < 3; ++I) Report(Names[I], Runs[I]);
+    auto Medians = [](const std::vector<TOnce>& Of, double TOnce::*Field) {
         std::vector<double> V;
-        for (const TOnce& R : Runs) V.push_back(R.*Field);
+        for (const TOnce& R : Of) V.push_back(R.*Field);
         return Median(V);
     };
-    std::printf("ratio big/small: wall %.2f, GUI thread %.2f (lines %.2f; target at most 3.3)\n",
-                Medians(BigRuns, &TOnce::Seconds) / Medians(SmallRuns, &TOnce::Seconds),
-                Medians(BigRuns, &TOnce::GuiCpu) / Medians(SmallRuns, &TOnce::GuiCpu),
-                static_cast<double>(BigRuns.back().Lines) / static_cast<double>(SmallRuns.back().Lines));
+    for (int I = 1; I < 3; ++I)
+        std::printf("ratio %s/0.9M: wall %.2f, GUI thread %.2f (lines %.2f; target at most %.1f)\n", Names[I],
+                    Medians(Runs[I], &TOnce::Seconds) / Medians(Runs[0], &TOnce::Seconds),
+                    Medians(Runs[I], &TOnce::GuiCpu) / Medians(Runs[0], &TOnce::GuiCpu),
+                    static_cast<double>(Runs[I].back().Lines) / static_cast<double>(Runs[0].back().Lines),
+                    I == 1 ? 3.3 : 6.6);
     return 0;
 }

@@ -14,7 +14,7 @@ enum : int { kScreenshot = 256, kReverse, kChangedWithin, kChangedBefore, kForma
 
 // "+": options end at the first path, whatever POSIXLY_CORRECT says; the leading ":" makes
 // a missing value its own case.
-constexpr const char* kShortOptions = "+:prs0t:n:E:d:lj:S:hV";
+constexpr const char* kShortOptions = "+:prs0t:n:E:d:lxLj:S:hV";
 
 const option kLongOptions[] = {
     {"print", no_argument, nullptr, 'p'},
@@ -27,6 +27,8 @@ const option kLongOptions[] = {
     {"exclude", required_argument, nullptr, 'E'},
     {"max-depth", required_argument, nullptr, 'd'},
     {"long", no_argument, nullptr, 'l'},
+    {"one-file-system", no_argument, nullptr, 'x'},
+    {"follow", no_argument, nullptr, 'L'},
     {"threads", required_argument, nullptr, 'j'},
     {"size", required_argument, nullptr, 'S'},
     {"changed-within", required_argument, nullptr, kChangedWithin},
@@ -188,6 +190,8 @@ bool ParseCommandLine(const std::vector<AnsiString>& Args, TCommandLine& Result,
             if (!TakeDepth(optarg, Result.Start.Listing.MaxDepth)) return Refuse("depth", "a whole number from 1");
             break;
         case 'l': Result.Start.Listing.Long = true; break;
+        case 'x': Result.Start.Listing.OneFileSystem = true; break;
+        case 'L': Result.Start.Listing.FollowLinks = true; break;
         case kScreenshot: Result.Start.Screenshot = optarg; break;
         case 't':
             if (!TakeType(optarg, Result.Start.Listing.Filter)) return Refuse("type", "f: files, d: folders");
@@ -244,6 +248,11 @@ AnsiString UsageText() {
            "                        and the local time of last modification\n"
            "                        (YYYY-MM-DD HH:MM:SS) to each path; links are described\n"
            "                        as themselves\n"
+           "  -x, --one-file-system list a folder on another file system than the folder\n"
+           "                        PATH it is found under, but do not read it\n"
+           "  -L, --follow          follow links to folders and list what is in them; a\n"
+           "                        link that leads back into a folder it is found in is\n"
+           "                        said on standard error and not followed\n"
            "  -S, --size [+|-]N[UNIT]  only files (not folders) of at least (+), at most (-)\n"
            "                        or exactly N bytes; UNIT b, k, m, g, t (powers of 1000)\n"
            "                        or ki, mi, gi, ti (powers of 1024), any letter case\n"
@@ -257,7 +266,8 @@ AnsiString UsageText() {
            "                        {/.} as in fd; {{ and }} are braces\n"
            "      --json            each line a JSON object: path, type, size, modified\n"
            "  -j, --threads N       read folders on N threads (1: one thread; default: one\n"
-           "                        per core); the list and its order are the same\n"
+           "                        per core, 32 where folder reads wait, as on a share);\n"
+           "                        the list and its order are the same\n"
            "      --screenshot FILE save a picture of the window as PNG and exit\n"
            "  -h, --help            show this help and exit\n"
            "  -V, --version         show the version and exit\n"
@@ -267,7 +277,8 @@ AnsiString UsageText() {
            "is written to standard output as with --print.\n"
            "\n"
            "Exit status: 0 when all went well; 1 when a PATH does not exist, a folder could\n"
-           "not be read or the list could not be written (each said on standard error);\n"
+           "not be read, a link led into a loop or the list could not be written (each said\n"
+           "on standard error);\n"
            "2 for a wrong command line.\n";
 }
 

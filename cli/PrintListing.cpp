@@ -53,6 +53,10 @@ public:
     }
     void Missing(const AnsiString& Path, int Error) override { Diagnose(Path, Error); }
     void Unreadable(const AnsiString& Path, int Error) override { Diagnose(Path, Error); }
+    void Loop(const AnsiString& Path) override {
+        std::fprintf(stderr, "torvane: %s: File system loop detected\n", Path.c_str());
+        Diagnosed = true;
+    }
 
     // Writes what was gathered, in the order asked for.
     void Finish() {

@@ -44,14 +44,14 @@ std::string_view TFolderEntries::AlternateName(std::size_t Index) const {
     return std::string_view(name.data() + name.size() + 1);
 }
 
-void TFolderEntries::Add(std::string_view Name, bool IsDirectory, std::string_view AlternateName) {
+void TFolderEntries::Add(std::string_view Name, bool IsDirectory, std::string_view AlternateName, bool IsLink) {
     // Offsets are 32 bits wide: the arena of one walk stays far below that (see the keep
     // limit of the search), and no single folder comes near it.
     if (FNames.size() + Name.size() + AlternateName.size() + 2 > UINT32_MAX)
         throw Exception("too many names in one folder listing");
     FOffsets.push_back(static_cast<std::uint32_t>(FNames.size()));
     FNames.append(Name).push_back('\0');
-    std::uint8_t kind = IsDirectory ? kDirectory : 0;
+    std::uint8_t kind = IsDirectory ? kDirectory : IsLink ? kLink : 0;
     if (!AlternateName.empty()) {
         FNames.append(AlternateName).push_back('\0');
         kind |= kAlternate;

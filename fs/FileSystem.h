@@ -70,10 +70,14 @@ public:
     // The short (8.3) name where the file system keeps one, else empty.
     std::string_view AlternateName(std::size_t Index) const;
     bool IsDirectory(std::size_t Index) const { return (FKinds[Index] & kDirectory) != 0; }
+    // A symbolic link, whatever it points to (and then not a directory here).
+    bool IsLink(std::size_t Index) const { return (FKinds[Index] & kLink) != 0; }
+    // Counts a link as the folder that it points to, for a walk that follows links.
+    void SetDirectory(std::size_t Index) { FKinds[Index] |= kDirectory; }
     // The memory that the entries take.
     std::size_t Bytes() const { return FNames.size() + FOffsets.size() * (sizeof(std::uint32_t) + 1); }
 
-    void Add(std::string_view Name, bool IsDirectory, std::string_view AlternateName = {});
+    void Add(std::string_view Name, bool IsDirectory, std::string_view AlternateName = {}, bool IsLink = false);
     // Appends Other's entries Count entries from First.
     void Append(const TFolderEntries& Other, std::size_t First, std::size_t Count);
     // Forgets every entry and keeps the memory, for the next folder.
@@ -82,7 +86,7 @@ public:
     void Release();
 
 private:
-    enum : std::uint8_t { kDirectory = 1, kAlternate = 2 };
+    enum : std::uint8_t { kDirectory = 1, kAlternate = 2, kLink = 4 };
     std::string FNames;
     std::vector<std::uint32_t> FOffsets;
     std::vector<std::uint8_t> FKinds;
@@ -123,6 +127,14 @@ private:
 };
 bool FolderErrorsQuiet();
 
+// What tells one folder from every other while a walk runs: its file system and its number
+// there.
+struct TFolderIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    bool operator==(const TFolderIdentity&) const = default;
+};
+
 class IFileSystem {
 public:
     IFileSystem() = default;
@@ -147,6 +159,10 @@ public:
     // The folder Path, opened for reading; a symbolic link as its last part is followed
     // unless FollowLink is false. Null when it can't be opened.
     virtual std::unique_ptr<IFolder> OpenFolder(const AnsiString& Path, bool FollowLink = true) = 0;
+    // The identity of the folder Path, a symbolic link as its last part followed when
+    // FollowLink is true; nothing when Path is no folder (a link that dangles or points to a
+    // file, when followed) or can't be looked at.
+    virtual std::optional<TFolderIdentity> FolderIdentity(const AnsiString& Path, bool FollowLink) = 0;
     // How many folders a walk may hold open at once, beside what the process needs else.
     virtual std::size_t OpenFolderBudget() const { return 64; }
     // Whether names match a mask without regard to ASCII case.

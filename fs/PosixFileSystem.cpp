@@ -149,8 +149,10 @@ TFileDescriptor OpenFolderPath(const AnsiString& Path, int Flags) {
 }
 
 // statx of a path of any length: a long one relative to its parent folder, opened piecewise.
-int StatPath(const AnsiString& Path, unsigned Mask, struct statx* St) {
-    if (Path.size() < PATH_MAX) return statx(AT_FDCWD, Path.c_str(), AT_SYMLINK_NOFOLLOW, Mask, St);
+// A link as the last part is followed only when asked.
+int StatPath(const AnsiString& Path, unsigned Mask, struct statx* St, bool FollowLink = false) {
+    const int flags = FollowLink ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (Path.size() < PATH_MAX) return statx(AT_FDCWD, Path.c_str(), flags, Mask, St);
     const std::size_t lastChar = Path.find_last_not_of('/');
     const std::size_t slash = lastChar == AnsiString::npos ? AnsiString::npos : Path.rfind('/', lastChar);
     if (slash == AnsiString::npos) {
@@ -159,7 +161,7 @@ int StatPath(const AnsiString& Path, unsigned Mask, struct statx* St) {
     }
     const TFileDescriptor parent = OpenFolderPath(Path.substr(0, slash + 1), O_PATH);
     if (!parent) return -1;
-    return statx(parent.Get(), Path.c_str() + slash + 1, AT_SYMLINK_NOFOLLOW, Mask, St);
+    return statx(parent.Get(), Path.c_str() + slash + 1, flags, Mask, St);
 }
 
 bool IsDotOrDotDot(const char* Name) { return Name[0] == '.' && (Name[1] == 0 || (Name[1] == '.' && Name[2] == 0)); }
@@ -175,18 +177,19 @@ public:
         // Large enough that an ordinary folder comes in one call (and one more for the end).
         constexpr std::size_t kBufferSize = 64 * 1024;
         thread_local const std::unique_ptr<char[]> buffer(new char[kBufferSize]);
-        bool any = false;
         for (;;) {
             const ssize_t n = ::getdents64(FFd.Get(), buffer.get(), kBufferSize);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && !any) FFs.ReportFolderError(FPath, errno);
-            if (n <= 0) return n == 0 || any;
-            any = true;
+            // A failure after the first entries (a share that drops) leaves the folder unread
+            // all the same; what came before it stays in Entries.
+            if (n < 0) FFs.ReportFolderError(FPath, errno);
+            if (n <= 0) return n == 0;
             for (ssize_t at = 0; at < n;) {
                 const auto* e = reinterpret_cast<const dirent64*>(buffer.get() + at);
                 at += e->d_reclen;
                 if (IsDotOrDotDot(e->d_name)) continue;
-                Entries.Add(e->d_name, IsDirectory(e->d_name, e->d_type));
+                const unsigned char type = TypeOf(e->d_name, e->d_type);
+                Entries.Add(e->d_name, type == DT_DIR, {}, type == DT_LNK);
             }
         }
     }
@@ -217,10 +220,11 @@ public:
 private:
     // The entry type comes with the name on most file systems; where it does not, one
     // type-only statx tells it.
-    bool IsDirectory(const char* Name, unsigned char Type) const {
-        if (Type != DT_UNKNOWN) return Type == DT_DIR;
+    unsigned char TypeOf(const char* Name, unsigned char Type) const {
+        if (Type != DT_UNKNOWN) return Type;
         struct statx st;
-        return statx(FFd.Get(), Name, AT_SYMLINK_NOFOLLOW, STATX_TYPE, &st) == 0 && S_ISDIR(st.stx_mode);
+        if (statx(FFd.Get(), Name, AT_SYMLINK_NOFOLLOW, STATX_TYPE, &st) != 0) return DT_UNKNOWN;
+        return S_ISDIR(st.stx_mode) ? DT_DIR : S_ISLNK(st.stx_mode) ? DT_LNK : DT_REG;
     }
 
     TPosixFileSystem& FFs;
@@ -349,6 +353,13 @@ bool TPosixFileSystem::FileTimeToLocalFileTime(TFileTime Utc, TFileTime& Local) 
     if (local < 0) return false;
     Local = static_cast<TFileTime>(local);
     return true;
+}
+
+std::optional<TFolderIdentity> TPosixFileSystem::FolderIdentity(const AnsiString& Path, bool FollowLink) {
+    if (Path.empty() || HasNul(Path)) return std::nullopt;
+    struct statx st;
+    if (StatPath(Path, STATX_TYPE | STATX_INO, &st, FollowLink) != 0 || !S_ISDIR(st.stx_mode)) return std::nullopt;
+    return TFolderIdentity{(std::uint64_t{st.stx_dev_major} << 32) | st.stx_dev_minor, st.stx_ino};
 }
 
 std::size_t TPosixFileSystem::OpenFolderBudget() const {

@@ -25,6 +25,7 @@ public:
     std::unique_ptr<IFindHandle> FindFirstFile(const AnsiString& Path) override;
     std::unique_ptr<IFolder> OpenFolder(const AnsiString& Path, bool FollowLink = true) override;
     bool FileTimeToLocalFileTime(TFileTime Utc, TFileTime& Local) override;
+    std::optional<TFolderIdentity> FolderIdentity(const AnsiString& Path, bool FollowLink) override;
     std::size_t OpenFolderBudget() const override;
 
     // How many listed entries' metadata has been read so far; lets tests see the laziness.

@@ -3,6 +3,8 @@
 #include "listing/ListingRules.h"
 #include "fs/CodePage.h"
 #include "search/SearchFile.h"
+#include "search/SearchParts.h"
+#include "search/Walker.h"
 
 #include <cerrno>
 #include <optional>
@@ -38,6 +40,8 @@ public:
     TUnreadableFolders(const TUnreadableFolders&) = delete;
     TUnreadableFolders& operator=(const TUnreadableFolders&) = delete;
 
+    void Loop(const AnsiString& Folder) { FErrors.Loop(AsTyped(Folder)); }
+
 private:
     void Report(const AnsiString& Folder, int Error) {
         AnsiString Key = WithoutTrailing(Folder, FFs.CodePage(), FDelimiter);
@@ -69,11 +73,11 @@ private:
 };
 
 // The entry behind a line, looked at once and only when asked.
-template <class TMetadataOf, class TIsDirectory>
+template <class TMetadataOf>
 class TLazyEntry final : public IListedEntry {
 public:
-    TLazyEntry(TMetadataOf& MetadataOf, TIsDirectory& IsDirectoryOf) : FMetadataOf(MetadataOf), FIsDirectoryOf(IsDirectoryOf) {}
-    bool IsDirectory() override { return FIsDirectoryOf(); }
+    TLazyEntry(TMetadataOf& MetadataOf, bool IsDirectory) : FMetadataOf(MetadataOf), FIsDirectory(IsDirectory) {}
+    bool IsDirectory() override { return FIsDirectory; }
     const std::optional<TFindMetadata>& Metadata() override {
         if (!FLooked) FMetadata = FMetadataOf();
         FLooked = true;
@@ -82,26 +86,137 @@ public:
 
 private:
     TMetadataOf& FMetadataOf;
-    TIsDirectory& FIsDirectoryOf;
+    const bool FIsDirectory;
     bool FLooked = false;
     std::optional<TFindMetadata> FMetadata;
 };
 
-class TDetach {
+// Gives the sink a line as formed, or with its size and time fields when they are asked for,
+// if the entry is within the limits; only for those is the entry looked at.
+class TLineGiver {
 public:
-    explicit TDetach(TSearchFile& Search) : FSearch(Search) {}
-    ~TDetach() {
-        FSearch.SetOnFindPath(nullptr);
-        FSearch.SetOnListFolder(nullptr);
-        FSearch.SetOnFindDir(nullptr);
-        FSearch.SetStopFlag(nullptr);
+    TLineGiver(IFileSystem& Fs, const TListingOptions& Options, IListingSink& Sink)
+        : FFs(Fs), FOptions(Options), FPlain(!Options.Long && !Options.WithEntries && Options.Limits.Empty()),
+          FSink(Sink) {}
+
+    template <class TMetadata>
+    void Give(std::string_view Line, TMetadata&& Metadata, bool IsDirectory) {
+        if (FPlain) return FSink.Line(Line);
+        TLazyEntry Entry(Metadata, IsDirectory);
+        const TEntryLimits& Limits = FOptions.Limits;
+        // A size limit passes no folder, whatever its metadata.
+        if (!Limits.Empty() &&
+            !Limits.Accepts(IsDirectory, Limits.SizeLimited() && IsDirectory ? std::nullopt : Entry.Metadata()))
+            return;
+        if (FOptions.Long) {
+            FLine.assign(Line);
+            AppendLongFields(FLine, FFs, Entry.Metadata(), IsDirectory);
+            Line = FLine;
+        }
+        if (FOptions.WithEntries) FSink.Entry(Line, Entry);
+        else FSink.Line(Line);
     }
-    TDetach(const TDetach&) = delete;
-    TDetach& operator=(const TDetach&) = delete;
 
 private:
-    TSearchFile& FSearch;
+    IFileSystem& FFs;
+    const TListingOptions& FOptions;
+    const bool FPlain;
+    IListingSink& FSink;
+    AnsiString FLine;
 };
+
+// What every step of one run shares.
+struct TRunParts {
+    IFileSystem& Fs;
+    const TListingOptions& Options;
+    const TStopToken& Stop;
+    IListingSink& Sink;
+    TLineGiver& Lines;
+    TFoundLineFormer& Former;
+    TFolderPruning& Pruning;
+};
+
+// Lists each folder of one step as the walk reads it: one visit per folder read and per
+// subfolder met, straight from the walk to the sink.
+class TStepVisitor final : public IWalkVisitor {
+public:
+    TStepVisitor(const TRunParts& Run, const AnsiString& Searched, TUnreadableFolders* Errors)
+        : FRun(Run), FSearched(Searched), FErrors(Errors) {}
+
+    // The starting folder is offered first, before its read.
+    void Start(const AnsiString& Base) {
+        if (FRun.Pruning.Active()) FRun.Pruning.Start(Base);
+        FFound = 1;
+    }
+
+    TWalkAnswer Subfolder(const TWalkSubfolder& Subfolder) override {
+        // A pruned folder is never opened.
+        if (FRun.Pruning.Active() && !FRun.Pruning.Enters(Subfolder.Path)) return TWalkAnswer::Prune;
+        ++FFound;
+        return TWalkAnswer::Continue;
+    }
+
+    void Awaiting(const AnsiString& Folder) override { FRun.Sink.AwaitingFolder(Folder); }
+
+    void Loop(const AnsiString& Subfolder) override {
+        if (FErrors) FErrors->Loop(Subfolder);
+    }
+
+    TWalkAnswer Folder(const TWalkFolder& Folder) override {
+        // A folder without entries gives no line: a stop must end the walk here too, or it
+        // would read every folder still queued.
+        if (Stopped()) return TWalkAnswer::Stop;
+        FRun.Sink.FolderListing(Folder.Path, ++FListed, FFound);
+        const TFolderEntries& entries = Folder.Entries;
+        if (entries.Empty()) return TWalkAnswer::Continue;
+        IFileSystem& fs = FRun.Fs;
+        const AnsiString dir = IncludeTrailingDelimiter(fs.CodePage(), Folder.Path, fs.PathDelimiter());
+        // Only the starting folder and a followed link may have been entered through a link.
+        TListedEntry entry(fs, entries, nullptr, Folder.Path, Folder.Visit == 0 || Folder.Link);
+        TFoundLineFormer& former = FRun.Former;
+        for (std::size_t i = 0; i < entries.Count(); ++i) {
+            if (Stopped()) return TWalkAnswer::Stop;
+            const bool isDirectory = entries.IsDirectory(i);
+            FPath.assign(dir).append(entries.Name(i));
+            if (!former.AcceptsAll() && !former.Accepts(FPath, isDirectory)) continue;
+            if (FRun.Pruning.Excluded(FPath)) continue;
+            FRun.Lines.Give(former.LineOf(FPath, FSearched, FRun.Options.Relative), [&entry, i, isDirectory] {
+                entry.MoveTo(i);
+                // A link is described as itself; of the attributes a line tells only these.
+                TFindMetadata metadata = entry.Metadata();
+                metadata.Attributes = (isDirectory ? std::uint32_t{faDirectory} : 0u) | (metadata.Attributes & faSymLink);
+                return std::optional<TFindMetadata>(metadata);
+            }, isDirectory);
+        }
+        return TWalkAnswer::Continue;
+    }
+
+private:
+    bool Stopped() const { return FRun.Stop.load(std::memory_order_relaxed); }
+
+    const TRunParts& FRun;
+    const AnsiString& FSearched;
+    TUnreadableFolders* FErrors;
+    std::size_t FListed = 0;
+    std::size_t FFound = 0;
+    // The entry's path, made in one buffer for the whole step.
+    AnsiString FPath;
+};
+
+// One folder step: the walk hands each folder it reads straight to the step's visitor. A
+// folder that vanished before its step came is no folder to walk.
+void WalkStep(const TRunParts& Run, const AnsiString& Folder, TUnreadableFolders* Errors) {
+    const AnsiString Base = Run.Fs.GetFullPathName(Folder);
+    if (Base.empty() || !Run.Fs.GetFileAttributes(Base)) return;
+    TStepVisitor Visitor(Run, Folder, Errors);
+    Visitor.Start(Base);
+    TWalker Walker(Run.Fs, Visitor);
+    Walker.SetReadThreads(Run.Options.Threads);
+    Walker.SetOneFileSystem(Run.Options.OneFileSystem);
+    Walker.SetFollowLinks(Run.Options.FollowLinks);
+    Walker.SetStopToken(&Run.Stop);
+    Walker.Walk(Base);
+}
 
 } // namespace
 
@@ -118,77 +233,22 @@ bool TListingEngine::Run(const std::vector<TListingStep>& Steps, const TListingO
     auto Stopped = [&Stop] { return Stop.load(std::memory_order_relaxed); };
     TFoundLineFormer Former(FFs, Options.Filter);
     TFolderPruning Pruning(Options, FFs);
-    AnsiString LongLine;
-    const TEntryLimits& Limits = Options.Limits;
-    const bool Plain = !Options.Long && !Options.WithEntries && Limits.Empty();
-    // The line as formed, or with its size and time fields when they are asked for, if the
-    // entry is within the limits; only for those is the entry looked at.
-    auto Give = [&](std::string_view Line, auto&& Metadata, auto&& IsDirectory) {
-        if (Plain) return Sink.Line(Line);
-        TLazyEntry Entry(Metadata, IsDirectory);
-        if (!Limits.Empty() && !Limits.Accepts(Entry.IsDirectory(), Limits.SizeLimited() && Entry.IsDirectory()
-                                                                        ? std::nullopt
-                                                                        : Entry.Metadata()))
-            return;
-        if (Options.Long) {
-            LongLine.assign(Line);
-            AppendLongFields(LongLine, FFs, Entry.Metadata(), Entry.IsDirectory());
-            Line = LongLine;
-        }
-        if (Options.WithEntries) Sink.Entry(Line, Entry);
-        else Sink.Line(Line);
-    };
-    TSearchFile& Search = *FSearch;
-    Search.SetReadThreads(Options.Threads);
-    // A stop also ends a wait for a folder that a helper thread reads.
-    Search.SetStopFlag(&Stop);
-    // The handlers hold this call's locals.
-    const TDetach Detach(Search);
-    Search.SetOnFindPath([&](const AnsiString& Name, const TSearchFileData& Data, bool& Continue) {
-        if (Stopped()) {
-            Continue = false;
-            return;
-        }
-        if (!Former.AcceptsAll() && !Former.Accepts(Name, Data.IsDirectory())) return;
-        if (Pruning.Excluded(Name)) return;
-        Give(Former.LineOf(Name, Search.Directory(), Options.Relative), [&Data] {
-            TFindMetadata Metadata;
-            Metadata.Size = static_cast<std::uint64_t>(Data.Size());
-            Metadata.LastWriteTime = Data.LastWriteStamp();
-            Metadata.Attributes = (Data.IsDirectory() ? std::uint32_t{faDirectory} : 0u) | (Data.IsSymLink() ? std::uint32_t{faSymLink} : 0u);
-            return std::optional<TFindMetadata>(Metadata);
-        }, [&Data] { return Data.IsDirectory(); });
-    });
-    // The walk offers the searched folder first, then each subfolder before it opens it: a
-    // pruned one is never opened.
-    bool Base = true;
-    if (Pruning.Active())
-        Search.SetOnFindDir([&](TObject*, const AnsiString& Name, const TSearchFileData&, bool& Skip, bool& IgnoreSubDir) {
-            if (Base) Pruning.Start(Name);
-            else if (!Pruning.Enters(Name)) Skip = IgnoreSubDir = true;
-            Base = false;
-        });
-    // A folder without entries calls no OnFind: a stop must end the walk here too, or it
-    // would read every folder still queued.
-    Search.SetOnListFolder([&](const AnsiString& Folder, std::size_t Listed, std::size_t Found) {
-        if (Stopped()) Abort();
-        Sink.FolderListing(Folder, Listed, Found);
-    });
+    TLineGiver Lines(FFs, Options, Sink);
+    const TRunParts Parts{FFs, Options, Stop, Sink, Lines, Former, Pruning};
     for (const TListingStep& Step : Steps) {
         if (Stopped()) break;
         const TPathKind Kind = Step.Kind == TListingStep::TKind::Folder ? TPathKind::Folder : LookUpPath(FFs, Step.Path);
         if (Kind == TPathKind::Folder) {
             Sink.SearchStarted(Step.Path);
-            Search.SetDirectory(Step.Path);
+            FSearch->SetDirectory(Step.Path);
             std::optional<TUnreadableFolders> Report;
             if (Errors) Report.emplace(FFs, *Errors, Step.Path);
-            Base = true;
-            Search.Search();
+            WalkStep(Parts, Step.Path, Report ? &*Report : nullptr);
         } else if (Kind == TPathKind::File) {
             if (Former.Accepts(Step.Path, false) && !Pruning.Excluded(Step.Path)) {
                 const bool Typed = Step.Kind == TListingStep::TKind::Argument;
-                Give(Typed ? Step.Path : DroppedFileLine(Step.Path, Options.Relative, FFs.PathDelimiter(), FFs.CodePage()),
-                     [&] { return LookUpEntry(FFs, Step.Path); }, [] { return false; });
+                Lines.Give(Typed ? Step.Path : DroppedFileLine(Step.Path, Options.Relative, FFs.PathDelimiter(), FFs.CodePage()),
+                           [&] { return LookUpEntry(FFs, Step.Path); }, false);
             }
         } else if (Errors) {
             Errors->Missing(Step.Path, MissingReason(FFs, Step.Path));

@@ -5,6 +5,7 @@
 #include "fs/FileSystem.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -60,6 +61,9 @@ public:
     virtual void FolderListing(const AnsiString& Folder, std::size_t Listed, std::size_t Found) {
         (void)Folder, (void)Listed, (void)Found;
     }
+    // The walk is about to read Folder, or to wait for a helper thread's read of it: no line
+    // comes until that read is done, which on a slow share may take long.
+    virtual void AwaitingFolder(const AnsiString& Folder) { (void)Folder; }
     // Every line of one step has been given.
     virtual void StepDone() {}
 };
@@ -72,12 +76,15 @@ public:
     virtual ~IFolderErrorSink() = default;
     virtual void Missing(const AnsiString& Path, int Error) = 0;
     virtual void Unreadable(const AnsiString& Path, int Error) = 0;
+    // A link to a folder, followed, that leads back into a folder it was found in: it is
+    // listed but not read.
+    virtual void Loop(const AnsiString& Path) { Unreadable(Path, ELOOP); }
 };
 
-// Runs listing steps through one recursive TSearchFile, which lists each folder as soon as
-// its walk has read it. One thread at a time runs an engine; engines on other threads may
-// walk the same file system at once, since a file system reports folder errors to the
-// handler of the thread that reads.
+// Runs listing steps on the walk directly, listing each folder as soon as the walk has read
+// it. One thread at a time runs an engine; engines on other threads may walk the same file
+// system at once, since a file system reports folder errors to the handler of the thread that
+// reads.
 class TListingEngine {
 public:
     explicit TListingEngine(IFileSystem& Fs);
@@ -89,7 +96,7 @@ public:
     bool Run(const std::vector<TListingStep>& Steps, const TListingOptions& Options, const TStopToken& Stop,
              IListingSink& Sink, IFolderErrorSink* Errors = nullptr);
 
-    // The component that walks; its Directory is the folder searched last.
+    // The window's search component; its Directory is the folder searched last.
     TSearchFile& Search() { return *FSearch; }
 
 private:

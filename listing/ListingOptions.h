@@ -28,6 +28,11 @@ struct TListingOptions {
     TEntryLimits Limits{};
     // The sink hears each line with its entry (IListingSink::Entry) rather than alone.
     bool WithEntries = false;
+    // A folder on another file system than the folder searched is listed but not read.
+    bool OneFileSystem = false;
+    // A symbolic link to a folder is listed as a folder and read as one, unless it leads
+    // back into a folder it is found in (a loop, told to the error sink).
+    bool FollowLinks = false;
 };
 
 } // namespace tv

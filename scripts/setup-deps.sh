@@ -11,6 +11,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   llvm-14 # its symbolizer names the functions that the ThreadSanitizer suppressions match
   bfs
+  libfuse3-dev fuse3 # the slow file system of the slow-share benchmark and test
 )
 # One query for all of them: a query per package takes most of a second, every run.
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null \

@@ -1,14 +1,82 @@
 #include "FolderReadAhead.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <sched.h>
 #include <system_error>
+#include <time.h>
 
 namespace tv {
+
+// How many threads read when the walk leaves the count to the read-ahead (Threads 0). One per
+// core, as long as reads keep the cores busy: on a local disk more would only take turns. When
+// reads wait instead (a share, a FUSE mount, a disk that seeks), each thread spends a read
+// asleep and only more reads in flight hide the wait: on a view whose folder reads wait 1 ms,
+// 32 threads read more than ten times as fast as one, and 64 or 128 no faster
+// (bench/README.md).
+//
+// Whether reads wait is measured on the reads themselves: a read waits when its wall time
+// exceeds its thread's CPU time by far. The clock of a thread's CPU time is a system call, so
+// only some reads are measured: the first eight, then one in kSampleEvery, and every read
+// after one that waited (a share mounted below the walk's start shows soon); the walk turns
+// to kWaitingReadThreads when most of the last eight measured waited (a thread that the
+// machine merely preempted now and then does not count), and stays there.
+namespace {
+constexpr unsigned kWaitingReadThreads = 32;
+constexpr std::size_t kSampleEvery = 256;
+constexpr auto kWaitedRead = std::chrono::microseconds(200);
+
+std::chrono::nanoseconds Clock(clockid_t Id) {
+    timespec now{};
+    clock_gettime(Id, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+class TReadWaits {
+public:
+    bool Measures() const { return !FWait && (FReads < 8 || FReads % kSampleEvery == 0 || (FLast & 1)); }
+    // Counts a read; Waited tells whether it was measured to wait.
+    void Count(bool Measured, bool Waited) {
+        ++FReads;
+        if (!Measured) return;
+        FLast = static_cast<std::uint8_t>(FLast << 1 | (Waited ? 1 : 0));
+        FWait = ++FMeasured >= 8 && std::popcount(FLast) >= 6;
+    }
+    bool Wait() const { return FWait; }
+
+private:
+    std::size_t FReads = 0;
+    std::size_t FMeasured = 0;
+    // One bit for each of the last eight measured reads: whether it waited.
+    std::uint8_t FLast = 0;
+    bool FWait = false;
+};
+
+// Times one read when asked to.
+class TReadTimer {
+public:
+    explicit TReadTimer(bool Measure) : FMeasure(Measure) {
+        if (FMeasure) {
+            FWall = Clock(CLOCK_MONOTONIC);
+            FCpu = Clock(CLOCK_THREAD_CPUTIME_ID);
+        }
+    }
+    bool Waited() const {
+        if (!FMeasure) return false;
+        const auto cpu = Clock(CLOCK_THREAD_CPUTIME_ID) - FCpu;
+        const auto wall = Clock(CLOCK_MONOTONIC) - FWall;
+        return wall - cpu > kWaitedRead && wall > 2 * cpu;
+    }
+
+private:
+    bool FMeasure;
+    std::chrono::nanoseconds FWall{}, FCpu{};
+};
+} // namespace
 
 unsigned AvailableCores() {
     unsigned cores = std::thread::hardware_concurrency();
@@ -27,7 +95,7 @@ void ReadQueuedFolder(IFileSystem& Fs, TQueuedFolder& Folder) {
     if (Folder.Parent)
         Folder.Open = Folder.Parent->OpenSubfolder(Folder.Path.c_str() + Folder.NameAt);
     else
-        Folder.Open = Fs.OpenFolder(Folder.Path, Folder.FoundBy == 0);
+        Folder.Open = Fs.OpenFolder(Folder.Path, Folder.FoundBy == 0 || Folder.Link);
     Folder.Readable = Folder.Open && Folder.Open->Read(Folder.Entries);
 }
 
@@ -52,7 +120,7 @@ struct TFolderReadAhead::TShared {
     std::mutex Mutex;
     // Helpers wait here for a folder to read, room to hold it, or the stop.
     std::condition_variable Work;
-    // The walk waits here for a folder being read; the owner for helpers to leave.
+    // The walk waits here for a folder being read.
     std::condition_variable Done;
     // The walk's queue from its next folder on. Slots are added at the back and taken at the
     // front only, which leaves the others where they are while a helper reads into one.
@@ -63,36 +131,33 @@ struct TFolderReadAhead::TShared {
     // Entry arenas given back by the walk, for the helpers' next reads.
     std::vector<TFolderEntries> Spare;
     bool Stopping = false;
-    std::vector<bool> Left;
+    // Set when the thread count is the read-ahead's to choose: whether reads wait.
+    bool Measuring = false;
+    TReadWaits Waits;
+    // Set by a reader once reads are seen to wait, for the walk to add the helpers.
+    std::atomic<bool> AddHelpers{false};
 };
 
 TFolderReadAhead::TFolderReadAhead(IFileSystem& Fs, unsigned Threads, std::size_t ByteLimit, std::size_t FolderLimit)
-    : FShared(std::make_shared<TShared>(Fs, ByteLimit, FolderLimit)), FThreads(Threads) {}
+    : FShared(std::make_unique<TShared>(Fs, ByteLimit, FolderLimit)), FThreads(Threads) {}
 
-// A helper that stays in one read (a hung network mount) must not hold the walk's end, and
-// with it the window's close: after a short wait it is let go. It owns a share of the state,
-// so what it reads into outlives this object, and after its read it touches nothing else: it
-// reports no failure (quiet) and leaves once it sees the stop.
+// Helpers are joined, also one that stays in a read (a hung network mount): it reads into
+// this object and through the file system, so neither may go before it returns. A program that
+// is closing leaves such a walk behind as a whole, on the thread that runs it. What the walk
+// queued is closed first, so that the wait holds no descriptor it need not.
 TFolderReadAhead::~TFolderReadAhead() {
     if (FHelpers.empty()) return;
-    std::vector<bool> left;
     {
-        std::unique_lock lock(FShared->Mutex);
+        std::lock_guard lock(FShared->Mutex);
         FShared->Stopping = true;
+        for (TShared::TSlot& slot : FShared->Slots) {
+            if (slot.State == TShared::TState::Reading) continue;
+            slot.Folder.Parent.reset();
+            slot.Folder.Open.reset();
+        }
         FShared->Work.notify_all();
-        FShared->Done.wait_for(lock, std::chrono::milliseconds(100), [this] {
-            for (bool l : FShared->Left)
-                if (!l) return false;
-            return true;
-        });
-        left = FShared->Left;
     }
-    for (std::size_t i = 0; i < FHelpers.size(); ++i) {
-        if (left[i])
-            FHelpers[i].join();
-        else
-            FHelpers[i].detach();
-    }
+    for (std::thread& helper : FHelpers) helper.join();
 }
 
 void TFolderReadAhead::Queue(TQueuedFolder Folder) {
@@ -107,7 +172,10 @@ void TFolderReadAhead::Queue(TQueuedFolder Folder) {
     }
     if (start) {
         FStarted = true;
-        if (FThreads == 0) FThreads = AvailableCores();
+        if (FThreads == 0) {
+            FThreads = AvailableCores();
+            FShared->Measuring = FThreads < kWaitingReadThreads;
+        }
         if (FThreads > 1) StartHelpers();
     }
 }
@@ -115,15 +183,14 @@ void TFolderReadAhead::Queue(TQueuedFolder Folder) {
 void TFolderReadAhead::StartHelpers() {
     // More helpers than folders may be read ahead at once would only wait.
     const std::size_t helpers = std::min<std::size_t>(FThreads - 1, FShared->FolderLimit);
-    FShared->Left.assign(helpers, false);
+    std::size_t i = FHelpers.size();
+    if (i >= helpers) return;
     FHelpers.reserve(helpers);
-    for (std::size_t i = 0; i < helpers; ++i) {
+    for (; i < helpers; ++i) {
         try {
-            FHelpers.emplace_back(&TFolderReadAhead::Help, FShared, i);
+            FHelpers.emplace_back(&TFolderReadAhead::Help, FShared.get());
         } catch (const std::system_error&) {
             // The system gives no more threads: those started read ahead, the walk reads the rest.
-            std::lock_guard lock(FShared->Mutex);
-            FShared->Left.resize(i);
             break;
         }
     }
@@ -131,6 +198,10 @@ void TFolderReadAhead::StartHelpers() {
 
 TFolderReadAhead::TNext TFolderReadAhead::Next(TQueuedFolder& Folder, const std::atomic<bool>* Stop) {
     TShared& s = *FShared;
+    if (s.AddHelpers.exchange(false)) {
+        FThreads = kWaitingReadThreads;
+        StartHelpers();
+    }
     std::unique_lock lock(s.Mutex);
     if (s.Slots.empty()) return TNext::End;
     TShared::TSlot& front = s.Slots.front();
@@ -160,6 +231,17 @@ TFolderReadAhead::TNext TFolderReadAhead::Next(TQueuedFolder& Folder, const std:
     return TNext::Folder;
 }
 
+const AnsiString* TFolderReadAhead::Unread() {
+    TShared& s = *FShared;
+    std::lock_guard lock(s.Mutex);
+    if (s.Slots.empty()) return nullptr;
+    // A helper's failed read comes back untried: the walk reads it again itself.
+    const TShared::TSlot& front = s.Slots.front();
+    if (front.State == TShared::TState::Read && front.Folder.Tried) return nullptr;
+    // Only the walk takes slots, and no helper changes a queued path.
+    return &front.Folder.Path;
+}
+
 // Reads the first folder that nobody has started, outside the lock, and quietly: a failure
 // leaves it untried, so that the walk reads it again itself and reports it in its order.
 void TFolderReadAhead::ReadNextWaiting(TShared& s, std::unique_lock<std::mutex>& lock) {
@@ -170,10 +252,14 @@ void TFolderReadAhead::ReadNextWaiting(TShared& s, std::unique_lock<std::mutex>&
         folder.Entries = std::move(s.Spare.back());
         s.Spare.pop_back();
     }
+    const bool measure = s.Measuring && s.Waits.Measures();
     lock.unlock();
+    bool waited = false;
     {
         const TQuietFolderErrors quiet;
+        const TReadTimer timer(measure);
         ReadQueuedFolder(s.Fs, folder);
+        waited = timer.Waited();
     }
     if (!folder.Readable) {
         folder.Tried = false;
@@ -186,21 +272,26 @@ void TFolderReadAhead::ReadNextWaiting(TShared& s, std::unique_lock<std::mutex>&
         if (!subfolders) folder.Open.reset();
     }
     lock.lock();
+    if (s.Measuring) {
+        s.Waits.Count(measure, waited);
+        if (s.Waits.Wait()) {
+            s.Measuring = false;
+            s.AddHelpers = true;
+        }
+    }
     slot.State = TShared::TState::Read;
     s.HeldBytes += folder.Entries.Bytes();
     s.Done.notify_all();
 }
 
-void TFolderReadAhead::Help(const std::shared_ptr<TShared>& Shared, std::size_t Index) {
+void TFolderReadAhead::Help(TShared* Shared) {
     TShared& s = *Shared;
     std::unique_lock lock(s.Mutex);
     for (;;) {
         s.Work.wait(lock, [&s] { return s.Stopping || s.CanStart(); });
-        if (s.Stopping) break;
+        if (s.Stopping) return;
         ReadNextWaiting(s, lock);
     }
-    s.Left[Index] = true;
-    s.Done.notify_all();
 }
 
 } // namespace tv

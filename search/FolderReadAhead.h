@@ -16,6 +16,12 @@ namespace tv {
 // The cores this process may run on: the machine's, as far as its CPU affinity allows.
 unsigned AvailableCores();
 
+// A folder that a walk entered, and the one it was found in.
+struct TFolderChain {
+    TFolderIdentity Identity;
+    std::shared_ptr<const TFolderChain> Up;
+};
+
 // A folder queued by a walk and, once read, what its read gave.
 struct TQueuedFolder {
     AnsiString Path;
@@ -27,6 +33,10 @@ struct TQueuedFolder {
     // The folder it is opened relative to, while that can be held open; else it is opened by
     // its path.
     std::shared_ptr<IFolder> Parent;
+    // A symbolic link that the walk follows: opened by its path, through the link.
+    bool Link = false;
+    // The folders from it up to the walk's start, where the walk watches for loops.
+    std::shared_ptr<const TFolderChain> Chain;
 
     // Null when the folder could not be opened, and when a helper read a folder without
     // subfolders (nothing is opened relative to it, and metadata opens it again on demand).
@@ -37,7 +47,7 @@ struct TQueuedFolder {
 };
 
 // Opens and reads Folder, relative to its parent where that is held open. Only the starting
-// folder is entered through a symbolic link.
+// folder and a link the walk follows are entered through a symbolic link.
 void ReadQueuedFolder(IFileSystem& Fs, TQueuedFolder& Folder);
 
 // Hands out queued folders in their queue order, each read once: by a helper thread that got
@@ -47,11 +57,11 @@ void ReadQueuedFolder(IFileSystem& Fs, TQueuedFolder& Folder);
 // a folder limit. Helpers start only once two folders wait, so a small walk starts none.
 class TFolderReadAhead {
 public:
-    // Threads: the threads that read in all, the walk's own included; 1 starts none, 0 one
-    // per core available, counted only once helpers are about to start.
+    // Threads: the threads that read in all, the walk's own included; 1 starts none. 0 leaves
+    // it to the read-ahead: one per core available, counted only once helpers are about to
+    // start, and many more once reads are seen to wait rather than compute (see the source).
     TFolderReadAhead(IFileSystem& Fs, unsigned Threads, std::size_t ByteLimit, std::size_t FolderLimit);
-    // Stops the helpers and joins them; one that stays in a read past a short wait (a hung
-    // mount) is left to end on its own (see the source).
+    // Stops the helpers and joins them, waiting for a read a helper is in (see the source).
     ~TFolderReadAhead();
     TFolderReadAhead(const TFolderReadAhead&) = delete;
     TFolderReadAhead& operator=(const TFolderReadAhead&) = delete;
@@ -62,14 +72,17 @@ public:
     // Moves the first queued folder into Folder, read if a helper read it (Tried), waiting
     // for a helper that is reading it. Stopped when Stop became true while it waited.
     TNext Next(TQueuedFolder& Folder, const std::atomic<bool>* Stop);
+    // The path of the first queued folder when Next would read it or wait for a helper's read
+    // of it; null when it is read already or nothing is queued. Valid until Next.
+    const AnsiString* Unread();
 
 private:
     struct TShared;
     void StartHelpers();
-    static void Help(const std::shared_ptr<TShared>& Shared, std::size_t Index);
+    static void Help(TShared* Shared);
     static void ReadNextWaiting(TShared& s, std::unique_lock<std::mutex>& lock);
 
-    std::shared_ptr<TShared> FShared;
+    std::unique_ptr<TShared> FShared;
     std::vector<std::thread> FHelpers;
     unsigned FThreads;
     bool FStarted = false;

@@ -1,27 +1,14 @@
 #include "SearchFile.h"
 
 #include "fs/CodePage.h"
+#include "search/SearchParts.h"
 
 #include <algorithm>
-#include <climits>
-#include <deque>
 #include <vector>
 
 namespace tv {
 
 namespace {
-
-// Clears a searching flag however the search ends.
-class TSearchingScope {
-public:
-    explicit TSearchingScope(bool& Flag) : FFlag(Flag) { FFlag = true; }
-    ~TSearchingScope() { FFlag = false; }
-    TSearchingScope(const TSearchingScope&) = delete;
-    TSearchingScope& operator=(const TSearchingScope&) = delete;
-
-private:
-    bool& FFlag;
-};
 
 // Runs an action however the scope ends.
 template <class TAction>
@@ -34,75 +21,6 @@ public:
 
 private:
     TAction FAction;
-};
-
-bool IsDotEntry(const AnsiString& Name) { return Name == "." || Name == ".."; }
-
-// Stands on one entry of folders read whole, for FillSearchFileData. The folder that gives
-// the entry's metadata is the one being read, or else opened by its path on the first
-// metadata read, so that a listing from kept entries opens nothing unless a handler asks.
-class TListedEntry final : public IFindHandle {
-public:
-    TListedEntry(IFileSystem& Fs, const TFolderEntries& Entries, IFolder* Open, const AnsiString& Path,
-                 bool FollowLink)
-        : FFs(Fs), FEntries(Entries), FOpen(Open), FPath(Path), FFollowLink(FollowLink) {}
-
-    void MoveTo(std::size_t Index) {
-        FIndex = Index;
-        FNameSet = false;
-        FHaveMetadata = false;
-    }
-
-    const AnsiString& FileName() const override {
-        if (!FNameSet) {
-            FName.assign(FEntries.Name(FIndex));
-            FNameSet = true;
-        }
-        return FName;
-    }
-    const AnsiString& AlternateFileName() const override {
-        FAlternate.assign(FEntries.AlternateName(FIndex));
-        return FAlternate;
-    }
-    bool IsDirectory() override { return FEntries.IsDirectory(FIndex); }
-
-    const TFindMetadata& Metadata() override {
-        if (!FHaveMetadata) {
-            if (IFolder* folder = Folder()) {
-                FMetadata = folder->Metadata(FileName().c_str(), IsDirectory());
-            } else {
-                FMetadata = TFindMetadata{};
-                if (IsDirectory()) FMetadata.Attributes = faDirectory;
-            }
-            FHaveMetadata = true;
-        }
-        return FMetadata;
-    }
-    bool FindNext() override { return false; }
-
-private:
-    IFolder* Folder() {
-        if (!FOpen && !FOpenTried) {
-            FOpenTried = true;
-            FOwned = FFs.OpenFolder(FPath, FFollowLink);
-            FOpen = FOwned.get();
-        }
-        return FOpen;
-    }
-
-    IFileSystem& FFs;
-    const TFolderEntries& FEntries;
-    IFolder* FOpen;
-    const AnsiString& FPath;
-    bool FFollowLink;
-    std::unique_ptr<IFolder> FOwned;
-    bool FOpenTried = false;
-    std::size_t FIndex = 0;
-    mutable AnsiString FName;
-    mutable bool FNameSet = false;
-    mutable AnsiString FAlternate;
-    bool FHaveMetadata = false;
-    TFindMetadata FMetadata;
 };
 
 } // namespace
@@ -188,134 +106,6 @@ bool ConvertFileTime(IFileSystem& Fs, TFileTime FileTime, TDateTime& DateTime) {
 AnsiString GetWindowsDirectory(IFileSystem& Fs) { return Fs.GetWindowsDirectory(); }
 AnsiString GetSystemDirectory(IFileSystem& Fs) { return Fs.GetSystemDirectory(); }
 
-// ---- TSearchDir ----
-
-// The folders whose subfolders are still queued, held open as far as the file system allows,
-// so that each subfolder is opened relative to its parent rather than by its whole path.
-// Subfolders are queued in the order their parents were read, so when a folder found by one
-// read is taken, the parents of earlier reads are done.
-class TSearchDir::TOpenParents {
-public:
-    explicit TOpenParents(std::size_t Limit) : FLimit(Limit) {}
-
-    // Whether one more parent may be held open while the folder found by Read is walked.
-    bool Room(std::uint64_t Read) {
-        while (!FOpen.empty() && FOpen.front().Read < Read) FOpen.pop_front();
-        return FOpen.size() < FLimit;
-    }
-    void Keep(std::uint64_t Read, std::shared_ptr<IFolder> Folder) { FOpen.push_back({Read, std::move(Folder)}); }
-
-private:
-    struct TParent {
-        std::uint64_t Read;
-        std::shared_ptr<IFolder> Folder;
-    };
-    std::deque<TParent> FOpen;
-    std::size_t FLimit;
-};
-
-TSearchDir::TSearchDir(TComponent* Owner) : TSearchDir(Owner, DefaultFileSystem()) {}
-
-TSearchDir::TSearchDir(TComponent* Owner, IFileSystem& Fs) : TComponent(Owner), FFileSystem(Fs) {}
-
-bool TSearchDir::IsSubDir(IFindHandle& FindData) {
-    return FindData.IsDirectory() && !IsDotEntry(FindData.FileName());
-}
-
-void TSearchDir::DoFind(const AnsiString& Name, const TSearchFileData& Data, bool& IgnoreSubDir, bool& Continue) {
-    FOnFind.Call(this, Name, Data, IgnoreSubDir, Continue);
-}
-
-bool TSearchDir::Search() {
-    if (FSearching || !FOnFind.Get()) return false;
-    const AnsiString base = FFileSystem.GetFullPathName(FBaseDir);
-    if (base.empty() || !FFileSystem.GetFileAttributes(base)) return false;
-    TSearchingScope searching(FSearching);
-    bool Continue = true;
-    try {
-        Walk(base, Continue);
-    } catch (const EAbort&) {
-        return false;
-    }
-    return true;
-}
-
-void TSearchDir::Walk(const AnsiString& Base, bool& Continue) {
-    bool IgnoreSubDir = false;
-    {
-        // A drive root or a path ending in the delimiter may not be found: then the
-        // starting entry is reported with the empty record.
-        TSearchFileData data;
-        const std::unique_ptr<IFindHandle> handle = FFileSystem.FindFirstFile(Base);
-        if (handle) FillSearchFileData(FFileSystem, *handle, data);
-        FReports = 1;
-        DoFind(Base, data, IgnoreSubDir, Continue);
-    }
-    if (!Continue) Abort();
-    if (IgnoreSubDir) return;
-
-    const std::size_t budget = FFileSystem.OpenFolderBudget();
-    // Each folder read ahead may hold a descriptor, as each parent held open does.
-    TFolderReadAhead ahead(FFileSystem, FReadThreads, kReadAheadBytes,
-                           std::max<std::size_t>(budget, 16));
-    TQueuedFolder start;
-    start.Path = Base;
-    ahead.Queue(std::move(start));
-    TOpenParents parents(budget);
-    std::uint64_t reads = 0;
-    TQueuedFolder folder;
-    for (;;) {
-        if (FStopFlag && FStopFlag->load()) Abort();
-        const TFolderReadAhead::TNext next = ahead.Next(folder, FStopFlag);
-        if (next == TFolderReadAhead::TNext::End) break;
-        if (next == TFolderReadAhead::TNext::Stopped) Abort();
-        if (!folder.Tried) ReadQueuedFolder(FFileSystem, folder);
-        if (FOnFolderRead) FOnFolderRead(folder.Report, folder.Entries, folder.Readable);
-        if (!folder.Readable) continue;
-        ReportSubfolders(folder, ++reads, parents, ahead, Continue);
-    }
-}
-
-// Reports the subfolders among the entries just read and queues those to be walked.
-void TSearchDir::ReportSubfolders(TQueuedFolder& Folder, std::uint64_t Read, TOpenParents& Parents,
-                                  TFolderReadAhead& Ahead, bool& Continue) {
-    const AnsiString dir = IncludeTrailingDelimiter(FFileSystem.CodePage(), Folder.Path, FFileSystem.PathDelimiter());
-    const TFolderEntries& entries = Folder.Entries;
-    // Null only for a folder without subfolders, whose entries need no metadata here.
-    IFolder* open = Folder.Open.get();
-    TListedEntry entry(FFileSystem, entries, open, dir, false);
-    TSearchFileData data;
-    std::shared_ptr<IFolder> parent;
-    bool queued = false;
-    const std::size_t count = entries.Count();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!entries.IsDirectory(i)) continue;
-        entry.MoveTo(i);
-        if (!IsSubDir(entry)) continue;
-        AnsiString path = dir + entry.FileName();
-        bool IgnoreSubDir = false;
-        FillSearchFileData(FFileSystem, entry, data);
-        const std::size_t report = FReports++;
-        DoFind(path, data, IgnoreSubDir, Continue);
-        if (!Continue) Abort();
-        if (IgnoreSubDir) continue;
-        if (!queued) {
-            queued = true;
-            if (open && Parents.Room(Folder.FoundBy)) {
-                parent = std::move(Folder.Open);
-                Parents.Keep(Read, parent);
-            }
-        }
-        TQueuedFolder sub;
-        sub.Path = std::move(path);
-        sub.NameAt = dir.size();
-        sub.FoundBy = Read;
-        sub.Report = report;
-        sub.Parent = parent;
-        Ahead.Queue(std::move(sub));
-    }
-}
-
 // ---- TSearchFile ----
 
 // What the walk of one search read of each collected folder, in one arena, within the
@@ -354,7 +144,8 @@ public:
     void Read(std::size_t Report, const TFolderEntries& Entries, bool Readable) {
         if (Report >= FDirOfReport.size() || FDirOfReport[Report] == SIZE_MAX) return;
         TFolder& folder = FFolders[FDirOfReport[Report]];
-        if (!Readable) {
+        // What a read that failed partway gave is listed as any folder's entries.
+        if (!Readable && Entries.Empty()) {
             folder.State = TState::Unreadable;
             return;
         }
@@ -400,7 +191,7 @@ TSearchFile::TSearchFile(TComponent* Owner, IFileSystem& Fs)
     });
     FSearchDir->SetOnFolderRead([this](std::size_t Report, const TFolderEntries& Entries, bool Readable) {
         if (FListingAsRead)
-            ListAsWalked(Report, Entries, Readable);
+            ListAsWalked(Report, Entries);
         else
             FKept->Read(Report, Entries, Readable);
     });
@@ -433,12 +224,17 @@ bool TSearchFile::Search() {
     FDirList.clear();
     FKept->Start(FKeptListingLimit);
     const TOnExit release([this] { FKept->Release(); });
-    const AnsiString mask = FSearchName.empty() ? AnsiString("*.*") : FSearchName;
+    // Directory and Recursive are taken now, the mask when the collected folders are listed:
+    // after the walk, so that a folder handler may still set it, or now when they are listed
+    // as read.
+    AnsiString mask;
+    const auto takeMask = [this, &mask] { mask = FSearchName.empty() ? AnsiString("*.*") : FSearchName; };
     bool Continue = true;
     FMask = &mask;
     FContinue = &Continue;
     FNextToList = 0;
     FListingAsRead = FRecursive && FListAsRead;
+    if (FListingAsRead) takeMask();
     FStoppedInWalk = false;
     const TOnExit done([this] {
         FListingAsRead = false;
@@ -453,6 +249,7 @@ bool TSearchFile::Search() {
         } else {
             FDirList.push_back(FFileSystem.GetFullPathName(FDirectory));
         }
+        if (!FListingAsRead) takeMask();
         // What the walk did not read (all of it, unless listed as read) is read now.
         ListFolders(FDirList.size(), mask, Continue);
     } catch (const EAbort&) {
@@ -472,7 +269,7 @@ void TSearchFile::ListFolders(std::size_t End, const AnsiString& Mask, bool& Con
 // The walk has just read the folder it offered as Report: its entries are listed now, from
 // what the walk read, before the walk goes on. A folder that the walk does not enter comes
 // between those it reads, and is read in its turn.
-void TSearchFile::ListAsWalked(std::size_t Report, const TFolderEntries& Entries, bool Readable) {
+void TSearchFile::ListAsWalked(std::size_t Report, const TFolderEntries& Entries) {
     const std::size_t dirIndex = FKept->DirOfReport(Report);
     if (dirIndex == SIZE_MAX) return;
     try {
@@ -480,7 +277,7 @@ void TSearchFile::ListAsWalked(std::size_t Report, const TFolderEntries& Entries
         FNextToList = dirIndex + 1;
         const AnsiString& folder = FDirList[dirIndex];
         if (FOnListFolder) FOnListFolder(folder, dirIndex + 1, FDirList.size());
-        if (!Readable) return;
+        if (Entries.Empty()) return;
         const AnsiString dir = IncludeTrailingDelimiter(FFileSystem.CodePage(), folder, FFileSystem.PathDelimiter());
         ListEntries(dir, {Entries, 0, Entries.Count(), nullptr, folder, Report == 0}, *FMask, *FContinue);
     } catch (const EAbort&) {
@@ -506,7 +303,9 @@ void TSearchFile::SearchInDir(AnsiString Dir, const AnsiString& Mask, bool& Cont
     TFolderEntries& entries = FKept->Scratch();
     entries.Clear();
     const std::unique_ptr<IFolder> open = FFileSystem.OpenFolder(folder, followLink);
-    if (!open || !open->Read(entries)) return;
+    if (!open) return;
+    // A read that fails partway is said by the file system; what it gave is listed.
+    open->Read(entries);
     ListEntries(Dir, {entries, 0, entries.Count(), open.get(), folder, followLink}, Mask, Continue);
 }
 

@@ -1,10 +1,11 @@
-// The file search component and the directory walker it uses.
+// The file search component and the directory walker component, adapters over the walk.
 #pragma once
 
 #include "base/Classes.h"
 #include "base/DateTime.h"
 #include "fs/FileSystem.h"
 #include "search/FolderReadAhead.h"
+#include "search/Walker.h"
 
 #include <atomic>
 #include <cstddef>
@@ -165,10 +166,15 @@ public:
 
     // Receives each folder's entries as the walk reads them, with the number of the report
     // that offered the folder (0 for the starting entry, then one more for each OnFind call);
-    // Readable is false when the folder could not be opened or read. Lets an owner list the
+    // Readable is false when the folder could not be opened or read; Entries then holds what
+    // a read that failed partway gave, and its subfolders are walked. Lets an owner list the
     // folders afterwards without reading them again.
     using TFolderReadEvent = std::function<void(std::size_t Report, const TFolderEntries& Entries, bool Readable)>;
     void SetOnFolderRead(TFolderReadEvent Value) { FOnFolderRead = std::move(Value); }
+    // Called when the walk is about to read Folder or to wait for a helper's read of it: no
+    // entry comes until that read is done, however long it takes.
+    using TFolderWaitEvent = std::function<void(const AnsiString& Folder)>;
+    void SetOnFolderWait(TFolderWaitEvent Value) { FOnFolderWait = std::move(Value); }
 
     // How many threads read folders: the walk's own and helpers that read the queued folders
     // ahead of it. The reports, the folder reads and their order are the same for every
@@ -176,7 +182,7 @@ public:
     unsigned ReadThreads() const { return FReadThreads; }
     void SetReadThreads(unsigned Value) { FReadThreads = Value; }
     // Memory that folders read ahead of the walk may hold.
-    static constexpr std::size_t kReadAheadBytes = 64u << 20;
+    static constexpr std::size_t kReadAheadBytes = TWalker::kReadAheadBytes;
 
     // A flag of the owner's that ends the walk, as a handler's stop does, also while it waits
     // for a folder that a helper reads. Null for none.
@@ -189,17 +195,13 @@ protected:
     virtual void DoFind(const AnsiString& Name, const TSearchFileData& Data, bool& IgnoreSubDir, bool& Continue);
 
 private:
-    class TOpenParents;
+    class TVisitor;
+    bool Walk(const AnsiString& Base);
 
-    static bool IsSubDir(IFindHandle& FindData);
-    void Walk(const AnsiString& Base, bool& Continue);
-    void ReportSubfolders(TQueuedFolder& Folder, std::uint64_t Read, TOpenParents& Parents, TFolderReadAhead& Ahead,
-                          bool& Continue);
-
-    std::size_t FReports = 0;
     unsigned FReadThreads = 0;
     const std::atomic<bool>* FStopFlag = nullptr;
     TFolderReadEvent FOnFolderRead;
+    TFolderWaitEvent FOnFolderWait;
     AnsiString FBaseDir;
     TEventSlot<TSearchDirEvent> FOnFind;
     bool FSearching = false;
@@ -240,13 +242,17 @@ public:
     void SetReadThreads(unsigned Value) { FSearchDir->SetReadThreads(Value); }
     // A flag of the owner's that ends the walk also while it waits for a helper's read.
     void SetStopFlag(const std::atomic<bool>* Flag) { FSearchDir->SetStopFlag(Flag); }
+    // Before the walk of a recursive search reads a folder or waits for its read (see TSearchDir).
+    void SetOnFolderWait(TSearchDir::TFolderWaitEvent Value) { FSearchDir->SetOnFolderWait(std::move(Value)); }
 
     // Whether a recursive search lists each folder as soon as its walk has read it, rather
     // than walking the whole tree first. The folders are listed in the same order either way,
     // since the walk reads them in the order it finds them, and the first entries come at
     // once. But OnFindDir is then called for a folder's subfolders after that folder's
     // entries, not all before the first OnFind, and a change that a handler makes to a folder
-    // the walk has not read yet is seen; so it is asked for, never assumed.
+    // the walk has not read yet is seen; so it is asked for, never assumed. The mask is then
+    // taken when the search starts, so a SearchName set by OnFindDir acts on the next search
+    // only (walking first, it is taken when the listing of the collected folders begins).
     bool ListAsRead() const { return FListAsRead; }
     void SetListAsRead(bool Value) { FListAsRead = Value; }
 
@@ -274,7 +280,7 @@ private:
                          bool& Continue);
     class TKeptListings;
     void ListFolders(std::size_t End, const AnsiString& Mask, bool& Continue);
-    void ListAsWalked(std::size_t Report, const TFolderEntries& Entries, bool Readable);
+    void ListAsWalked(std::size_t Report, const TFolderEntries& Entries);
     void SearchInDir(AnsiString Dir, const AnsiString& Mask, bool& Continue, std::size_t DirIndex = SIZE_MAX);
     // Entries First to First + Count - 1 of one folder, and how to reach that folder for
     // their metadata: Open when it is open already, else opened at Folder.

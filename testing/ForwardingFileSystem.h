@@ -22,6 +22,9 @@ public:
     std::unique_ptr<IFolder> OpenFolder(const AnsiString& Path, bool FollowLink) override {
         return FInner.OpenFolder(Path, FollowLink);
     }
+    std::optional<TFolderIdentity> FolderIdentity(const AnsiString& Path, bool FollowLink) override {
+        return FInner.FolderIdentity(Path, FollowLink);
+    }
     std::size_t OpenFolderBudget() const override { return FInner.OpenFolderBudget(); }
     bool NamesIgnoreCase() const override { return FInner.NamesIgnoreCase(); }
     bool FileTimeToLocalFileTime(TFileTime Utc, TFileTime& Local) override {

@@ -4,6 +4,7 @@
 #include "fs/PathUtils.h"
 
 #include <cerrno>
+#include <cstdint>
 
 namespace tv {
 
@@ -11,6 +12,13 @@ struct TMemoryFileSystem::TNode {
     AnsiString Name;
     TMemoryEntryInfo Info;
     bool Unreadable = false;
+    // A read fails after this many entries when not negative.
+    int FailsAfter = -1;
+    int FailError = 0;
+    // Where a symbolic link points; only links (faSymLink) have one.
+    AnsiString LinkTarget;
+    // The file system of a folder, when it is not its parent's; 0 for its parent's.
+    std::uint64_t Device = 0;
     TNode* Parent = nullptr;
     std::vector<std::shared_ptr<TNode>> Children;
 };
@@ -78,9 +86,15 @@ public:
 
     bool Read(TFolderEntries& Entries) override {
         ++FFs.FFolderReads;
-        for (const auto& child : FNode->Children)
-            Entries.Add(child->Name, (child->Info.Attributes & faDirectory) != 0, child->Info.ShortName);
-        return true;
+        std::size_t left = FNode->FailsAfter < 0 ? SIZE_MAX : static_cast<std::size_t>(FNode->FailsAfter);
+        for (const auto& child : FNode->Children) {
+            if (left-- == 0) break;
+            Entries.Add(child->Name, (child->Info.Attributes & faDirectory) != 0, child->Info.ShortName,
+                        (child->Info.Attributes & faSymLink) != 0);
+        }
+        if (FNode->FailsAfter < 0) return true;
+        FFs.ReportFolderError(FPath, FNode->FailError);
+        return false;
     }
 
     std::unique_ptr<IFolder> OpenSubfolder(const char* Name) override {
@@ -172,7 +186,8 @@ AnsiString TMemoryFileSystem::GetFullPathName(const AnsiString& Path) {
     return JoinNormalized(root, SplitPath(cp, rest, delim, delim), delim, IsLastChar(cp, path, delim));
 }
 
-TMemoryFileSystem::TNode* TMemoryFileSystem::Lookup(const AnsiString& Path, bool& TrailingDelimiter, bool& IsRoot) {
+TMemoryFileSystem::TNode* TMemoryFileSystem::Lookup(const AnsiString& Path, bool& TrailingDelimiter, bool& IsRoot,
+                                                    bool FollowLast, int Links) {
     const TCodePage cp = CodePage();
     const char delim = PathDelimiter();
     TrailingDelimiter = IsLastChar(cp, Path, delim) || (FProfile == TProfile::Windows && IsLastChar(cp, Path, '/'));
@@ -190,7 +205,9 @@ TMemoryFileSystem::TNode* TMemoryFileSystem::Lookup(const AnsiString& Path, bool
         if (!rest.empty() && rest[0] != '\\' && rest[0] != '/') return nullptr; // drive-relative
     }
     std::vector<TNode*> trail{node};
-    for (std::string_view part : SplitPath(cp, rest, delim, FProfile == TProfile::Windows ? '/' : delim)) {
+    const auto parts = SplitPath(cp, rest, delim, FProfile == TProfile::Windows ? '/' : delim);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::string_view part = parts[i];
         if (part == ".") continue;
         if (part == "..") {
             if (trail.size() > 1) trail.pop_back();
@@ -200,6 +217,21 @@ TMemoryFileSystem::TNode* TMemoryFileSystem::Lookup(const AnsiString& Path, bool
         for (const auto& child : trail.back()->Children)
             if (SameName(child->Name, part)) next = child.get();
         if (!next) return nullptr;
+        const bool last = i + 1 == parts.size();
+        if ((next->Info.Attributes & faSymLink) && (!last || FollowLast || TrailingDelimiter)) {
+            // As the system does, a chain of links too long to be anything but a loop ends.
+            if (Links >= 40) return nullptr;
+            AnsiString target = next->LinkTarget;
+            if (target.empty() || target[0] != '/') {
+                AnsiString at;
+                for (std::size_t k = 1; k < trail.size(); ++k) at.append("/").append(trail[k]->Name);
+                target = at + "/" + target;
+            }
+            for (std::size_t k = i + 1; k < parts.size(); ++k) target.append("/").append(parts[k]);
+            if (TrailingDelimiter) target += '/';
+            bool trailing = false;
+            return Lookup(target, trailing, IsRoot, FollowLast, Links + 1);
+        }
         trail.push_back(next);
     }
     IsRoot = trail.size() == 1;
@@ -255,10 +287,43 @@ void TMemoryFileSystem::AddFile(const AnsiString& Path, TMemoryEntryInfo Info) {
     node->Info = std::move(Info);
 }
 
+void TMemoryFileSystem::AddLink(const AnsiString& Path, const AnsiString& Target) {
+    TNode* node = Make(Path);
+    if (!node->Children.empty()) throw Exception("a folder with entries can't become a link: " + Path);
+    node->Info = {};
+    node->Info.Attributes = faSymLink;
+    node->LinkTarget = Target;
+}
+
+void TMemoryFileSystem::SetDevice(const AnsiString& Path, std::uint64_t Device) {
+    bool trailing = false, isRoot = false;
+    TNode* node = Lookup(Path, trailing, isRoot);
+    if (!node || !(node->Info.Attributes & faDirectory)) throw Exception("no such folder: " + Path);
+    node->Device = Device;
+}
+
+std::optional<TFolderIdentity> TMemoryFileSystem::FolderIdentity(const AnsiString& Path, bool FollowLink) {
+    bool trailing = false, isRoot = false;
+    const TNode* node = Lookup(Path, trailing, isRoot, FollowLink);
+    if (!node || !(node->Info.Attributes & faDirectory)) return std::nullopt;
+    const TNode* on = node;
+    while (on->Device == 0 && on->Parent) on = on->Parent;
+    // A node stays where it is while it is in the tree: its address numbers it.
+    return TFolderIdentity{on->Device == 0 ? 1 : on->Device, reinterpret_cast<std::uintptr_t>(node)};
+}
+
 void TMemoryFileSystem::SetUnreadable(const AnsiString& Path, bool Unreadable) {
     bool trailing = false, isRoot = false;
     if (TNode* node = Lookup(Path, trailing, isRoot)) node->Unreadable = Unreadable;
     else throw Exception("no such entry: " + Path);
+}
+
+void TMemoryFileSystem::SetReadFailsAfter(const AnsiString& Path, int Entries, int Error) {
+    bool trailing = false, isRoot = false;
+    TNode* node = Lookup(Path, trailing, isRoot);
+    if (!node) throw Exception("no such entry: " + Path);
+    node->FailsAfter = Entries;
+    node->FailError = Error;
 }
 
 bool TMemoryFileSystem::Remove(const AnsiString& Path) {
@@ -305,10 +370,13 @@ std::unique_ptr<IFindHandle> TMemoryFileSystem::FindFirstFile(const AnsiString& 
     return std::make_unique<TMemoryFindHandle>(*this, std::move(entries));
 }
 
-std::unique_ptr<IFolder> TMemoryFileSystem::OpenFolder(const AnsiString& Path, bool) {
-    // The tree holds no symbolic links, so there is nothing to follow or refuse.
+std::unique_ptr<IFolder> TMemoryFileSystem::OpenFolder(const AnsiString& Path, bool FollowLink) {
     bool trailing = false, isRoot = false;
-    TNode* node = Lookup(Path, trailing, isRoot);
+    TNode* node = Lookup(Path, trailing, isRoot, FollowLink);
+    if (node && (node->Info.Attributes & faSymLink)) {
+        ReportFolderError(Path, ELOOP);
+        return nullptr;
+    }
     if (RefusesFolder(node, Path)) return nullptr;
     return std::make_unique<TMemoryFolder>(*this, Share(node), Path);
 }

@@ -4,6 +4,7 @@
 #include "fs/FileSystem.h"
 
 #include <atomic>
+#include <cerrno>
 #include <vector>
 
 namespace tv {
@@ -40,6 +41,7 @@ public:
     std::unique_ptr<IFindHandle> FindFirstFile(const AnsiString& Folder, const AnsiString& Mask) override;
     std::unique_ptr<IFindHandle> FindFirstFile(const AnsiString& Path) override;
     std::unique_ptr<IFolder> OpenFolder(const AnsiString& Path, bool FollowLink = true) override;
+    std::optional<TFolderIdentity> FolderIdentity(const AnsiString& Path, bool FollowLink) override;
     std::size_t OpenFolderBudget() const override { return FOpenFolderBudget; }
     void SetOpenFolderBudget(std::size_t Folders) { FOpenFolderBudget = Folders; }
     bool NamesIgnoreCase() const override { return FProfile == TProfile::Windows; }
@@ -51,8 +53,17 @@ public:
     // folders. Adding an existing path replaces its information, keeping its place.
     void AddFolder(const AnsiString& Path, TMemoryEntryInfo Info = {});
     void AddFile(const AnsiString& Path, TMemoryEntryInfo Info = {});
+    // A symbolic link (Posix profile) to Target, an absolute path or one relative to the
+    // link's folder; Target need not exist. Paths through a link lead where it points.
+    void AddLink(const AnsiString& Path, const AnsiString& Target);
+    // The folder Path and everything below it (down to a folder given a device of its own)
+    // is on file system Device; the root is on 1.
+    void SetDevice(const AnsiString& Path, std::uint64_t Device);
     // A folder that exists but can't be listed.
     void SetUnreadable(const AnsiString& Path, bool Unreadable = true);
+    // A folder whose read gives its first Entries entries and then fails with Error, as a
+    // share that drops partway; a negative count reads it whole again.
+    void SetReadFailsAfter(const AnsiString& Path, int Entries, int Error = EIO);
     // Removes an entry and everything below it; open finds keep what they listed.
     bool Remove(const AnsiString& Path);
 
@@ -75,7 +86,9 @@ public:
 private:
     friend class TMemoryFindHandle;
     friend class TMemoryFolder;
-    TNode* Lookup(const AnsiString& Path, bool& TrailingDelimiter, bool& IsRoot);
+    // A link as the last part is followed when FollowLast is true or the path ends in the
+    // delimiter; links in the other parts always are.
+    TNode* Lookup(const AnsiString& Path, bool& TrailingDelimiter, bool& IsRoot, bool FollowLast = false, int Links = 0);
     TNode* Make(const AnsiString& Path);
     std::shared_ptr<TNode> Share(TNode* Node) const;
     bool RefusesFolder(const TNode* Node, const AnsiString& Path) const;

@@ -61,13 +61,19 @@ TFilterDialog::TFilterDialog(const TFilterDialogRequest& Request, QWidget* Paren
     LongBox = new QCheckBox(Tr("FilterDialog", "サイズと更新日時を付ける"), this);
     LongBox->setChecked(Request.Long);
     Grid->addWidget(LongBox, 6, 1);
+    OneFileSystemBox = new QCheckBox(Tr("FilterDialog", "同じファイルシステムの中だけ(&F)"), this);
+    OneFileSystemBox->setChecked(Request.OneFileSystem);
+    Grid->addWidget(OneFileSystemBox, 7, 1);
+    FollowLinksBox = new QCheckBox(Tr("FilterDialog", "リンク先のフォルダーもたどる(&L)"), this);
+    FollowLinksBox->setChecked(Request.FollowLinks);
+    Grid->addWidget(FollowLinksBox, 8, 1);
 
     OkButton = new QPushButton(Q("OK"), this);
     OkButton->setDefault(true);
     CancelButton = new QPushButton(Tr("FilterDialog", "キャンセル"), this);
     Grid->addWidget(OkButton, 0, 2);
     Grid->addWidget(CancelButton, 1, 2);
-    Grid->setRowStretch(7, 1);
+    Grid->setRowStretch(9, 1);
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -112,6 +118,8 @@ TFilterDialogRequest TFilterDialog::Request() const {
     Result.ChangedAfter = FromQString(AfterEdit->text());
     Result.ChangedBefore = FromQString(BeforeEdit->text());
     Result.Long = LongBox->isChecked();
+    Result.OneFileSystem = OneFileSystemBox->isChecked();
+    Result.FollowLinks = FollowLinksBox->isChecked();
     return Result;
 }
 

@@ -28,6 +28,8 @@ public:
     QLineEdit* AfterEdit = nullptr;
     QLineEdit* BeforeEdit = nullptr;
     QCheckBox* LongBox = nullptr;
+    QCheckBox* OneFileSystemBox = nullptr;
+    QCheckBox* FollowLinksBox = nullptr;
     QPushButton* OkButton = nullptr;
     QPushButton* CancelButton = nullptr;
 

@@ -25,6 +25,10 @@ struct TFilterDialogRequest {
     // local date "YYYY-MM-DD [HH:MM:SS]"); empty for no limit.
     AnsiString ChangedAfter;
     AnsiString ChangedBefore;
+    // Folders on another file system than the folder listed are not read; links to folders
+    // are followed.
+    bool OneFileSystem = false;
+    bool FollowLinks = false;
 };
 
 // The order the sort-by command puts the lines in, as its dialog shows it.

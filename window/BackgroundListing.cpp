@@ -22,6 +22,9 @@ using Clock = std::chrono::steady_clock;
 // that a slow walk still shows its lines at once.
 constexpr std::size_t BatchBytes = 64 * 1024;
 constexpr auto BatchAge = std::chrono::milliseconds(20);
+// How often the GUI thread takes the lines that a walk left for it before a folder read,
+// which may not return for long: a found line reaches the window within about twice this.
+constexpr auto ParkedLinesLook = std::chrono::milliseconds(25);
 // The walk waits while this much is queued: a walk faster than the editor must not hold
 // the whole listing twice.
 constexpr std::size_t QueueLimit = 4 * 1024 * 1024;
@@ -74,6 +77,9 @@ struct TBackgroundListing::TWalk {
     bool WakePosted = false;
     std::deque<TBatch> Queue;
     std::size_t QueuedBytes = 0;
+    // The lines that the walk had gathered when it came to a folder read: the GUI thread
+    // queues them at its next look, unless the walk has taken them back by then.
+    TBatch Parked;
     bool Done = false;
     std::exception_ptr Error;
     AnsiString Reading;
@@ -151,6 +157,8 @@ bool TBackgroundListing::JoinStoppedWalks(TTimePoint Until) { return StoppedWalk
 TBackgroundListing::TBackgroundListing(IFileSystem& Fs, TLineSink Sink, QObject* Parent)
     : QObject(Parent), FNow(&Clock::now), FFs(Fs), FSink(std::move(Sink)) {
     StartThread = [](std::function<void()> Walk) { return std::thread(std::move(Walk)); };
+    FParkedLook.setInterval(ParkedLinesLook);
+    connect(&FParkedLook, &QTimer::timeout, this, [this] { TakeParkedLines(); });
 }
 
 TBackgroundListing::~TBackgroundListing() {
@@ -179,6 +187,7 @@ bool TBackgroundListing::Start(std::vector<TListingStep> Steps, TListingOptions 
     FNext = 0;
     FUnreadable = 0;
     FFirstUnreadable.clear();
+    FParkedLook.start();
     emit started();
     return true;
 }
@@ -207,6 +216,7 @@ public:
     explicit TBatchSink(TWalk& Walk) : FWalk(Walk) {}
 
     void Line(std::string_view Text) override {
+        if (FParked) Unpark();
         FListed += static_cast<std::int64_t>(Text.size()) + 1;
         FBatch.Bytes.append(Text);
         FBatch.Ends.push_back(FBatch.Bytes.size());
@@ -232,8 +242,21 @@ public:
         if (Read * 64 >= Known && Read > 1)
             FWalk.ExpectedBytes = FListedBeforeStep + (FListed - FListedBeforeStep) * Known / (Read - 1);
     }
+    // Nothing comes while a folder is read, which on a share may take seconds: what was
+    // found before it is left where the GUI thread can take it, without waking it for
+    // every folder of a fast disk.
+    void AwaitingFolder(const AnsiString& Folder) override {
+        std::lock_guard Lock(FWalk.Mutex);
+        FWalk.Reading = Folder;
+        if (FParked || FBatch.Ends.empty()) return;
+        std::swap(FWalk.Parked, FBatch);
+        FParked = true;
+    }
     // What one step found is shown before the next one is looked up.
-    void StepDone() override { PushNow(); }
+    void StepDone() override {
+        if (FParked) Unpark();
+        PushNow();
+    }
     void Missing(const AnsiString&, int) override {}
     void Unreadable(const AnsiString& Path, int) override {
         std::lock_guard Lock(FWalk.Mutex);
@@ -241,6 +264,12 @@ public:
     }
 
 private:
+    // Takes back what the GUI thread left parked, to go on with it.
+    void Unpark() {
+        FParked = false;
+        std::lock_guard Lock(FWalk.Mutex);
+        if (!FWalk.Parked.Ends.empty()) std::swap(FWalk.Parked, FBatch);
+    }
     void PushNow() {
         FWalk.Push(FBatch);
         FLastPush = Clock::now();
@@ -250,6 +279,8 @@ private:
     TBatch FBatch;
     Clock::time_point FLastPush = Clock::now();
     std::int64_t FListed = 0, FListedBeforeStep = 0;
+    // FBatch is parked, and empty here.
+    bool FParked = false;
 };
 
 // The walk has an engine of its own: a stopped walk may still be in it when the next starts.
@@ -290,6 +321,7 @@ void TBackgroundListing::TWalk::RequestStop() {
         Owner = nullptr;
         Queue.clear();
         QueuedBytes = 0;
+        Parked = TBatch();
         Reading.clear();
     }
     Space.notify_all();
@@ -373,6 +405,20 @@ bool TBackgroundListing::HandOver(TWalk& Walk, TTimePoint Deadline) {
     }
 }
 
+// The walk stands in a folder read, or has just come out of one: either way its lines
+// go to the queue, in their order, since the walk gathers no more until it takes them back.
+void TBackgroundListing::TakeParkedLines() {
+    if (!FWalk) return;
+    TWalk& Walk = *FWalk;
+    std::lock_guard Lock(Walk.Mutex);
+    // A full queue has enough to show; the walk then pushes these itself and waits.
+    if (Walk.Parked.Ends.empty() || Walk.QueuedBytes >= QueueLimit) return;
+    Walk.QueuedBytes += Walk.Parked.Bytes.size();
+    Walk.Queue.push_back(std::move(Walk.Parked));
+    Walk.Parked = TBatch();
+    Walk.WakeOwner();
+}
+
 void TBackgroundListing::SetPaused(bool Value) {
     if (FPaused == Value) return;
     FPaused = Value;
@@ -392,6 +438,7 @@ void TBackgroundListing::Retire() {
 }
 
 void TBackgroundListing::Finish(bool Completed) {
+    FParkedLook.stop();
     {
         std::lock_guard Lock(FWalk->Mutex);
         if (!FWalk->LastFolder.empty()) FLastFolder = FWalk->LastFolder;

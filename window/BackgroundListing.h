@@ -7,6 +7,7 @@
 #include "widgets/DeferredCall.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdint>
@@ -102,6 +103,7 @@ private:
     // there is read here in code the thread checker sees.
     Q_INVOKABLE void Deliver();
     bool HandOver(TWalk& Walk, TTimePoint Deadline);
+    void TakeParkedLines();
     void Finish(bool Completed);
     void Retire();
 
@@ -111,6 +113,8 @@ private:
     std::function<void()> FThen;
     bool FPaused = false;
     TDeferredCall FDeliverLater{[this] { Deliver(); }};
+    // While a walk runs: looks for lines that it left before a folder read.
+    QTimer FParkedLook;
     std::int64_t FLinesListed = 0;
     // Bytes of the batches taken from the queue, with one break per line.
     std::int64_t FBytesTaken = 0;

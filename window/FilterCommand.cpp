@@ -23,6 +23,8 @@ TFilterDialogRequest RequestOf(const TListingOptions& Options) {
     Request.Excludes = JoinPatterns(Options.Excludes);
     Request.MaxDepth = std::to_string(Options.MaxDepth);
     Request.Long = Options.Long;
+    Request.OneFileSystem = Options.OneFileSystem;
+    Request.FollowLinks = Options.FollowLinks;
     const TEntryLimits& Limits = Options.Limits;
     if (Limits.MinSize) Request.MinSize = std::to_string(*Limits.MinSize);
     if (Limits.MaxSize) Request.MaxSize = std::to_string(*Limits.MaxSize);
@@ -100,6 +102,8 @@ bool TakeRequest(const TFilterDialogRequest& Request, TListingOptions& Options, 
     Options.Excludes = std::move(Excludes);
     Options.MaxDepth = *Depth;
     Options.Long = Request.Long;
+    Options.OneFileSystem = Request.OneFileSystem;
+    Options.FollowLinks = Request.FollowLinks;
     Options.Limits = Limits;
     return true;
 }

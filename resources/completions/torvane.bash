@@ -5,7 +5,7 @@
 _torvane_takes_value() {
     [[ $1 == --type || $1 == --name || $1 == --exclude || $1 == --max-depth || $1 == --threads ||
         $1 == --screenshot || $1 == --size || $1 == --changed-within || $1 == --changed-before ||
-        $1 == --format || $1 =~ ^-[prs0lhV]*[tnEdjS]$ ]]
+        $1 == --format || $1 =~ ^-[prs0lxLhV]*[tnEdjS]$ ]]
 }
 
 _torvane() {
@@ -33,19 +33,19 @@ _torvane() {
         if [[ $prev == --sort && ${COMP_WORDS[COMP_CWORD - 1]} == = || $prev == --sort && $cur == = ]]; then
             mapfile -t COMPREPLY < <(compgen -W 'name natural size time' -- "$cur")
             return
-        elif [[ $prev == --type || $prev =~ ^-[prs0lhV]*t$ ]]; then
+        elif [[ $prev == --type || $prev =~ ^-[prs0lxLhV]*t$ ]]; then
             mapfile -t COMPREPLY < <(compgen -W 'f d' -- "$cur")
             return
-        elif [[ $prev == --name || $prev == --exclude || $prev =~ ^-[prs0lhV]*[nE]$ ]]; then
+        elif [[ $prev == --name || $prev == --exclude || $prev =~ ^-[prs0lxLhV]*[nE]$ ]]; then
             return # a pattern of the user's own
-        elif [[ $prev == --max-depth || $prev == --threads || $prev =~ ^-[prs0lhV]*[dj]$ ]]; then
+        elif [[ $prev == --max-depth || $prev == --threads || $prev =~ ^-[prs0lxLhV]*[dj]$ ]]; then
             return # a number of the user's own
         elif [[ $prev == --size || $prev == --changed-within || $prev == --changed-before || $prev == --format ||
-            $prev =~ ^-[prs0lhV]*S$ ]]; then
+            $prev =~ ^-[prs0lxLhV]*S$ ]]; then
             return # a size, a time or a template of the user's own
         elif [[ $prev != --screenshot && $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W '-p --print -r --relative -s --sort -0 --null -t --type
-                --reverse -n --name -E --exclude -d --max-depth -l --long -S --size --changed-within
+                --reverse -n --name -E --exclude -d --max-depth -l --long -x --one-file-system -L --follow -S --size --changed-within
                 --changed-before --format --json -j --threads --screenshot -h --help -V --version
                 --' -- "$cur")
             return

@@ -93,6 +93,14 @@
         <source>まで</source>
         <translation>until</translation>
     </message>
+    <message>
+        <source>同じファイルシステムの中だけ(&amp;F)</source>
+        <translation>Stay on one &amp;file system</translation>
+    </message>
+    <message>
+        <source>リンク先のフォルダーもたどる(&amp;L)</source>
+        <translation>Follow &amp;links to folders</translation>
+    </message>
 </context>
 <context>
     <name>FindDialogs</name>

@@ -48,12 +48,26 @@ TEST(CommandLine, ShortOptionsCombineAndTakeValues) {
     EXPECT_FALSE(Line.Start.Listing.Filter.NamePattern.has_value());
 }
 
+TEST(CommandLine, OneFileSystemAndFollowReachTheListing) {
+    TCommandLine Line;
+    AnsiString Error;
+    ASSERT_TRUE(ParseCommandLine({"dir"}, Line, Error));
+    EXPECT_FALSE(Line.Start.Listing.OneFileSystem || Line.Start.Listing.FollowLinks);
+    for (const std::vector<AnsiString>& Args : {std::vector<AnsiString>{"-pxL", "dir"},
+                                                std::vector<AnsiString>{"--one-file-system", "--follow", "dir"}}) {
+        ASSERT_TRUE(ParseCommandLine(Args, Line, Error)) << Error;
+        EXPECT_TRUE(Line.Start.Listing.OneFileSystem) << Args[0];
+        EXPECT_TRUE(Line.Start.Listing.FollowLinks) << Args[0];
+        EXPECT_EQ(Line.Start.Paths, std::vector<AnsiString>{"dir"});
+    }
+}
+
 TEST(CommandLine, WrongCommandLinesSayWhatIsWrong) {
     const std::pair<std::vector<AnsiString>, AnsiString> Cases[] = {
         {{"--bogus", "d"}, "unknown option --bogus"},
         {{"--bogus=1"}, "unknown option --bogus"},
-        {{"-pxs"}, "unknown option -x"},
-        {{"-p", "-x"}, "unknown option -x"},
+        {{"-pqs"}, "unknown option -q"},
+        {{"-p", "-q"}, "unknown option -q"},
         {{"--print=yes"}, "option --print takes no value"},
         {{"--type", "x"}, "invalid type 'x' for --type (f: files, d: folders)"},
         {{"-tq"}, "invalid type 'q' for -t (f: files, d: folders)"},

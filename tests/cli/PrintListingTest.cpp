@@ -127,6 +127,40 @@ TEST_F(PrintListingTest, AMissingPathIsSaidAndTheListingGoesOn) {
     EXPECT_EQ(Status, 0);
 }
 
+// A loop through a link is said in its own words, with status 1, and the listing goes on.
+TEST_F(PrintListingTest, FollowedLinksAndALoopAreSaid) {
+    Fs.AddLink("/data/Sub/back", "/data");
+    Fs.AddLink("/data/to-sub", "Sub");
+    Fs.AddLink("/data/gone", "nowhere");
+    Fs.AddFolder("/data/other");
+    Fs.AddFile("/data/other/o");
+    Fs.SetDevice("/data/other", 7);
+    struct TCase {
+        bool OneFileSystem, Follow;
+        AnsiString Out, Err;
+        int Status;
+    };
+    const AnsiString Top = "b.txt\nSub\nA.txt\nbad\xff\xfe.txt\nto-sub\ngone\nother\n";
+    const TCase Cases[] = {
+        {false, false, Top + "Sub/c.txt\nSub/back\nother/o\n", "", 0},
+        {true, false, Top + "Sub/c.txt\nSub/back\n", "", 0},
+        {false, true, Top + "Sub/c.txt\nSub/back\nto-sub/c.txt\nto-sub/back\nother/o\n",
+         "torvane: /data/Sub/back: File system loop detected\ntorvane: /data/to-sub/back: File system loop detected\n", 1},
+    };
+    for (const TCase& Case : Cases) {
+        TCommandLine Options;
+        Options.Start.Listing.Relative = true;
+        Options.Start.Listing.OneFileSystem = Case.OneFileSystem;
+        Options.Start.Listing.FollowLinks = Case.Follow;
+        Options.Start.Paths = {"/data"};
+        int Status = -1;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RunWith(Options, &Status), Case.Out);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), Case.Err);
+        EXPECT_EQ(Status, Case.Status);
+    }
+}
+
 TEST_F(PrintListingTest, AFailedWriteIsReported) {
     TCommandLine Options;
     Options.Start.Paths = {"/data"};

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -297,6 +298,65 @@ TEST_F(ListingAgainstFindTest, TheSameLinesAsFindInTheListingsOwnOrder) {
         EXPECT_FALSE(Ours.empty()) << Label;
         EXPECT_EQ(Sorted, Theirs) << Label;
         EXPECT_TRUE(InOrderOf(Ours, Whole)) << Label;
+    }
+}
+
+std::vector<std::string> SortedLines(const std::string& Text) {
+    std::vector<std::string> Result = Lines(Text);
+    std::sort(Result.begin(), Result.end());
+    return Result;
+}
+
+// Following links as find -L does: a link to a folder is read as one, a link back into a
+// folder it is found in is said and listed but not read, a dangling link is listed as itself.
+TEST_F(ListingAgainstFindTest, FollowedLinksAsFindFollowsThem) {
+    ASSERT_EQ(::symlink("..", (Root / "src/deep/up").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", (Root / "dangling").c_str()), 0);
+    for (const char* Threads : {"-j1", "-j4"}) {
+        const TOutcome Ours = RunProgram({"-p0L", Threads, Root.Path()}, kEnv, Root.Path());
+        const TOutcome Theirs =
+            RunProgram({"-L", Root.Path(), "-mindepth", "1", "-print0"}, kEnv, Root.Path(), nullptr, "/usr/bin/find");
+        std::vector<std::string> Listed = Records(Ours.Out), Found = Records(Theirs.Out);
+        // find leaves a link that loops out; here it is an entry like any, listed and not read.
+        Found.push_back(Root / "src/deep/up");
+        Found.push_back(Root / "link/deep/up");
+        std::sort(Listed.begin(), Listed.end());
+        std::sort(Found.begin(), Found.end());
+        EXPECT_EQ(Listed, Found) << Threads;
+        EXPECT_NE(std::find(Listed.begin(), Listed.end(), Root / "link/deep/er/est/z.png"), Listed.end());
+        EXPECT_NE(std::find(Listed.begin(), Listed.end(), Root / "dangling"), Listed.end());
+        EXPECT_EQ(SortedLines(Ours.Err), SortedLines(At("torvane: @/link/deep/up: File system loop detected\n"
+                                                          "torvane: @/src/deep/up: File system loop detected\n",
+                                                          Root.Path())))
+            << Threads;
+        EXPECT_EQ(Ours.Status, 1);
+        EXPECT_EQ(Theirs.Status, 1);
+    }
+    // Without -L, links are entries only, as always.
+    EXPECT_EQ(RunProgram({"-p", Root / "link"}, kEnv, Root.Path()).Out, Root / "link" + "\n");
+}
+
+// A real file system mounted below the folder listed: with -x it is listed and not read, as
+// find -xdev does. Skipped where nothing can be mounted.
+TEST_F(ListingAgainstFindTest, OneFileSystemStopsAtAMountAsFindDoes) {
+    ::mkdir((Root / "mnt").c_str(), 0755);
+    if (::mount("torvane-test", (Root / "mnt").c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct TUnmount {
+        std::string Path;
+        ~TUnmount() { ::umount2(Path.c_str(), MNT_DETACH); }
+    } Unmount{Root / "mnt"};
+    faults::WriteFile(Root / "mnt/inside", "x");
+    const std::vector<std::string> Whole = Torvane({});
+    EXPECT_NE(std::find(Whole.begin(), Whole.end(), Root / "mnt/inside"), Whole.end());
+    for (const char* Option : {"-x", "--one-file-system"}) {
+        std::vector<std::string> Ours = Torvane({Option}), Theirs = Find({"-xdev"});
+        EXPECT_TRUE(InOrderOf(Ours, Whole));
+        std::sort(Ours.begin(), Ours.end());
+        std::sort(Theirs.begin(), Theirs.end());
+        EXPECT_EQ(Ours, Theirs) << Option;
+        EXPECT_NE(std::find(Ours.begin(), Ours.end(), Root / "mnt"), Ours.end());
+        EXPECT_EQ(std::find(Ours.begin(), Ours.end(), Root / "mnt/inside"), Ours.end());
     }
 }
 

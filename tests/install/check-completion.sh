@@ -37,6 +37,8 @@ results=$(bash --norc --noprofile -c '
   offer torvane --th
   offer torvane --threads 2 --n
   offer torvane -j 2 al
+  offer torvane --fol
+  offer torvane -xLt ""
   offer torvane --sort = ""
   offer torvane --sort = na al
   offer torvane -S ""
@@ -58,6 +60,8 @@ al pine|album|alpha|
 --threads|
 --null|--name|
 al pine|album|alpha|
+--follow|
+f|d|
 name|natural|size|time|
 al pine|album|alpha|
 |'
@@ -113,8 +117,8 @@ f|d
 f|d
 f|d
 d
---print|--relative|--sort|--reverse|--null|--type|--name|--exclude|--max-depth|--long|--size|--changed-within|--changed-before|--format|--json|--threads|--screenshot|--help|--version
---relative|--reverse|--null|--type|--name|--exclude|--max-depth|--long|--size|--changed-within|--changed-before|--format|--json|--threads|--screenshot|--help|--version
+--print|--relative|--sort|--reverse|--null|--type|--name|--exclude|--max-depth|--long|--one-file-system|--follow|--size|--changed-within|--changed-before|--format|--json|--threads|--screenshot|--help|--version
+--relative|--reverse|--null|--type|--name|--exclude|--max-depth|--long|--one-file-system|--follow|--size|--changed-within|--changed-before|--format|--json|--threads|--screenshot|--help|--version
 --null|--name
 al\ pine|album|alpha
 

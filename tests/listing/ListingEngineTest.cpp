@@ -27,15 +27,22 @@ public:
     void FolderListing(const AnsiString& Folder, std::size_t Listed, std::size_t Found) override {
         Log.push_back("folder " + Folder + " " + std::to_string(Listed) + "/" + std::to_string(Found));
     }
+    void AwaitingFolder(const AnsiString& Folder) override {
+        if (LogWaits) Log.push_back("wait " + Folder);
+    }
     void StepDone() override { Log.push_back("done"); }
     void Missing(const AnsiString& Path, int Error) override { Errors.push_back("missing " + Path + " " + std::to_string(Error)); }
     void Unreadable(const AnsiString& Path, int Error) override {
         Errors.push_back("unreadable " + Path + " " + std::to_string(Error));
+        if (ErrorsInLog) Log.push_back(Errors.back());
     }
 
     Strings Log;
     Strings Errors;
+    // Folder errors go into the log too, where they came among the lines.
+    bool ErrorsInLog = false;
     std::function<void(std::string_view)> OnLine;
+    bool LogWaits = false;
 };
 
 class ListingEngineTest : public testing::Test {
@@ -73,6 +80,16 @@ TEST_F(ListingEngineTest, EachKindOfStepInItsOrder) {
                                  "search /home/x/nbl", "folder /home/x/nbl 1/1", "d", "done"}));
     EXPECT_EQ(Sink.Errors, Strings{"missing gone " + std::to_string(ENOENT)});
     EXPECT_EQ(Engine.Search().Directory(), "/home/x/nbl");
+}
+
+// A sink hears of each folder read before it begins, after every line found before it: a
+// window shows those while a slow read keeps the walk.
+TEST_F(ListingEngineTest, TheWalkSaysWhichFolderItIsAboutToReadAfterTheLinesBeforeIt) {
+    Sink.LogWaits = true;
+    EXPECT_TRUE(Run({{TKind::Argument, "dir/sub"}}, {.Relative = true, .Threads = 1}));
+    EXPECT_EQ(Sink.Log, (Strings{"search dir/sub", "wait /home/x/dir/sub", "folder /home/x/dir/sub 1/1", "b.txt",
+                                 "deeper", "wait /home/x/dir/sub/deeper", "folder /home/x/dir/sub/deeper 2/2",
+                                 "deeper/e", "done"}));
 }
 
 TEST_F(ListingEngineTest, TheFilterAppliesToFoundEntriesAndToFiles) {
@@ -125,6 +142,99 @@ TEST_F(ListingEngineTest, UnreadableFoldersAreSaidAsTyped) {
                                  "/home/x/dir/locked", "folder /home/x/dir/sub 2/3", "/home/x/dir/sub/b.txt",
                                  "/home/x/dir/sub/deeper", "folder /home/x/dir/locked 3/4",
                                  "folder /home/x/dir/sub/deeper 4/4", "/home/x/dir/sub/deeper/e", "done"}));
+}
+
+// A folder whose read fails partway is a folder that could not be read: the entries read are
+// listed and walked, and the folder is said once, in the walk's order, for every thread count.
+TEST_F(ListingEngineTest, AReadThatFailsPartwayIsSaidAndWhatItReadStays) {
+    const std::string Failed = "unreadable dir/sub " + std::to_string(EIO);
+    struct TCase {
+        int After;
+        Strings Log;
+    };
+    const TCase Cases[] = {
+        {0, {"search dir", "folder /home/x/dir 1/1", "/home/x/dir/a.txt", "/home/x/dir/sub", "/home/x/dir/locked", Failed,
+             "folder /home/x/dir/sub 2/3", "folder /home/x/dir/locked 3/3", "/home/x/dir/locked/c", "done"}},
+        {1, {"search dir", "folder /home/x/dir 1/1", "/home/x/dir/a.txt", "/home/x/dir/sub", "/home/x/dir/locked", Failed,
+             "folder /home/x/dir/sub 2/3", "/home/x/dir/sub/b.txt", "folder /home/x/dir/locked 3/3",
+             "/home/x/dir/locked/c", "done"}},
+        {2, {"search dir", "folder /home/x/dir 1/1", "/home/x/dir/a.txt", "/home/x/dir/sub", "/home/x/dir/locked", Failed,
+             "folder /home/x/dir/sub 2/3", "/home/x/dir/sub/b.txt", "/home/x/dir/sub/deeper",
+             "folder /home/x/dir/locked 3/4", "/home/x/dir/locked/c", "folder /home/x/dir/sub/deeper 4/4",
+             "/home/x/dir/sub/deeper/e", "done"}},
+    };
+    Sink.ErrorsInLog = true;
+    for (const TCase& Case : Cases) {
+        Fs.SetReadFailsAfter("/home/x/dir/sub", Case.After);
+        for (unsigned Threads : {1u, 4u}) {
+            SCOPED_TRACE("after " + std::to_string(Case.After) + " entries, threads " + std::to_string(Threads));
+            Sink.Log.clear();
+            Sink.Errors.clear();
+            EXPECT_TRUE(Run({{TKind::Argument, "dir"}}, {.Threads = Threads}));
+            EXPECT_EQ(Sink.Log, Case.Log);
+            EXPECT_EQ(Sink.Errors, Strings{Failed});
+        }
+    }
+}
+
+// Staying on one file system and following links, against the rule: a folder on another
+// file system is listed but not read; a link to a folder is listed as a folder and read as one
+// unless it leads back into a folder it was found in (said, not read); a link that dangles or
+// points to a file is listed as itself. The same lines in the same order on every thread count.
+TEST_F(ListingEngineTest, OneFileSystemAndFollowedLinksAgainstTheRule) {
+    Fs.AddFile("/t/a.txt");
+    Fs.AddFile("/t/d/b");
+    Fs.AddFile("/t/m/c");
+    Fs.AddFile("/t/m/n/e");
+    Fs.AddLink("/t/ln", "/t/d");
+    Fs.AddLink("/t/d/up", "..");
+    Fs.AddLink("/t/dang", "none");
+    Fs.AddLink("/t/lf", "a.txt");
+    Fs.SetDevice("/t/m", 2);
+    const std::string Loop = " " + std::to_string(ELOOP);
+    using TType = TEntryFilter::TType;
+    struct TCase {
+        const char* Name;
+        bool OneFileSystem;
+        bool Follow;
+        TType Type;
+        Strings Lines;
+    };
+    const Strings Top{"a.txt", "d", "m", "ln", "dang", "lf"};
+    auto Join = [](Strings A, const Strings& B) {
+        A.insert(A.end(), B.begin(), B.end());
+        return A;
+    };
+    const TCase Cases[] = {
+        {"as always", false, false, TType::Any, Join(Top, {"d/b", "d/up", "m/c", "m/n", "m/n/e"})},
+        {"-x", true, false, TType::Any, Join(Top, {"d/b", "d/up"})},
+        {"-L", false, true, TType::Any,
+         Join(Top, {"d/b", "d/up", "unreadable t/d/up" + Loop, "m/c", "m/n", "ln/b", "ln/up",
+                    "unreadable t/ln/up" + Loop, "m/n/e"})},
+        {"-x -L", true, true, TType::Any,
+         Join(Top, {"d/b", "d/up", "unreadable t/d/up" + Loop, "ln/b", "ln/up", "unreadable t/ln/up" + Loop})},
+        {"folders", false, false, TType::Folder, {"d", "m", "m/n"}},
+        {"folders -L", false, true, TType::Folder,
+         {"d", "m", "ln", "d/up", "unreadable t/d/up" + Loop, "m/n", "ln/up", "unreadable t/ln/up" + Loop}},
+    };
+    Fs.SetCurrentDirectory("/");
+    Sink.ErrorsInLog = true;
+    for (const TCase& Case : Cases) {
+        for (unsigned Threads : {1u, 3u}) {
+            SCOPED_TRACE(std::string(Case.Name) + ", threads " + std::to_string(Threads));
+            Sink.Log.clear();
+            TListingOptions Options{.Relative = true, .Threads = Threads};
+            Options.Filter.Type = Case.Type;
+            Options.OneFileSystem = Case.OneFileSystem;
+            Options.FollowLinks = Case.Follow;
+            EXPECT_TRUE(Run({{TKind::Argument, "t"}}, Options));
+            Strings Lines;
+            for (const std::string& Entry : Sink.Log)
+                if (Entry.rfind("folder ", 0) != 0 && Entry.rfind("search ", 0) != 0 && Entry != "done")
+                    Lines.push_back(Entry);
+            EXPECT_EQ(Lines, Case.Lines);
+        }
+    }
 }
 
 TEST_F(ListingEngineTest, AStopEndsTheRunAtTheNextEntryOrFolder) {

@@ -1,6 +1,6 @@
 // Folders read ahead on helper threads: the same events, folder failures and order as on one
 // thread, also when folders vanish or can't be read where the helpers meet them first, and a
-// stop that does not wait for a helper stuck in a read.
+// stopped walk that joins a helper stuck in a read.
 #include "search/SearchFile.h"
 
 #include "testing/ForwardingFileSystem.h"
@@ -36,6 +36,7 @@ class TFaultyFolder final : public IFolder {
 public:
     TFaultyFolder(TFaultyFileSystem& Fs, std::unique_ptr<IFolder> Inner, AnsiString Path)
         : FLive(Fs), FFs(Fs), FInner(std::move(Inner)), FPath(std::move(Path)) {}
+    ~TFaultyFolder() override;
     bool Read(tv::TFolderEntries& Entries) override;
     std::unique_ptr<IFolder> OpenSubfolder(const char* Name) override;
     tv::TFindMetadata Metadata(const char* Name, bool IsDirectory) override { return FInner->Metadata(Name, IsDirectory); }
@@ -105,6 +106,18 @@ public:
             return true;
         });
     }
+    // Closing this folder on the walk's thread lets the hanging read go.
+    AnsiString ReleaseWhenTheWalkCloses;
+    void Closing(const AnsiString& Path) {
+        if (!tWalking || Path != ReleaseWhenTheWalkCloses) return;
+        std::lock_guard lock(FMutex);
+        FRelease = true;
+        FChanged.notify_all();
+    }
+    int OpenFolders() {
+        std::lock_guard lock(FMutex);
+        return FOpen;
+    }
     bool WaitUntilHung() {
         return WaitFor([this] { return FHung; });
     }
@@ -158,6 +171,8 @@ private:
     bool FHung = false;
     bool FRelease = false;
 };
+
+TFaultyFolder::~TFaultyFolder() { FFs.Closing(FPath); }
 
 TFaultyFolder::TLive::TLive(TFaultyFileSystem& Fs) : Fs(Fs) { Fs.Opened(1); }
 TFaultyFolder::TLive::~TLive() { Fs.Opened(-1); }
@@ -256,35 +271,32 @@ TEST_F(FolderReadAheadTest, TheWalkReadsAheadItselfWhileTheHelperIsInARead) {
     EXPECT_TRUE(Faulty.WaitUntilAllClosed());
 }
 
-TEST_F(FolderReadAheadTest, AStopDoesNotWaitForAHelperStuckInARead) {
-    Faulty.Hanging = "/r/s02";
+// A walk stopped while its helper is in a read ends only once that read has returned and the
+// helper has left: nothing the helper returns to is gone, and nothing stays open. The read is
+// let go when the walk, ending, closes the folders it queued (here /r/s01, parent of the
+// queued /r/s01/x0); a walk that left its helper behind kept them open and returned first.
+TEST_F(FolderReadAheadTest, AStoppedWalkJoinsItsHelperInARead) {
+    Faulty.Hanging = "/r/s00/x0";
+    Faulty.ReleaseWhenTheWalkCloses = "/r/s01";
     std::atomic<bool> stop{false};
     tv::TSearchDir walk(nullptr, Faulty);
-    walk.SetReadThreads(4);
+    walk.SetReadThreads(2);
     walk.SetStopFlag(&stop);
     walk.SetBaseDir("/r");
-    Strings offered;
-    walk.SetOnFind([&](tv::TObject*, AnsiString Name, const tv::TSearchFileData&, bool&, bool&) {
-        if (Name == "/r/s11") {
+    const AnsiString stopAt = "/r/s01/x1";
+    walk.SetOnFind([&](tv::TObject*, const AnsiString& Name, const tv::TSearchFileData&, bool&, bool&) {
+        if (Name == stopAt) {
             EXPECT_TRUE(Faulty.WaitUntilHung());
+            stop = true;
         }
-        offered.push_back(Name);
     });
-    bool result = true;
-    std::thread walker([&] {
-        tWalking = true;
-        result = walk.Search();
-    });
-    ASSERT_TRUE(Faulty.WaitUntilHung());
-    stop = true;
-    walker.join();
-    // The walk ended while the helper is still in its read; it leaves once the read returns.
-    EXPECT_FALSE(result);
-    EXPECT_TRUE(Faulty.Hung());
-    // It came no further than the folder in the hung read: /r and its twelve, and at most the
-    // folders of the two before it.
-    EXPECT_LE(offered.size(), 17u);
-    for (const std::string& name : offered) EXPECT_NE(name.rfind("/r/s02/", 0), 0u) << name;
+    tWalking = true;
+    EXPECT_FALSE(walk.Search());
+    const bool hungAtReturn = Faulty.Hung();
+    const int openAtReturn = Faulty.OpenFolders();
+    tWalking = false;
+    EXPECT_FALSE(hungAtReturn) << "the walk returned while its helper was still in a read";
+    EXPECT_EQ(openAtReturn, 0);
     EXPECT_TRUE(Faulty.ReleaseAndWait());
     EXPECT_TRUE(Faulty.WaitUntilAllClosed());
 }

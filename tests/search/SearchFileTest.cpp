@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -426,4 +427,63 @@ TEST_F(SearchFileTest, HandlerThatReplacesOrClearsItsOwnEvent) {
     });
     EXPECT_TRUE(Search.Search());
     EXPECT_EQ(dirs, (Strings{"xxx C:\\A", "new C:\\A\\B"}));
+}
+
+// A search takes Directory and Recursive at its start and its mask when it lists the folders
+// it collected: a folder handler's mask serves the whole listing, an entry handler's the next
+// search. Listed as read, the listing runs inside the walk, so the mask is taken at the start.
+TEST(SearchFileMoments, PropertiesSetByHandlersAreTakenWhenTheirStepComes) {
+    enum class TWhen { FindDir, Find };
+    using TChange = std::function<void(TSearchFile&)>;
+    const TChange Mask = [](TSearchFile& s) { s.SetSearchName("c.*"); };
+    const TChange Folder = [](TSearchFile& s) { s.SetDirectory("C:\\U"); };
+    const TChange Flat = [](TSearchFile& s) { s.SetRecursive(false); };
+    const Strings All{"C:\\T\\a.txt", "C:\\T\\B", "C:\\T\\B\\c.txt"};
+    const Strings OnlyC{"C:\\T\\B\\c.txt"};
+    const Strings OfU{"C:\\U\\u.txt"};
+    const Strings TopOnly{"C:\\T\\a.txt", "C:\\T\\B"};
+    struct TCase {
+        const char* Name;
+        bool AsRead;
+        TWhen When;
+        TChange Change;
+        Strings First;
+        Strings Next;
+    };
+    const TCase Cases[] = {
+        {"mask from a folder handler", false, TWhen::FindDir, Mask, OnlyC, OnlyC},
+        {"mask from an entry handler", false, TWhen::Find, Mask, All, OnlyC},
+        {"folder from a folder handler", false, TWhen::FindDir, Folder, All, OfU},
+        {"folder from an entry handler", false, TWhen::Find, Folder, All, OfU},
+        {"recursion from a folder handler", false, TWhen::FindDir, Flat, All, TopOnly},
+        {"recursion from an entry handler", false, TWhen::Find, Flat, All, TopOnly},
+        {"as read: mask from a folder handler", true, TWhen::FindDir, Mask, All, OnlyC},
+        {"as read: mask from an entry handler", true, TWhen::Find, Mask, All, OnlyC},
+        {"as read: folder from a folder handler", true, TWhen::FindDir, Folder, All, OfU},
+        {"as read: folder from an entry handler", true, TWhen::Find, Folder, All, OfU},
+        {"as read: recursion from a folder handler", true, TWhen::FindDir, Flat, All, TopOnly},
+        {"as read: recursion from an entry handler", true, TWhen::Find, Flat, All, TopOnly},
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        TMemoryFileSystem Fs(TMemoryFileSystem::TProfile::Windows);
+        for (const char* path : {"C:\\T\\a.txt", "C:\\T\\B\\c.txt", "C:\\U\\u.txt"}) Fs.AddFile(path);
+        TSearchFile Search(nullptr, Fs);
+        Search.SetDirectory("C:\\T");
+        Search.SetRecursive(true);
+        Search.SetListAsRead(c.AsRead);
+        Strings Found;
+        Search.SetOnFind([&](tv::TObject*, std::string Name, const TSearchFileData&, bool&) {
+            Found.push_back(Name);
+            if (c.When == TWhen::Find) c.Change(Search);
+        });
+        Search.SetOnFindDir([&](tv::TObject*, std::string, const TSearchFileData&, bool&, bool&) {
+            if (c.When == TWhen::FindDir) c.Change(Search);
+        });
+        EXPECT_TRUE(Search.Search());
+        EXPECT_EQ(Found, c.First);
+        Found.clear();
+        EXPECT_TRUE(Search.Search());
+        EXPECT_EQ(Found, c.Next) << "the next search";
+    }
 }

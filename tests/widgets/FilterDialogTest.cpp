@@ -24,6 +24,7 @@ TFilterDialogRequest Sample() {
     Request.Long = true;
     Request.MinSize = "10k";
     Request.ChangedBefore = "2024-05-01";
+    Request.FollowLinks = true;
     return Request;
 }
 
@@ -51,6 +52,19 @@ TEST(FilterDialog, FieldsComeFromTheRequestAndGoBackAsEdited) {
     EXPECT_FALSE(Edited.Long);
 }
 
+TEST(FilterDialog, TheFileSystemAndLinkBoxesComeFromTheRequestAndGoBack) {
+    TFilterDialog Dialog(Sample());
+    EXPECT_EQ(Dialog.OneFileSystemBox->text(), QString::fromUtf8("同じファイルシステムの中だけ(&F)"));
+    EXPECT_EQ(Dialog.FollowLinksBox->text(), QString::fromUtf8("リンク先のフォルダーもたどる(&L)"));
+    EXPECT_FALSE(Dialog.OneFileSystemBox->isChecked());
+    EXPECT_TRUE(Dialog.FollowLinksBox->isChecked());
+    Dialog.OneFileSystemBox->setChecked(true);
+    Dialog.FollowLinksBox->setChecked(false);
+    const TFilterDialogRequest Edited = Dialog.Request();
+    EXPECT_TRUE(Edited.OneFileSystem);
+    EXPECT_FALSE(Edited.FollowLinks);
+}
+
 TEST(FilterDialog, EveryFieldHasItsKeyAndTabGoesDownThenToTheButtons) {
     TFilterDialog Dialog(Sample());
     int Buddies = 0;
@@ -62,7 +76,8 @@ TEST(FilterDialog, EveryFieldHasItsKeyAndTabGoesDownThenToTheButtons) {
     EXPECT_EQ(Buddies, 6);
     const QWidget* Order[] = {Dialog.KindBox,     Dialog.NamesEdit,   Dialog.ExcludesEdit, Dialog.DepthEdit,
                               Dialog.MinSizeEdit, Dialog.MaxSizeEdit, Dialog.AfterEdit,    Dialog.BeforeEdit,
-                              Dialog.LongBox,     Dialog.OkButton,    Dialog.CancelButton};
+                              Dialog.LongBox,     Dialog.OneFileSystemBox, Dialog.FollowLinksBox,
+                              Dialog.OkButton,    Dialog.CancelButton};
     // What Tab reaches next: labels and the like take no focus.
     auto NextByTab = [](const QWidget* From) {
         QWidget* Next = From->nextInFocusChain();

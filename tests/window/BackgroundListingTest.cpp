@@ -296,6 +296,42 @@ TEST_F(HeldListingTest, AWindowOpenedWithPathsShowsItsListingFromTheStart) {
     ExpectListingControls(F, false);
 }
 
+// A folder read that takes long (a share, a slow disk) holds back no line found before it,
+// and the status bar names it, with the walk's own reads and with helpers'. /top/b/slow is
+// found last, so no helper can be reading it while an earlier folder waits to be listed.
+class SlowFolderTest : public BackgroundListingTest, public testing::WithParamInterface<unsigned> {
+protected:
+    SlowFolderTest() : Memory(TMemoryFileSystem::TProfile::Posix), Gated(Memory, "/top/b/slow") {
+        for (const char* Path : {"/top/a/1", "/top/a/2", "/top/b/3", "/top/b/slow/4"}) Memory.AddFile(Path);
+        Memory.SetCurrentDirectory("/");
+    }
+    ~SlowFolderTest() override {
+        Gated.Open();
+        test::DeleteWithItsWalks(Form);
+    }
+
+    TMemoryFileSystem Memory;
+    test::TGatedFileSystem Gated;
+};
+
+TEST_P(SlowFolderTest, TheLinesFoundBeforeItAreShownWhileItIsRead) {
+    Form = new TMainWindow(TListingStart{.Listing = {.Threads = GetParam()}}, Gated);
+    TMainWindow& F = *Form;
+    F.ListDroppedPaths({"/top"});
+    Gated.WaitUntilHeld();
+    const AnsiString Before = "/top/a\n/top/b\n/top/a/1\n/top/a/2\n/top/b/3\n/top/b/slow\n";
+    EXPECT_TRUE(test::WaitUntil([&] { return F.Editor()->Text() == Before; }, 10000)) << F.Editor()->Text();
+    EXPECT_TRUE(test::WaitUntil([&] { return F.StatusBar->PanelText(0) == "一覧を作成中: 6 件 — /top/b/slow"; }, 10000))
+        << F.StatusBar->PanelText(0);
+    EXPECT_TRUE(F.Listing());
+    Gated.Open();
+    ASSERT_TRUE(test::WaitForListing(F));
+    EXPECT_EQ(F.Editor()->Text(), Before + "/top/b/slow/4\n");
+}
+
+// One thread, one per core, and helpers whatever the machine has.
+INSTANTIATE_TEST_SUITE_P(Threads, SlowFolderTest, testing::Values(1u, 0u, 3u));
+
 TEST_F(HeldListingTest, StopKeepsThePrefixListedSoFar) {
     struct TWay {
         const char* Name;

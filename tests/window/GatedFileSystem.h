@@ -45,10 +45,38 @@ public:
     }
     std::unique_ptr<IFolder> OpenFolder(const AnsiString& Path, bool FollowLink) override {
         WaitAtGate(Path);
-        return FInner.OpenFolder(Path, FollowLink);
+        return Gate(FInner.OpenFolder(Path, FollowLink), Path);
     }
 
 private:
+    // A walk opens subfolders relative to their parents: those opens wait at the gate too.
+    class TGatedFolder : public IFolder {
+    public:
+        TGatedFolder(TGatedFileSystem& Fs, std::unique_ptr<IFolder> Inner, AnsiString Path)
+            : FFs(Fs), FInner(std::move(Inner)), FPath(std::move(Path)) {}
+        bool Read(TFolderEntries& Entries) override { return FInner->Read(Entries); }
+        std::unique_ptr<IFolder> OpenSubfolder(const char* Name) override {
+            AnsiString Path = FPath;
+            if (Path.empty() || Path.back() != FFs.PathDelimiter()) Path += FFs.PathDelimiter();
+            Path += Name;
+            FFs.WaitAtGate(Path);
+            return FFs.Gate(FInner->OpenSubfolder(Name), Path);
+        }
+        TFindMetadata Metadata(const char* Name, bool IsDirectory) override {
+            return FInner->Metadata(Name, IsDirectory);
+        }
+
+    private:
+        TGatedFileSystem& FFs;
+        std::unique_ptr<IFolder> FInner;
+        const AnsiString FPath;
+    };
+
+    std::unique_ptr<IFolder> Gate(std::unique_ptr<IFolder> Folder, AnsiString Path) {
+        if (!Folder) return nullptr;
+        return std::make_unique<TGatedFolder>(*this, std::move(Folder), std::move(Path));
+    }
+
     void WaitAtGate(const AnsiString& Folder) {
         if (Folder != FGated && Folder != FGated + PathDelimiter()) return;
         std::unique_lock Lock(FMutex);

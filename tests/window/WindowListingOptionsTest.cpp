@@ -108,6 +108,36 @@ TEST_F(WindowListingOptionsTest, TheDialogsChoiceListsWhatPrintWrites) {
     }
 }
 
+// The two boxes reach the listing as -x and -L do, and the dialog starts from them.
+TEST_F(WindowListingOptionsTest, TheFileSystemAndLinkBoxesListWhatPrintWrites) {
+    Memory.AddLink("/data/ln", "src");
+    Memory.SetDevice("/data/src", 2);
+    TMainWindow& F = Make();
+    const std::pair<bool, bool> Cases[] = {{false, true}, {true, false}, {true, true}};
+    for (const auto& [OneFileSystem, Follow] : Cases) {
+        TFilterDialogRequest Answer = Fields(TKind::All, "", "", "0", false);
+        Answer.OneFileSystem = OneFileSystem;
+        Answer.FollowLinks = Follow;
+        Scope.Service.FilterAnswers = {Answer};
+        F.EditFilter();
+        EXPECT_EQ(F.ListingOptions().OneFileSystem, OneFileSystem);
+        EXPECT_EQ(F.ListingOptions().FollowLinks, Follow);
+        TCommandLine Same;
+        Same.Start.Listing.OneFileSystem = OneFileSystem;
+        Same.Start.Listing.FollowLinks = Follow;
+        Same.Start.Paths = {"/data"};
+        const AnsiString Printed = test::PrintedListing(Same, Fs);
+        EXPECT_EQ(ListFolder(F, "/data"), Printed) << OneFileSystem << Follow;
+        EXPECT_EQ(Printed.find("/data/ln/keep.txt") != AnsiString::npos, Follow && !OneFileSystem);
+    }
+    Scope.Service.FilterRequests.clear();
+    Scope.Service.FilterAnswers.clear();
+    F.EditFilter();
+    ASSERT_EQ(Scope.Service.FilterRequests.size(), 1u);
+    EXPECT_TRUE(Scope.Service.FilterRequests[0].OneFileSystem);
+    EXPECT_TRUE(Scope.Service.FilterRequests[0].FollowLinks);
+}
+
 TEST_F(WindowListingOptionsTest, TheDialogStartsWithTheCommandLinesValues) {
     TCommandLine Options;
     Options.Start.Listing.Filter.Type = TEntryFilter::TType::Folder;
