@@ -21,7 +21,8 @@ using tv::IFolder;
 using Strings = std::vector<std::string>;
 
 // Reads that wait, as on a share: each read sleeps until Wanted reads are in flight at once
-// or, failing that, a short while (the read was slow; no figure depends on how slow).
+// or, failing that, for its patience (the read was slow; no figure depends on how slow). Once
+// Wanted were in flight, reads wait no more, so a long patience costs only the reads before.
 class TWaitingFileSystem final : public tv::test::TForwardingFileSystem {
 public:
     TWaitingFileSystem(tv::TMemoryFileSystem& Inner, int Wanted) : TForwardingFileSystem(Inner), FWanted(Wanted) {}
@@ -37,8 +38,14 @@ public:
         std::unique_lock lock(FMutex);
         FPeak = std::max(FPeak, ++FInFlight);
         FChanged.notify_all();
-        FChanged.wait_for(lock, std::chrono::milliseconds(2), [this] { return FInFlight >= FWanted; });
+        if (FPeak < FWanted) FChanged.wait_for(lock, FPatience, [this] { return FInFlight >= FWanted; });
         --FInFlight;
+    }
+    // A machine under load may take long to start the next reader: a patience much longer than
+    // a read keeps the readers' overlap from depending on it.
+    void SetPatience(std::chrono::milliseconds Value) {
+        std::lock_guard lock(FMutex);
+        FPatience = Value;
     }
     int Peak() {
         std::lock_guard lock(FMutex);
@@ -70,6 +77,7 @@ private:
     std::condition_variable FChanged;
     int FInFlight = 0;
     int FPeak = 0;
+    std::chrono::milliseconds FPatience{2};
 };
 
 constexpr int kWanted = 12;
@@ -102,6 +110,7 @@ TEST_F(ReadsInFlightTest, ByDefaultReadsThatWaitAreKeptManyInFlightInTheSameOrde
     if (tv::AvailableCores() >= kWanted) GTEST_SKIP() << "one thread per core already reads " << kWanted << " at once";
     const Strings one = Walk(1);
     EXPECT_EQ(Waiting.Peak(), 1);
+    Waiting.SetPatience(std::chrono::milliseconds(200));
     EXPECT_EQ(Walk(0), one);
     EXPECT_GE(Waiting.Peak(), kWanted);
 }
