@@ -3,6 +3,7 @@
 // beside the time to load the same text into the editor.
 #include "BenchUtil.h"
 #include "window/MainWindow.h"
+#include "window/MainWindowParts.h"
 #include "testing/ScriptedDialogService.h"
 #include "base/Services.h"
 #include "widgets/Application.h"
@@ -41,18 +42,18 @@ int main(int argc, char** argv) {
         struct TCase { const char* Name; const char* Find; const char* With; };
         for (const TCase& C : {TCase{"Replace All \"/home/user/\" -> \"~/\"", "/home/user/", "~/"},
                                TCase{"Replace All \"Data\" -> \"Dataset\"", "Data", "Dataset"}}) {
-            Form.ReplaceDialog->SetFindText(C.Find);
-            Form.ReplaceDialog->SetReplaceText(C.With);
-            tv::TFindOptions Options = Form.ReplaceDialog->Options();
+            Parts(Form).ReplaceDialog->SetFindText(C.Find);
+            Parts(Form).ReplaceDialog->SetReplaceText(C.With);
+            tv::TFindOptions Options = Parts(Form).ReplaceDialog->Options();
             Options.Exclude(tv::TFindOption::frReplace).Include(tv::TFindOption::frReplaceAll);
-            Form.ReplaceDialog->SetOptions(Options);
+            Parts(Form).ReplaceDialog->SetOptions(Options);
             const double Ms = MedianMs(Load, [&] { Form.ReplaceFromDialog(); });
             std::printf("%-8d %6.1f  %-36s %10.1f %8.2f  %.2f x load\n", Lines, Bytes / 1e6, C.Name, Ms,
                         Ms * 1e6 / Bytes, Ms / LoadMs);
         }
         char Last[32];
         std::snprintf(Last, sizeof Last, "file%07d.txt", Lines - 1);
-        Form.FindDialog->SetFindText(Last);
+        Parts(Form).FindDialog->SetFindText(Last);
         Load();
         const double Ms = MedianMs([&] { Form.Editor()->SetSelStart(0); }, [&] { Form.FindNext(); });
         if (Form.Editor()->SelLength() != static_cast<std::int64_t>(std::string(Last).size()) || !Service.Messages.empty()) {

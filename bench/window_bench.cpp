@@ -15,6 +15,7 @@
 // the editor, taken while lines flow.
 #include "BenchUtil.h"
 #include "window/MainWindow.h"
+#include "window/MainWindowParts.h"
 #include "testing/MemoryFileSystem.h"
 #include "testing/ScriptedDialogService.h"
 #include "base/Services.h"
@@ -102,7 +103,7 @@ int PaintAndStopOnce(char* Program, const char* Tree) {
     const bool WasListing = Form->Listing();
     const long long LinesBefore = Form->BackgroundListing->LinesListed();
     const double StopAt = Now();
-    Form->StopButton->click();
+    Parts(*Form).StopButton->click();
     QCoreApplication::processEvents();
     const double Idle = Now() - StopAt;
     const double Teardown = Now();
@@ -122,7 +123,7 @@ double LongLineStopOnce(tv::TMemoryFileSystem& Fs) {
     double Idle = 0;
     const double StopAt = Now();
     QTimer::singleShot(0, Form, [&] {
-        Form->StopButton->click();
+        Parts(*Form).StopButton->click();
         Idle = Now();
     });
     while (Idle == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

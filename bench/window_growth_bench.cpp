@@ -12,6 +12,7 @@
 // 3 and 6 when the cost per line is flat; the pauses should not grow with the list at all.
 #include "BenchUtil.h"
 #include "window/MainWindow.h"
+#include "window/MainWindowParts.h"
 #include "testing/ScriptedDialogService.h"
 #include "base/Services.h"
 #include "widgets/Application.h"
@@ -108,7 +109,7 @@ int RunOnce(char* Program, const std::vector<tv::AnsiString>& Paths) {
     const double StartGuiCpu = bench::ProcessorTime(RUSAGE_THREAD);
     auto* Form = new tv::TMainWindow(tv::TListingStart{.Paths = Paths});
     Form->Editor()->View()->viewport()->installEventFilter(&Gaps);
-    Form->StatusBar->installEventFilter(&StatusGaps);
+    tv::TMainWindowParts(*Form).StatusBar->installEventFilter(&StatusGaps);
     Form->show();
     if (Form->Listing()) {
         QSignalSpy Finished(Form->BackgroundListing, &tv::TBackgroundListing::finished);

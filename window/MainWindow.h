@@ -105,6 +105,23 @@ public:
     const AnsiString& DocumentName() const { return FDocumentName; }
     static const char* const DefaultDocumentName;
 
+    // The listing that runs off the GUI thread.
+    TBackgroundListing* BackgroundListing = nullptr;
+    // The pace at which the window repaints while lines flow.
+    TPacedRepaints* ListingRepaints = nullptr;
+
+protected:
+    bool event(QEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dragMoveEvent(QDragMoveEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
+
+private:
+    // Tests and benchmarks reach the parts below as a user sees them (TMainWindowParts).
+    friend class TMainWindowParts;
+
     // The window's parts, owned by it.
     QToolBar* ToolBar = nullptr;
     QToolButton* NewButton = nullptr;
@@ -125,10 +142,7 @@ public:
     std::unique_ptr<TSaveDialog> SaveDialog;
     std::unique_ptr<TFindDialog> FindDialog;
     std::unique_ptr<TReplaceDialog> ReplaceDialog;
-    // The listing that runs off the GUI thread, and its stop control (shown while it runs).
-    TBackgroundListing* BackgroundListing = nullptr;
-    // The pace at which the window repaints while lines flow.
-    TPacedRepaints* ListingRepaints = nullptr;
+    // The stop control, shown while a listing runs.
     QPushButton* StopButton = nullptr;
     QAction* StopAction = nullptr;
 
@@ -165,15 +179,6 @@ public:
     QAction* CopyAction = nullptr;
     QAction* PasteAction = nullptr;
 
-protected:
-    bool event(QEvent* Event) override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-    void closeEvent(QCloseEvent* Event) override;
-    void dragEnterEvent(QDragEnterEvent* Event) override;
-    void dragMoveEvent(QDragMoveEvent* Event) override;
-    void dropEvent(QDropEvent* Event) override;
-
-private:
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();

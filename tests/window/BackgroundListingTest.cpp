@@ -6,6 +6,7 @@
 #include "tests/cli/PrintedListing.h"
 #include "RecordingFileSystem.h"
 #include "window/MainWindow.h"
+#include "window/MainWindowParts.h"
 #include "cli/PrintListing.h"
 #include "testing/MemoryFileSystem.h"
 #include "widgets/Application.h"
@@ -106,11 +107,11 @@ TEST_F(BackgroundListingTest, TheTextIsTheListingWithoutAWindowByteForByte) {
             EXPECT_EQ(F.Editor()->Text(), PrintedListing(Fs, {T.Tree, T.Other}, Relative)) << "drop";
             EXPECT_GT(F.Editor()->LineCount(), 3000);
             // The per-line handlers ran to the last line.
-            EXPECT_EQ(F.StatusBar->PanelText(1), std::to_string(F.Editor()->LineCount() + 1) + " / " +
+            EXPECT_EQ(Parts(F).StatusBar->PanelText(1), std::to_string(F.Editor()->LineCount() + 1) + " / " +
                                                       std::to_string(F.Editor()->LineCount()));
-            EXPECT_EQ(F.CaretBar->Max(), F.Editor()->LineCount());
-            EXPECT_EQ(F.CaretBar->Position(), F.Editor()->LineCount());
-            EXPECT_TRUE(F.CopyAllButton->isEnabled());
+            EXPECT_EQ(Parts(F).CaretBar->Max(), F.Editor()->LineCount());
+            EXPECT_EQ(Parts(F).CaretBar->Position(), F.Editor()->LineCount());
+            EXPECT_TRUE(Parts(F).CopyAllButton->isEnabled());
             delete Form.data();
         }
     }
@@ -149,9 +150,9 @@ TEST_F(BackgroundListingTest, EveryLineLeavesItsOwnStatusAndProgress) {
     F.Editor()->OnSelectionChange = [&](TObject* Sender) {
         Handler(Sender);
         const int Count = F.Editor()->LineCount();
-        const bool Right = F.StatusBar->PanelText(1) == std::to_string(Count + 1) + " / " + std::to_string(Count) &&
-                           F.CaretBar->Max() == Count && F.CaretBar->Position() == Count &&
-                           F.CopyAllButton->isEnabled();
+        const bool Right = Parts(F).StatusBar->PanelText(1) == std::to_string(Count + 1) + " / " + std::to_string(Count) &&
+                           Parts(F).CaretBar->Max() == Count && Parts(F).CaretBar->Position() == Count &&
+                           Parts(F).CopyAllButton->isEnabled();
         ++Checked;
         if (!Right) ++Wrong;
     };
@@ -174,7 +175,7 @@ TEST_F(BackgroundListingTest, TheStatusCountFollowsTheText) {
         if (Begins) return;
         ++Runs;
         const AnsiString Count = "一覧を作成中: " + std::to_string(F.BackgroundListing->LinesListed()) + " 件";
-        const AnsiString Shown = F.StatusBar->PanelText(0);
+        const AnsiString Shown = Parts(F).StatusBar->PanelText(0);
         if (Shown.compare(0, Count.size(), Count) != 0) Wrong.push_back(Shown + " with " + Count);
     };
     F.ListDroppedPaths({T.Tree});
@@ -208,14 +209,14 @@ protected:
 
     // Every command that changes the text or starts a listing, and the stop control.
     static void ExpectListingControls(TMainWindow& F, bool Listing) {
-        for (QAction* Item : {F.NewAction, F.OpenAction, F.UndoAction, F.DeleteAction, F.ReplaceAction, F.ListFolderAction, F.AbsolutePathsAction, F.RelativePathsAction, F.SortAction})
+        for (QAction* Item : {Parts(F).NewAction, Parts(F).OpenAction, Parts(F).UndoAction, Parts(F).DeleteAction, Parts(F).ReplaceAction, Parts(F).ListFolderAction, Parts(F).AbsolutePathsAction, Parts(F).RelativePathsAction, Parts(F).SortAction})
             EXPECT_EQ(Item->isEnabled(), !Listing) << Item->text().toStdString();
-        for (QToolButton* Button : {F.NewButton, F.OpenButton, F.UndoButton, F.ListFolderButton, F.SortButton})
+        for (QToolButton* Button : {Parts(F).NewButton, Parts(F).OpenButton, Parts(F).UndoButton, Parts(F).ListFolderButton, Parts(F).SortButton})
             EXPECT_EQ(Button->isEnabled(), !Listing) << Button->toolTip().toStdString();
         EXPECT_EQ(F.Editor()->ReadOnly(), Listing);
         EXPECT_EQ(F.acceptDrops(), !Listing);
-        EXPECT_EQ(F.StopButton->isHidden(), !Listing);
-        EXPECT_EQ(F.StopAction->isEnabled(), Listing);
+        EXPECT_EQ(Parts(F).StopButton->isHidden(), !Listing);
+        EXPECT_EQ(Parts(F).StopAction->isEnabled(), Listing);
         EXPECT_EQ(F.Listing(), Listing);
     }
 
@@ -228,9 +229,9 @@ TEST_F(HeldListingTest, WhileListingTheStatusSaysSoAndNothingChangesTheText) {
     TMainWindow& F = HeldInTheMiddle();
     EXPECT_EQ(F.Editor()->Text(), OneLines);
     ExpectListingControls(F, true);
-    EXPECT_EQ(F.StopButton->text().toStdString(), "中止");
-    EXPECT_TRUE(test::WaitUntil([&] { return F.StatusBar->PanelText(0) == "一覧を作成中: 3 件 — /two"; }))
-        << F.StatusBar->PanelText(0);
+    EXPECT_EQ(Parts(F).StopButton->text().toStdString(), "中止");
+    EXPECT_TRUE(test::WaitUntil([&] { return Parts(F).StatusBar->PanelText(0) == "一覧を作成中: 3 件 — /two"; }))
+        << Parts(F).StatusBar->PanelText(0);
     // Typing, a second listing, a drop and a sort are all refused while it runs.
     QTest::keyClicks(F.Editor()->View(), "typed");
     Scope.Service.FolderAnswers = {"/three"};
@@ -242,7 +243,7 @@ TEST_F(HeldListingTest, WhileListingTheStatusSaysSoAndNothingChangesTheText) {
     ASSERT_TRUE(test::WaitForListing(F));
     EXPECT_EQ(F.Editor()->Text(), "/one/a\n/one/b\n/one/c\n/two/d\n/two/e\n");
     ExpectListingControls(F, false);
-    EXPECT_EQ(F.StatusBar->PanelText(0), "");
+    EXPECT_EQ(Parts(F).StatusBar->PanelText(0), "");
     EXPECT_EQ(F.LastFolder(), "/two");
 }
 
@@ -288,8 +289,8 @@ TEST_F(HeldListingTest, AWindowOpenedWithPathsShowsItsListingFromTheStart) {
     ASSERT_TRUE(test::WaitUntil([&] { return F.BackgroundListing->LinesListed() == 3; }));
     EXPECT_EQ(F.Editor()->Text(), OneLines);
     ExpectListingControls(F, true);
-    EXPECT_TRUE(test::WaitUntil([&] { return F.StatusBar->PanelText(0) == "一覧を作成中: 3 件 — /two"; }))
-        << F.StatusBar->PanelText(0);
+    EXPECT_TRUE(test::WaitUntil([&] { return Parts(F).StatusBar->PanelText(0) == "一覧を作成中: 3 件 — /two"; }))
+        << Parts(F).StatusBar->PanelText(0);
     Gated.Open();
     ASSERT_TRUE(test::WaitForListing(F));
     EXPECT_EQ(F.Editor()->Text(), "/one/a\n/one/b\n/one/c\n/two/d\n/two/e\n");
@@ -321,8 +322,8 @@ TEST_P(SlowFolderTest, TheLinesFoundBeforeItAreShownWhileItIsRead) {
     Gated.WaitUntilHeld();
     const AnsiString Before = "/top/a\n/top/b\n/top/a/1\n/top/a/2\n/top/b/3\n/top/b/slow\n";
     EXPECT_TRUE(test::WaitUntil([&] { return F.Editor()->Text() == Before; }, 10000)) << F.Editor()->Text();
-    EXPECT_TRUE(test::WaitUntil([&] { return F.StatusBar->PanelText(0) == "一覧を作成中: 6 件 — /top/b/slow"; }, 10000))
-        << F.StatusBar->PanelText(0);
+    EXPECT_TRUE(test::WaitUntil([&] { return Parts(F).StatusBar->PanelText(0) == "一覧を作成中: 6 件 — /top/b/slow"; }, 10000))
+        << Parts(F).StatusBar->PanelText(0);
     EXPECT_TRUE(F.Listing());
     Gated.Open();
     ASSERT_TRUE(test::WaitForListing(F));
@@ -338,7 +339,7 @@ TEST_F(HeldListingTest, StopKeepsThePrefixListedSoFar) {
         std::function<void(TMainWindow&)> Stop;
     };
     const TWay Ways[] = {
-        {"stop control", [](TMainWindow& F) { F.StopButton->click(); }},
+        {"stop control", [](TMainWindow& F) { Parts(F).StopButton->click(); }},
         {"Esc in the editor", [](TMainWindow& F) { QTest::keyClick(F.Editor()->View(), Qt::Key_Escape); }},
     };
     for (const TWay& Way : Ways) {
@@ -348,7 +349,7 @@ TEST_F(HeldListingTest, StopKeepsThePrefixListedSoFar) {
         // Idle at once, while the walk still waits at the gate.
         ExpectListingControls(F, false);
         EXPECT_EQ(F.Editor()->Text(), OneLines);
-        EXPECT_EQ(F.StatusBar->PanelText(0), "");
+        EXPECT_EQ(Parts(F).StatusBar->PanelText(0), "");
         Gated.Open();
         // The next listing runs; nothing of the stopped walk arrives.
         F.ListDroppedPaths({"/three"});
@@ -369,7 +370,7 @@ TEST_F(HeldListingTest, TheUserSelectionAndCopyHoldWhileLinesArrive) {
     EXPECT_EQ(F.Editor()->SelStart(), 2);
     EXPECT_EQ(F.Editor()->SelText(), "ne/a\n/one/");
     EXPECT_EQ(F.CaretLine(), 0);
-    EXPECT_EQ(F.StatusBar->PanelText(1), "1 / 5");
+    EXPECT_EQ(Parts(F).StatusBar->PanelText(1), "1 / 5");
 }
 
 TEST_F(HeldListingTest, ClosingAsksFirstThenStopsOrKeepsListing) {

@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "window/MainWindowParts.h"
 
 #include "text/TextFile.h"
 #include "widgets/Application.h"
@@ -55,7 +56,7 @@ TEST_F(DocumentTest, TypingSetsTheModifiedFlagAndSavingClearsIt) {
     Type("ab");
     EXPECT_EQ(Form->Editor()->Text(), "ab");
     EXPECT_TRUE(Form->Editor()->Modified());
-    EXPECT_TRUE(Form->CopyAllButton->isEnabled());
+    EXPECT_TRUE(Parts(*Form).CopyAllButton->isEnabled());
     Service().FileAnswers.push_back(Path("typed.txt"));
     EXPECT_TRUE(Form->Save());
     EXPECT_FALSE(Form->Editor()->Modified());

@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "window/MainWindowParts.h"
 
 #include "widgets/ScintillaView.h"
 
@@ -23,11 +24,11 @@ protected:
         Form->Editor()->SetSelStart(Anchor);
         Form->Editor()->SetSelLength(Caret - Anchor);
     }
-    std::string Status() const { return Form->StatusBar->PanelText(1); }
+    std::string Status() const { return Parts(*Form).StatusBar->PanelText(1); }
     void ExpectBar(int Max, int Position) const {
-        EXPECT_EQ(Form->CaretBar->Max(), Max);
-        EXPECT_EQ(Form->CaretBar->Position(), Position);
-        EXPECT_EQ(Form->CaretBar->Min(), 0);
+        EXPECT_EQ(Parts(*Form).CaretBar->Max(), Max);
+        EXPECT_EQ(Parts(*Form).CaretBar->Position(), Position);
+        EXPECT_EQ(Parts(*Form).CaretBar->Min(), 0);
     }
 };
 
@@ -54,7 +55,7 @@ TEST_F(EditTest, StatusAndProgressFollowTheCaret) {
 }
 
 TEST_F(EditTest, TheCaretPanelWidensSoThatBothNumbersShowWhole) {
-    TStatusBar& Bar = *Form->StatusBar;
+    TStatusBar& Bar = *Parts(*Form).StatusBar;
     for (std::size_t Lines : {std::size_t(5000), std::size_t(757054)}) {
         SetText(std::string(Lines, '\n'));
         Select(0, 0);
@@ -135,16 +136,16 @@ TEST_F(EditTest, AltKeysOfTheMenusAndTheCopyButtonStillWork) {
     QApplication::setActiveWindow(Form.get());
     SetText("copied\n");
     Form->Editor()->SetFocus();
-    ASSERT_TRUE(Form->CopyAllButton->isEnabled());
+    ASSERT_TRUE(Parts(*Form).CopyAllButton->isEnabled());
     QTest::keyClick(Form->Editor()->View(), Qt::Key_C, Qt::AltModifier);
     // The button shows itself pressed and clicks a moment later.
-    EXPECT_TRUE(Form->CopyAllButton->isDown());
+    EXPECT_TRUE(Parts(*Form).CopyAllButton->isDown());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Service().Clipboard.empty(); }));
     EXPECT_EQ(Service().Clipboard, "copied\n");
     Form->Editor()->SetFocus();
     QTest::keyClick(Form->Editor()->View(), Qt::Key_F, Qt::AltModifier);
-    EXPECT_TRUE(Form->FileMenu->isVisible());
-    Form->FileMenu->close();
+    EXPECT_TRUE(Parts(*Form).FileMenu->isVisible());
+    Parts(*Form).FileMenu->close();
     EXPECT_EQ(Form->Editor()->Text(), "copied\n");
     EXPECT_EQ(Service().Beeps, 0);
 }
@@ -167,25 +168,25 @@ TEST_F(EditTest, EditActionsFollowFocusSelectionAndClipboard) {
     Form->Editor()->SetFocus();
     Select(0, 0);
     Form->UpdateEditActions();
-    EXPECT_FALSE(Form->CutAction->isEnabled());
-    EXPECT_FALSE(Form->CopyAction->isEnabled());
-    EXPECT_FALSE(Form->PasteAction->isEnabled());
+    EXPECT_FALSE(Parts(*Form).CutAction->isEnabled());
+    EXPECT_FALSE(Parts(*Form).CopyAction->isEnabled());
+    EXPECT_FALSE(Parts(*Form).PasteAction->isEnabled());
     Service().SetClipboardText("clip");
     Select(0, 2);
     Form->UpdateEditActions();
-    EXPECT_TRUE(Form->CutAction->isEnabled());
-    EXPECT_TRUE(Form->CopyAction->isEnabled());
-    EXPECT_TRUE(Form->PasteAction->isEnabled());
-    EXPECT_EQ(Form->CutItem->isEnabled(), true);
+    EXPECT_TRUE(Parts(*Form).CutAction->isEnabled());
+    EXPECT_TRUE(Parts(*Form).CopyAction->isEnabled());
+    EXPECT_TRUE(Parts(*Form).PasteAction->isEnabled());
+    EXPECT_EQ(Parts(*Form).CutItem->isEnabled(), true);
     // The copy button takes the focus when clicked: all three are off until the editor has it again.
-    Form->CopyAllButton->setFocus();
+    Parts(*Form).CopyAllButton->setFocus();
     Form->UpdateEditActions();
-    EXPECT_FALSE(Form->CutAction->isEnabled());
-    EXPECT_FALSE(Form->CopyAction->isEnabled());
-    EXPECT_FALSE(Form->PasteAction->isEnabled());
+    EXPECT_FALSE(Parts(*Form).CutAction->isEnabled());
+    EXPECT_FALSE(Parts(*Form).CopyAction->isEnabled());
+    EXPECT_FALSE(Parts(*Form).PasteAction->isEnabled());
     Form->Editor()->SetFocus();
     Form->UpdateEditActions();
-    EXPECT_TRUE(Form->CopyAction->isEnabled());
+    EXPECT_TRUE(Parts(*Form).CopyAction->isEnabled());
 }
 
 TEST_F(EditTest, CutCopyPasteUseTheClipboard) {
@@ -262,7 +263,7 @@ TEST_F(EditTest, UsersGuideNamesEveryMenuCommandAndKey) {
     ASSERT_FALSE(Guide.empty());
     EXPECT_TRUE(QString::fromUtf8(Guide.data(), static_cast<qsizetype>(Guide.size())).toUtf8() ==
                 QByteArray(Guide.data(), static_cast<qsizetype>(Guide.size())));   // valid UTF-8
-    for (QMenu* Menu : {Form->FileMenu, Form->EditMenu, Form->ToolsMenu, Form->HelpMenu}) {
+    for (QMenu* Menu : {Parts(*Form).FileMenu, Parts(*Form).EditMenu, Parts(*Form).ToolsMenu, Parts(*Form).HelpMenu}) {
         for (QAction* Item : Menu->actions()) {
             if (Item->isSeparator()) continue;
             // "開く(&O)..." is written "開く(O)..." in the guide, its key on the same line.

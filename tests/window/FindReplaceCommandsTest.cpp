@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "window/MainWindowParts.h"
 
 #include "widgets/FindDialogs.h"
 
@@ -29,15 +30,15 @@ protected:
         return {Form->Editor()->SelStart(), Form->Editor()->SelLength()};
     }
     void FindNext(const std::string& What) {
-        Form->FindDialog->SetFindText(What);
+        Parts(*Form).FindDialog->SetFindText(What);
         Form->FindNext();
     }
     void Replace(const std::string& What, const std::string& With, TFindOption Button) {
-        Form->ReplaceDialog->SetFindText(What);
-        Form->ReplaceDialog->SetReplaceText(With);
-        TFindOptions Options = Form->ReplaceDialog->Options();
+        Parts(*Form).ReplaceDialog->SetFindText(What);
+        Parts(*Form).ReplaceDialog->SetReplaceText(With);
+        TFindOptions Options = Parts(*Form).ReplaceDialog->Options();
         Options.Exclude(TFindOption::frReplace).Exclude(TFindOption::frReplaceAll).Include(Button);
-        Form->ReplaceDialog->SetOptions(Options);
+        Parts(*Form).ReplaceDialog->SetOptions(Options);
         Form->ReplaceFromDialog();
     }
     void ReplaceAll(const std::string& What, const std::string& With) {
@@ -49,7 +50,7 @@ protected:
 } // namespace
 
 TEST_F(FindReplaceTest, DialogsAreSetUpWithoutCaseWordOrDirection) {
-    for (TFindDialog* Dialog : {Form->FindDialog.get(), static_cast<TFindDialog*>(Form->ReplaceDialog.get())}) {
+    for (TFindDialog* Dialog : {Parts(*Form).FindDialog.get(), static_cast<TFindDialog*>(Parts(*Form).ReplaceDialog.get())}) {
         const TFindOptions Options = Dialog->Options();
         for (TFindOption O : {TFindOption::frDown, TFindOption::frHideMatchCase, TFindOption::frHideWholeWord,
                               TFindOption::frHideUpDown, TFindOption::frDisableMatchCase, TFindOption::frDisableUpDown})
@@ -77,8 +78,8 @@ TEST_F(FindReplaceTest, FindNextWalksCaseSensitiveAndDoesNotWrap) {
 
 TEST_F(FindReplaceTest, FindNextGivesTheEditorTheFocusAndBytePositions) {
     SetText("\xE3\x81\x82\nx\xE3\x81\x84y\n");
-    Form->CopyAllButton->setEnabled(true);
-    Form->CopyAllButton->setFocus();
+    Parts(*Form).CopyAllButton->setEnabled(true);
+    Parts(*Form).CopyAllButton->setFocus();
     FindNext("\xE3\x81\x84y");
     EXPECT_EQ(Selection(), Sel(5, 4));
     EXPECT_EQ(Form->focusWidget(), Form->Editor()->Widget());
@@ -91,7 +92,7 @@ TEST_F(FindReplaceTest, NotFoundCases) {
     EXPECT_EQ(LastMessage().Text, NotFound("two"));
     FindNext("");
     EXPECT_EQ(LastMessage().Text, NotFound(""));
-    Form->ReplaceDialog->SetFindText("TWO");
+    Parts(*Form).ReplaceDialog->SetFindText("TWO");
     Select(0, 0);
     Form->FindNextForReplace();
     EXPECT_EQ(LastMessage().Text, NotFound("TWO"));
@@ -103,39 +104,39 @@ TEST_F(FindReplaceTest, NotFoundCases) {
 TEST_F(FindReplaceTest, F3UsesTheTextLastEnteredInTheClosedFindDialog) {
     SetText("x needle y needle");
     Form->Find();
-    QLineEdit* Edit = Form->FindDialog->Window()->findChild<QLineEdit*>();
+    QLineEdit* Edit = Parts(*Form).FindDialog->Window()->findChild<QLineEdit*>();
     Edit->setText("needle");
-    Form->FindDialog->CloseDialog();
+    Parts(*Form).FindDialog->CloseDialog();
     Select(0, 0);
-    Form->FindNextAction->trigger();
+    Parts(*Form).FindNextAction->trigger();
     EXPECT_EQ(Selection(), Sel(2, 6));
-    Form->FindNextAction->trigger();
+    Parts(*Form).FindNextAction->trigger();
     EXPECT_EQ(Selection(), Sel(11, 6));
 }
 
 TEST_F(FindReplaceTest, OpeningAgainBringsTheDialogBackWithItsText) {
     Form->Find();
-    QDialog* Window = Form->FindDialog->Window();
+    QDialog* Window = Parts(*Form).FindDialog->Window();
     EXPECT_TRUE(Window->isVisible());
     Window->findChild<QLineEdit*>()->setText("kept");
     Form->Find();
     EXPECT_TRUE(Window->isVisible());
-    EXPECT_EQ(Form->FindDialog->FindText(), "kept");
+    EXPECT_EQ(Parts(*Form).FindDialog->FindText(), "kept");
     Window->hide();
     Form->Replace();
-    EXPECT_TRUE(Form->ReplaceDialog->Showing());
+    EXPECT_TRUE(Parts(*Form).ReplaceDialog->Showing());
     Form->Find();
-    EXPECT_EQ(Form->FindDialog->FindText(), "kept");
+    EXPECT_EQ(Parts(*Form).FindDialog->FindText(), "kept");
 }
 
 TEST_F(FindReplaceTest, DialogsOpenAtTheEditorsTopRightCorner) {
     Form->Find();
-    const TPoint P = Form->FindDialog->Position();
+    const TPoint P = Parts(*Form).FindDialog->Position();
     QWidget* Editor = Form->Editor()->Widget();
     EXPECT_EQ(P.X, Editor->mapTo(Form.get(), QPoint(0, 0)).x() + Editor->width());
-    EXPECT_EQ(P.Y, Form->ToolBar->height());
+    EXPECT_EQ(P.Y, Parts(*Form).ToolBar->height());
     Form->Replace();
-    EXPECT_EQ(Form->ReplaceDialog->Position(), P);
+    EXPECT_EQ(Parts(*Form).ReplaceDialog->Position(), P);
 }
 
 TEST_F(FindReplaceTest, ReplaceTakesTheFirstOccurrenceWhereverTheCaretIs) {
@@ -200,7 +201,7 @@ TEST_F(FindReplaceTest, OneUndoTakesReplaceAllBack) {
 TEST_F(FindReplaceTest, ReplaceDialogButtonsDriveTheHandlers) {
     SetText("one one");
     Form->Replace();
-    QDialog* Window = Form->ReplaceDialog->Window();
+    QDialog* Window = Parts(*Form).ReplaceDialog->Window();
     auto Edits = Window->findChildren<QLineEdit*>();
     ASSERT_EQ(Edits.size(), 2);
     Edits[0]->setText("one");

@@ -1,4 +1,5 @@
 #include "window/MainWindow.h"
+#include "window/MainWindowParts.h"
 #include "testing/MemoryFileSystem.h"
 #include "widgets/Application.h"
 #include "widgets/QtText.h"
@@ -62,15 +63,15 @@ TEST_F(MainWindowTest, StartsShowingAnEmptyTextInAbsoluteMode) {
     EXPECT_EQ(Str(F.windowTitle()), "Torvane");
     EXPECT_EQ(F.size(), QSize(400, 480));
     EXPECT_EQ(Text(), "");
-    EXPECT_FALSE(F.CopyAllButton->isEnabled());
-    EXPECT_EQ(F.StatusBar->PanelCount(), 2);
-    EXPECT_EQ(F.StatusBar->PanelWidth(1), 50);
-    EXPECT_EQ(F.StatusBar->PanelText(1), "0 / 0");
-    EXPECT_EQ(F.CaretBar->Max(), 0);
-    EXPECT_EQ(F.CaretBar->Position(), 0);
+    EXPECT_FALSE(Parts(F).CopyAllButton->isEnabled());
+    EXPECT_EQ(Parts(F).StatusBar->PanelCount(), 2);
+    EXPECT_EQ(Parts(F).StatusBar->PanelWidth(1), 50);
+    EXPECT_EQ(Parts(F).StatusBar->PanelText(1), "0 / 0");
+    EXPECT_EQ(Parts(F).CaretBar->Max(), 0);
+    EXPECT_EQ(Parts(F).CaretBar->Position(), 0);
     EXPECT_FALSE(F.RelativePaths());
-    EXPECT_TRUE(F.AbsolutePathsAction->isChecked());
-    EXPECT_FALSE(F.RelativePathsAction->isChecked());
+    EXPECT_TRUE(Parts(F).AbsolutePathsAction->isChecked());
+    EXPECT_FALSE(Parts(F).RelativePathsAction->isChecked());
     EXPECT_EQ(F.font().family(), QString::fromUtf8("ＭＳ Ｐゴシック"));
     EXPECT_EQ(F.font().pixelSize(), 12);
 }
@@ -84,26 +85,26 @@ TEST_F(MainWindowTest, MenusCarryEveryCaptionHintAndShortcut) {
         const char* Shortcut;
     };
     const TItem Items[] = {
-        {F.NewAction, "新規(&N)", "新規", "Ctrl+N"},
-        {F.OpenAction, "開く(&O)...", "開く", "Ctrl+O"},
-        {F.SaveAction, "保存(&S)", "保存", "Ctrl+S"},
-        {F.SaveAsAction, "別名で保存(&A)...", "別名で保存", "Ctrl+Alt+S"},
-        {F.ExitAction, "終了(&X)", "終了", "Ctrl+Q"},
-        {F.UndoAction, "元に戻す(&U)", "元に戻す", "Ctrl+Z"},
-        {F.CutItem, "切り取り(&T)", "切り取り", "Ctrl+X"},
-        {F.CopyItem, "コピー(&C)", "コピー", "Ctrl+C"},
-        {F.PasteItem, "貼り付け(&P)", "貼り付け", "Ctrl+V"},
-        {F.DeleteAction, "削除(&L)", "削除", "Del"},
-        {F.FindAction, "検索(&F)...", "検索", "Ctrl+F"},
-        {F.FindNextAction, "次を検索(&N)", "次を検索", "F3"},
-        {F.ReplaceAction, "置換(&R)...", "置換", "Ctrl+H"},
-        {F.SelectAllAction, "すべて選択(&A)", "すべて選択", "Ctrl+A"},
-        {F.ListFolderAction, "フルパスの取得(&G)...", "フルパスの取得(サブフォルダ含む)", ""},
-        {F.AbsolutePathsAction, "絶対パスの取得(&A)", "絶対パスの取得", ""},
-        {F.RelativePathsAction, "相対パスの取得(&R)", "相対パスの取得", ""},
-        {F.SortAction, "昇順に並べ替え(&S)", "昇順に並べ替え", ""},
-        {F.UsersGuideAction, "ユーザーズガイド(&G)", "ユーザーズガイド", "F1"},
-        {F.InformationAction, "インフォメーション(&I)...", "インフォメーション", ""},
+        {Parts(F).NewAction, "新規(&N)", "新規", "Ctrl+N"},
+        {Parts(F).OpenAction, "開く(&O)...", "開く", "Ctrl+O"},
+        {Parts(F).SaveAction, "保存(&S)", "保存", "Ctrl+S"},
+        {Parts(F).SaveAsAction, "別名で保存(&A)...", "別名で保存", "Ctrl+Alt+S"},
+        {Parts(F).ExitAction, "終了(&X)", "終了", "Ctrl+Q"},
+        {Parts(F).UndoAction, "元に戻す(&U)", "元に戻す", "Ctrl+Z"},
+        {Parts(F).CutItem, "切り取り(&T)", "切り取り", "Ctrl+X"},
+        {Parts(F).CopyItem, "コピー(&C)", "コピー", "Ctrl+C"},
+        {Parts(F).PasteItem, "貼り付け(&P)", "貼り付け", "Ctrl+V"},
+        {Parts(F).DeleteAction, "削除(&L)", "削除", "Del"},
+        {Parts(F).FindAction, "検索(&F)...", "検索", "Ctrl+F"},
+        {Parts(F).FindNextAction, "次を検索(&N)", "次を検索", "F3"},
+        {Parts(F).ReplaceAction, "置換(&R)...", "置換", "Ctrl+H"},
+        {Parts(F).SelectAllAction, "すべて選択(&A)", "すべて選択", "Ctrl+A"},
+        {Parts(F).ListFolderAction, "フルパスの取得(&G)...", "フルパスの取得(サブフォルダ含む)", ""},
+        {Parts(F).AbsolutePathsAction, "絶対パスの取得(&A)", "絶対パスの取得", ""},
+        {Parts(F).RelativePathsAction, "相対パスの取得(&R)", "相対パスの取得", ""},
+        {Parts(F).SortAction, "昇順に並べ替え(&S)", "昇順に並べ替え", ""},
+        {Parts(F).UsersGuideAction, "ユーザーズガイド(&G)", "ユーザーズガイド", "F1"},
+        {Parts(F).InformationAction, "インフォメーション(&I)...", "インフォメーション", ""},
     };
     for (const TItem& I : Items) {
         EXPECT_EQ(Str(I.Item->text()), I.Caption);
@@ -111,7 +112,7 @@ TEST_F(MainWindowTest, MenusCarryEveryCaptionHintAndShortcut) {
         EXPECT_EQ(Str(I.Item->shortcut().toString()), I.Shortcut) << I.Caption;
     }
     const std::pair<QMenu*, const char*> Menus[] = {
-        {F.FileMenu, "ファイル(&F)"}, {F.EditMenu, "編集(&E)"}, {F.ToolsMenu, "補助(&O)"}, {F.HelpMenu, "ヘルプ(&H)"}};
+        {Parts(F).FileMenu, "ファイル(&F)"}, {Parts(F).EditMenu, "編集(&E)"}, {Parts(F).ToolsMenu, "補助(&O)"}, {Parts(F).HelpMenu, "ヘルプ(&H)"}};
     const QList<QAction*> Bar = F.menuBar()->actions();
     ASSERT_EQ(Bar.size(), 4);
     for (int I = 0; I < 4; ++I) {
@@ -123,37 +124,37 @@ TEST_F(MainWindowTest, MenusCarryEveryCaptionHintAndShortcut) {
         for (QAction* A : Menu->actions()) Result += A->isSeparator() ? AnsiString("-|") : Str(A->text()) + "|";
         return Result;
     };
-    EXPECT_EQ(Layout(F.FileMenu), "新規(&N)|開く(&O)...|-|保存(&S)|別名で保存(&A)...|-|終了(&X)|");
-    EXPECT_EQ(Layout(F.EditMenu), "元に戻す(&U)|-|切り取り(&T)|コピー(&C)|貼り付け(&P)|削除(&L)|-|検索(&F)...|"
+    EXPECT_EQ(Layout(Parts(F).FileMenu), "新規(&N)|開く(&O)...|-|保存(&S)|別名で保存(&A)...|-|終了(&X)|");
+    EXPECT_EQ(Layout(Parts(F).EditMenu), "元に戻す(&U)|-|切り取り(&T)|コピー(&C)|貼り付け(&P)|削除(&L)|-|検索(&F)...|"
                                "次を検索(&N)|置換(&R)...|-|すべて選択(&A)|");
-    EXPECT_EQ(Layout(F.ToolsMenu), "フルパスの取得(&G)...|絞り込み(&F)...|-|絶対パスの取得(&A)|相対パスの取得(&R)|-|昇順に並べ替え(&S)|並べ替えの方法(&M)...|");
-    EXPECT_EQ(Layout(F.HelpMenu), "ユーザーズガイド(&G)|-|インフォメーション(&I)...|");
+    EXPECT_EQ(Layout(Parts(F).ToolsMenu), "フルパスの取得(&G)...|絞り込み(&F)...|-|絶対パスの取得(&A)|相対パスの取得(&R)|-|昇順に並べ替え(&S)|並べ替えの方法(&M)...|");
+    EXPECT_EQ(Layout(Parts(F).HelpMenu), "ユーザーズガイド(&G)|-|インフォメーション(&I)...|");
 }
 
 TEST_F(MainWindowTest, ToolBarHoldsItsButtonsInOrder) {
     TMainWindow& F = Make();
-    EXPECT_EQ(F.ToolBar->height(), 28);
+    EXPECT_EQ(Parts(F).ToolBar->height(), 28);
     AnsiString Hints;
-    for (QAction* Item : F.ToolBar->actions()) {
-        auto* Button = qobject_cast<QToolButton*>(F.ToolBar->widgetForAction(Item));
+    for (QAction* Item : Parts(F).ToolBar->actions()) {
+        auto* Button = qobject_cast<QToolButton*>(Parts(F).ToolBar->widgetForAction(Item));
         Hints += Button ? Str(Button->toolTip()) + "|" : AnsiString("-|");
         if (Button) {
             EXPECT_FALSE(Button->icon().isNull());
         }
     }
     EXPECT_EQ(Hints, "新規|開く|保存|-|切り取り|コピー|貼り付け|元に戻す|-|フルパスの取得(サブフォルダ含む)|昇順に並べ替え|");
-    EXPECT_EQ(F.CutButton->defaultAction(), F.CutAction);
-    EXPECT_EQ(Str(F.CopyAllButton->text()), "全コピー(&C)");
-    EXPECT_EQ(Str(F.CopyAllButton->toolTip()), "クリップボードにコピー");
-    EXPECT_EQ(F.CopyAllButton->size(), QSize(138, 22));
-    EXPECT_EQ(F.CaretBar->height(), 14);
+    EXPECT_EQ(Parts(F).CutButton->defaultAction(), Parts(F).CutAction);
+    EXPECT_EQ(Str(Parts(F).CopyAllButton->text()), "全コピー(&C)");
+    EXPECT_EQ(Str(Parts(F).CopyAllButton->toolTip()), "クリップボードにコピー");
+    EXPECT_EQ(Parts(F).CopyAllButton->size(), QSize(138, 22));
+    EXPECT_EQ(Parts(F).CaretBar->height(), 14);
 }
 
 TEST_F(MainWindowTest, OpenAndSaveAsAskWithTheirTitlesFiltersAndTheDocumentName) {
     TMainWindow& F = Make();
     Scope.Service.FileAnswers = {"", ""};
-    F.OpenAction->trigger();
-    F.SaveAsAction->trigger();
+    Parts(F).OpenAction->trigger();
+    Parts(F).SaveAsAction->trigger();
     ASSERT_EQ(Scope.Service.FileRequests.size(), 2u);
     const std::pair<const char*, const char*> Expected[] = {
         {"開く", "テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*"},
@@ -172,7 +173,7 @@ TEST_F(MainWindowTest, OpenAndSaveAsAskWithTheirTitlesFiltersAndTheDocumentName)
 TEST_F(MainWindowTest, ArgumentsListFoldersThenFilesAsTyped) {
     TMainWindow& F = Make({"/data", "notes.txt", "missing", "/empty"});
     EXPECT_EQ(Text(), "/data/a.txt\n/data/Sub\n/data/Sub/b.txt\nnotes.txt\n");
-    EXPECT_TRUE(F.CopyAllButton->isEnabled());
+    EXPECT_TRUE(Parts(F).CopyAllButton->isEnabled());
     EXPECT_TRUE(F.Editor()->Modified());
 }
 
@@ -199,31 +200,31 @@ TEST_F(MainWindowTest, FolderBrowserListsInTheCurrentMode) {
     Listed([&] { F.ListFolder(); }); // cancelled
     EXPECT_EQ(Text(), "/data/a.txt\n/data/Sub\n/data/Sub/b.txt\n");
     F.UseRelativePaths();
-    EXPECT_TRUE(F.RelativePathsAction->isChecked());
-    EXPECT_FALSE(F.AbsolutePathsAction->isChecked());
+    EXPECT_TRUE(Parts(F).RelativePathsAction->isChecked());
+    EXPECT_FALSE(Parts(F).AbsolutePathsAction->isChecked());
     Listed([&] { F.ListFolder(); });
     EXPECT_EQ(Text(), "/data/a.txt\n/data/Sub\n/data/Sub/b.txt\na.txt\nSub\nSub/b.txt\n");
     F.UseAbsolutePaths();
-    EXPECT_TRUE(F.AbsolutePathsAction->isChecked());
-    EXPECT_FALSE(F.RelativePathsAction->isChecked());
+    EXPECT_TRUE(Parts(F).AbsolutePathsAction->isChecked());
+    EXPECT_FALSE(Parts(F).RelativePathsAction->isChecked());
 }
 
 TEST_F(MainWindowTest, RelativeStartUpListsRelativeLinesAndShowsTheMode) {
     TMainWindow& F = Make({"/data"}, true);
     EXPECT_EQ(Text(), "a.txt\nSub\nSub/b.txt\n");
-    EXPECT_TRUE(F.RelativePathsAction->isChecked());
-    EXPECT_FALSE(F.AbsolutePathsAction->isChecked());
+    EXPECT_TRUE(Parts(F).RelativePathsAction->isChecked());
+    EXPECT_FALSE(Parts(F).AbsolutePathsAction->isChecked());
 }
 
 // Choosing the item that is checked already keeps the mode, and its mark.
 TEST_F(MainWindowTest, ThePathModeItemsSwitchTheModeAndShowIt) {
     TMainWindow& F = Make();
-    for (QAction* Item : {F.RelativePathsAction, F.RelativePathsAction, F.AbsolutePathsAction, F.AbsolutePathsAction}) {
+    for (QAction* Item : {Parts(F).RelativePathsAction, Parts(F).RelativePathsAction, Parts(F).AbsolutePathsAction, Parts(F).AbsolutePathsAction}) {
         Item->trigger();
-        const bool Relative = Item == F.RelativePathsAction;
+        const bool Relative = Item == Parts(F).RelativePathsAction;
         EXPECT_EQ(F.RelativePaths(), Relative);
-        EXPECT_EQ(F.RelativePathsAction->isChecked(), Relative);
-        EXPECT_EQ(F.AbsolutePathsAction->isChecked(), !Relative);
+        EXPECT_EQ(Parts(F).RelativePathsAction->isChecked(), Relative);
+        EXPECT_EQ(Parts(F).AbsolutePathsAction->isChecked(), !Relative);
     }
 }
 
@@ -249,7 +250,7 @@ TEST_F(MainWindowTest, SortingAnEmptyEditorClearsTheModifiedFlag) {
     EXPECT_EQ(Text(), "");
     EXPECT_FALSE(F.Editor()->Modified());
     EXPECT_EQ(F.SortedLines().Count(), 0);
-    EXPECT_FALSE(F.CopyAllButton->isEnabled());
+    EXPECT_FALSE(Parts(F).CopyAllButton->isEnabled());
 }
 
 TEST_F(MainWindowTest, StartUpSortRunsAfterTheArguments) {
@@ -304,23 +305,23 @@ TEST_F(MainWindowTest, ANameThatIsNotValidTextReachesTheEditorByteForByte) {
     Fs.AddFile(AnsiString("/odd/\x82\xa0\xfe.txt"));
     TMainWindow& F = Make({"/odd"});
     EXPECT_EQ(Text(), AnsiString("/odd/\x82\xa0\xfe.txt\n"));
-    F.CopyAllButton->click();
+    Parts(F).CopyAllButton->click();
     EXPECT_EQ(Scope.Service.Clipboard, AnsiString("/odd/\x82\xa0\xfe.txt\n"));
 }
 
 TEST_F(MainWindowTest, CopyButtonFollowsTheTextAndCopiesAll) {
     TMainWindow& F = Make();
     F.Editor()->Append("one");
-    EXPECT_TRUE(F.CopyAllButton->isEnabled());
+    EXPECT_TRUE(Parts(F).CopyAllButton->isEnabled());
     F.Editor()->SetSelStart(1);
-    F.CopyAllButton->click();
+    Parts(F).CopyAllButton->click();
     EXPECT_EQ(Scope.Service.Clipboard, "one\n");
     EXPECT_EQ(F.Editor()->SelStart(), 0);
     EXPECT_EQ(F.Editor()->SelLength(), 4);
     F.Editor()->Clear();
-    EXPECT_FALSE(F.CopyAllButton->isEnabled());
+    EXPECT_FALSE(Parts(F).CopyAllButton->isEnabled());
     F.Editor()->SetText("\n\n");
-    EXPECT_TRUE(F.CopyAllButton->isEnabled());
+    EXPECT_TRUE(Parts(F).CopyAllButton->isEnabled());
 }
 
 TEST_F(MainWindowTest, StatusPanelZeroFollowsTheWidthAndTheHints) {
@@ -328,28 +329,28 @@ TEST_F(MainWindowTest, StatusPanelZeroFollowsTheWidthAndTheHints) {
     F.show();
     F.resize(384, 480);
     QApplication::processEvents();
-    ASSERT_EQ(F.StatusBar->width(), 384);
-    EXPECT_EQ(F.StatusBar->PanelWidth(0), 242);
-    F.NewAction->showStatusText(&F);
-    EXPECT_EQ(F.StatusBar->PanelText(0), "新規");
+    ASSERT_EQ(Parts(F).StatusBar->width(), 384);
+    EXPECT_EQ(Parts(F).StatusBar->PanelWidth(0), 242);
+    Parts(F).NewAction->showStatusText(&F);
+    EXPECT_EQ(Parts(F).StatusBar->PanelText(0), "新規");
     QEvent Enter(QEvent::Enter);
-    QApplication::sendEvent(F.ListFolderButton, &Enter);
-    EXPECT_EQ(F.StatusBar->PanelText(0), "フルパスの取得(サブフォルダ含む)");
+    QApplication::sendEvent(Parts(F).ListFolderButton, &Enter);
+    EXPECT_EQ(Parts(F).StatusBar->PanelText(0), "フルパスの取得(サブフォルダ含む)");
     QEvent Leave(QEvent::Leave);
-    QApplication::sendEvent(F.ListFolderButton, &Leave);
-    EXPECT_EQ(F.StatusBar->PanelText(0), "");
+    QApplication::sendEvent(Parts(F).ListFolderButton, &Leave);
+    EXPECT_EQ(Parts(F).StatusBar->PanelText(0), "");
 }
 
 TEST_F(MainWindowTest, WideningKeepsTheCopyButtonAtItsDistance) {
     TMainWindow& F = Make();
     F.show();
     QApplication::processEvents();
-    const int Gap = F.BottomPanel->width() - F.CopyAllButton->geometry().right();
-    const int Bar = F.CaretBar->width();
+    const int Gap = Parts(F).BottomPanel->width() - Parts(F).CopyAllButton->geometry().right();
+    const int Bar = Parts(F).CaretBar->width();
     F.resize(600, 480);
     QApplication::processEvents();
-    EXPECT_EQ(F.BottomPanel->width() - F.CopyAllButton->geometry().right(), Gap);
-    EXPECT_EQ(F.CaretBar->width(), Bar + 200);
+    EXPECT_EQ(Parts(F).BottomPanel->width() - Parts(F).CopyAllButton->geometry().right(), Gap);
+    EXPECT_EQ(Parts(F).CaretBar->width(), Bar + 200);
 }
 
 TEST_F(MainWindowTest, ProgressBarAndCopyButtonKeepTheirPlacesAndTheGapBetweenThem) {
@@ -359,9 +360,9 @@ TEST_F(MainWindowTest, ProgressBarAndCopyButtonKeepTheirPlacesAndTheGapBetweenTh
     for (int Width : {392, 400, 600}) {
         F.resize(Width, 480);
         QApplication::processEvents();
-        ASSERT_EQ(F.BottomPanel->width(), Width);
-        const QRect Bar = F.CaretBar->geometry();
-        const QRect Button = F.CopyAllButton->geometry();
+        ASSERT_EQ(Parts(F).BottomPanel->width(), Width);
+        const QRect Bar = Parts(F).CaretBar->geometry();
+        const QRect Button = Parts(F).CopyAllButton->geometry();
         EXPECT_EQ(Bar, QRect(8, 8, 235 + Width - 392, 14)) << Width;
         EXPECT_EQ(Button, QRect(250 + Width - 392, 4, 138, 22)) << Width;
         EXPECT_EQ(Button.left() - (Bar.right() + 1), 7) << Width;
@@ -373,13 +374,13 @@ TEST_F(MainWindowTest, AnErrorEndsTheCommandInTheErrorBoxAndTheProgramGoesOn) {
     TMainWindow& F = Make();
     F.Editor()->SetCapacity(30);
     Scope.Service.FolderAnswers = {"/data", "/other"};
-    Listed([&] { F.ListFolderAction->trigger(); });
+    Listed([&] { Parts(F).ListFolderAction->trigger(); });
     ASSERT_EQ(Scope.Service.Messages.size(), 1u);
     EXPECT_EQ(Scope.Service.Messages[0].Text, "RichEdit での行の挿入エラー.");
     EXPECT_EQ(Scope.Service.Messages[0].Caption, "Torvane");
     EXPECT_EQ(Text(), "/data/a.txt\n/data/Sub\n");
     F.Editor()->SetCapacity(TPlainTextEditor::DefaultCapacity);
-    Listed([&] { F.ListFolderAction->trigger(); });
+    Listed([&] { Parts(F).ListFolderAction->trigger(); });
     EXPECT_EQ(Text(), "/data/a.txt\n/data/Sub\n/other/x.txt\n");
     EXPECT_EQ(Scope.Service.Messages.size(), 1u);
 }
@@ -405,7 +406,7 @@ TEST_F(MainWindowTest, TheEditorHasTheFocusWhenFirstShown) {
 TEST_F(MainWindowTest, ExitClosesAndFreesTheWindow) {
     TMainWindow& F = Make();
     F.show();
-    F.ExitAction->trigger();
+    Parts(F).ExitAction->trigger();
     EXPECT_FALSE(F.isVisible());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(Form.isNull());

@@ -3,6 +3,7 @@
 #include "ListingWait.h"
 #include "GatedFileSystem.h"
 #include "window/MainWindow.h"
+#include "window/MainWindowParts.h"
 #include "testing/MemoryFileSystem.h"
 #include "testing/ScriptedService.h"
 #include "testing/TempFolder.h"
@@ -151,8 +152,8 @@ protected:
         // A listing held in the middle: the progress in the status bar, the stop control.
         F.ListDroppedPaths({"/one", "/two"});
         Gated.WaitUntilHeld();
-        EXPECT_TRUE(test::WaitUntil([&] { return !F.StatusBar->PanelText(0).empty() && F.BackgroundListing->LinesListed() == 1; }));
-        EXPECT_TRUE(test::WaitUntil([&] { return F.StatusBar->PanelText(0).find("/two") != AnsiString::npos; }));
+        EXPECT_TRUE(test::WaitUntil([&] { return !Parts(F).StatusBar->PanelText(0).empty() && F.BackgroundListing->LinesListed() == 1; }));
+        EXPECT_TRUE(test::WaitUntil([&] { return Parts(F).StatusBar->PanelText(0).find("/two") != AnsiString::npos; }));
         Walk.Widgets(&F);
         Gated.Open();
         EXPECT_TRUE(test::WaitForListing(F));
@@ -162,20 +163,20 @@ protected:
                                  Fields(TKind::Files, "", "", "x"), Fields(TKind::Files, "*.txt", ".git", "2")};
         F.EditFilter();
         Service.FolderAnswers = {"/data"};
-        F.ListFolderAction->trigger();
+        Parts(F).ListFolderAction->trigger();
         EXPECT_TRUE(test::WaitForListing(F));
         Walk.Widgets(&F);
         Service.FilterAnswers = {Fields(TKind::Folders, "", "", "0")};
         F.EditFilter();
         Service.FolderAnswers = {"/data"};
-        F.ListFolderAction->trigger();
+        Parts(F).ListFolderAction->trigger();
         EXPECT_TRUE(test::WaitForListing(F));
         Walk.Widgets(&F);
         // The size and time fields, each refused, then limits that the status bar sums up.
         Service.FilterAnswers = {Limits("x", ""), Limits("", "x"), Limits("1k", "2024-05-01")};
         F.EditFilter();
         Service.FolderAnswers = {"/data"};
-        F.ListFolderAction->trigger();
+        Parts(F).ListFolderAction->trigger();
         EXPECT_TRUE(test::WaitForListing(F));
         Walk.Widgets(&F);
         for (const TFilterDialogRequest& Request : Service.FilterRequests) {
@@ -185,7 +186,7 @@ protected:
 
         // The sort-by dialog, and what the status bar says of the sort it chose.
         Service.SortAnswers = {TSortDialogRequest{TSortDialogRequest::TKey::Size, true}};
-        F.SortByAction->trigger();
+        Parts(F).SortByAction->trigger();
         Walk.Widgets(&F);
         {
             TSortDialog Dialog(TSortDialogRequest{}, &F);
@@ -195,28 +196,28 @@ protected:
         // Find and replace: their dialogs, and the text that is not there.
         F.Find();
         F.Replace();
-        F.FindDialog->SetFindText("nowhere");
+        Parts(F).FindDialog->SetFindText("nowhere");
         F.FindNext();
         Walk.Widgets(&F);
 
         // Document files: the save question, the file dialogs, the overwrite question, and
         // a file that can't be opened or written.
         Service.MessageAnswers = {mrCancel};
-        F.NewAction->trigger();
+        Parts(F).NewAction->trigger();
         const AnsiString Existing = Folder.Path() + "/existing.txt";
         std::ofstream(Existing) << "x";
         Service.FileAnswers = {Existing};
         Service.MessageAnswers = {mrNo};
         F.SaveAs();
         Service.FileAnswers = {Folder.Path() + "/missing/new.txt"};
-        F.SaveAsAction->trigger();
+        Parts(F).SaveAsAction->trigger();
         Service.MessageAnswers = {mrNo};
         Service.FileAnswers = {Folder.Path() + "/missing.txt"};
-        F.OpenAction->trigger();
+        Parts(F).OpenAction->trigger();
         Walk.Messages(Service);
 
         // The help command's guide, and the errors that need no file.
-        F.UsersGuideAction->trigger();
+        Parts(F).UsersGuideAction->trigger();
         F.BackgroundListing->StartThread = [](std::function<void()>) -> std::thread {
             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         };
@@ -354,9 +355,9 @@ TEST_F(WindowLanguageTest, EnglishCaptionsFitTheWindow) {
     EXPECT_FALSE(MoreMenus->isVisible()) << "the menu bar has menus that it can't show";
     F.ListDroppedPaths({"/one", "/two"});
     Gated.WaitUntilHeld();
-    ASSERT_TRUE(test::WaitUntil([&] { return F.StopButton->isVisible(); }));
+    ASSERT_TRUE(test::WaitUntil([&] { return Parts(F).StopButton->isVisible(); }));
     // The buttons have fixed widths; Qt's own minimum width of a push button is no measure.
-    for (QPushButton* Button : {F.CopyAllButton, F.StopButton}) {
+    for (QPushButton* Button : {Parts(F).CopyAllButton, Parts(F).StopButton}) {
         const QString Caption = Button->text().remove(QLatin1Char('&'));
         const int Icon = Button->icon().isNull() ? 0 : Button->iconSize().width() + 4;
         const int Margins = 2 * (Button->style()->pixelMetric(QStyle::PM_ButtonMargin) + Button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));

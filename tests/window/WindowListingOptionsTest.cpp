@@ -2,6 +2,7 @@
 // with the same options; cancel and refused fields change nothing; the status bar says what
 // a listing left out.
 #include "window/MainWindow.h"
+#include "window/MainWindowParts.h"
 #include "testing/CountingFileSystem.h"
 #include "ListingWait.h"
 #include "tests/cli/PrintedListing.h"
@@ -188,22 +189,22 @@ TEST_F(WindowListingOptionsTest, TheStatusBarSaysWhatWasLeftOutUntilTheNextComma
     Memory.SetUnreadable("/data/z");
     TMainWindow& F = Make();
     ListFolder(F, "/data");
-    EXPECT_EQ(F.StatusBar->PanelText(0), "読めないフォルダー: 2 — /data/z");
+    EXPECT_EQ(Parts(F).StatusBar->PanelText(0), "読めないフォルダー: 2 — /data/z");
     Scope.Service.FilterAnswers = {Fields(TKind::All, "*.jpg", ".git", "0", false)};
-    F.FilterAction->trigger();
-    EXPECT_EQ(F.StatusBar->PanelText(0), "");
+    Parts(F).FilterAction->trigger();
+    EXPECT_EQ(Parts(F).StatusBar->PanelText(0), "");
     Scope.Service.FolderAnswers = {"/data"};
-    F.ListFolderAction->trigger();
-    EXPECT_FALSE(F.FilterAction->isEnabled());
+    Parts(F).ListFolderAction->trigger();
+    EXPECT_FALSE(Parts(F).FilterAction->isEnabled());
     ASSERT_TRUE(test::WaitForListing(F));
-    EXPECT_TRUE(F.FilterAction->isEnabled());
-    EXPECT_EQ(F.StatusBar->PanelText(0), "絞り込み: *.jpg — 除外: .git — 読めないフォルダー: 2 — /data/z");
-    F.SelectAllAction->trigger();
-    EXPECT_EQ(F.StatusBar->PanelText(0), "");
+    EXPECT_TRUE(Parts(F).FilterAction->isEnabled());
+    EXPECT_EQ(Parts(F).StatusBar->PanelText(0), "絞り込み: *.jpg — 除外: .git — 読めないフォルダー: 2 — /data/z");
+    Parts(F).SelectAllAction->trigger();
+    EXPECT_EQ(Parts(F).StatusBar->PanelText(0), "");
     Scope.Service.FilterAnswers = {Fields(TKind::Files, "", "", "1", false)};
     F.EditFilter();
     ListFolder(F, "/data");
-    EXPECT_EQ(F.StatusBar->PanelText(0), "種類: ファイルのみ — 深さの上限: 1");
+    EXPECT_EQ(Parts(F).StatusBar->PanelText(0), "種類: ファイルのみ — 深さの上限: 1");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "testing/FaultSupport.h"
 #include "tests/window/ListingWait.h"
 #include "window/MainWindow.h"
+#include "window/MainWindowParts.h"
 #include "testing/MemoryFileSystem.h"
 #include "widgets/Application.h"
 #include "testing/ScriptedService.h"
@@ -80,11 +81,11 @@ TEST_F(WindowUnderLoad, AMillionEntriesSortedReplacedSavedAndOpenedExactly) {
     ASSERT_EQ(form.Editor()->LineCount(), 1000000);
     Run([&] { form.SortLines(); });
     clock.Lap("sort");
-    form.ReplaceDialog->SetFindText(".txt");
-    form.ReplaceDialog->SetReplaceText(".t");
-    TFindOptions options = form.ReplaceDialog->Options();
+    Parts(form).ReplaceDialog->SetFindText(".txt");
+    Parts(form).ReplaceDialog->SetReplaceText(".t");
+    TFindOptions options = Parts(form).ReplaceDialog->Options();
     options.Exclude(TFindOption::frReplace).Include(TFindOption::frReplaceAll);
-    form.ReplaceDialog->SetOptions(options);
+    Parts(form).ReplaceDialog->SetOptions(options);
     Run([&] { form.ReplaceFromDialog(); });
     clock.Lap("replace all");
     const std::string path = Root / "listing.txt";

@@ -2,6 +2,7 @@
 // they were listed from, lines that name no entry go last in name order, and the status bar
 // says what was done.
 #include "window/MainWindow.h"
+#include "window/MainWindowParts.h"
 #include "ListingWait.h"
 #include "testing/MemoryFileSystem.h"
 #include "testing/ScriptedService.h"
@@ -76,9 +77,9 @@ TEST_F(WindowSortTest, EditedLinesSortByTheChosenKeyAndNonPathsGoLast) {
     for (const TCase& Case : Cases) {
         F.Editor()->SetText(Edited);
         Scope.Service.SortAnswers = {TSortDialogRequest{Case.Key, Case.Descending}};
-        F.SortByAction->trigger();
+        Parts(F).SortByAction->trigger();
         EXPECT_EQ(F.Editor()->Text(), Case.Lines) << static_cast<int>(Case.Key) << Case.Descending;
-        EXPECT_EQ(F.StatusBar->PanelText(0), Case.Said);
+        EXPECT_EQ(Parts(F).StatusBar->PanelText(0), Case.Said);
         // The dialog opens on the last choice.
         ASSERT_FALSE(Scope.Service.SortRequests.empty());
         EXPECT_EQ(Scope.Service.SortRequests.back().Key, Previous.Key);
@@ -87,7 +88,7 @@ TEST_F(WindowSortTest, EditedLinesSortByTheChosenKeyAndNonPathsGoLast) {
     }
     // Cancel changes nothing.
     F.Editor()->SetText(Edited);
-    F.SortByAction->trigger();
+    Parts(F).SortByAction->trigger();
     EXPECT_EQ(F.Editor()->Text(), Edited);
 }
 
