@@ -1,5 +1,6 @@
 #include "FilterDialog.h"
 
+#include "RequestDialog.h"
 #include "QtText.h"
 #include "Translation.h"
 
@@ -14,12 +15,6 @@
 #include <tuple>
 
 namespace tv {
-
-namespace {
-
-QString Q(const char* Utf8) { return QString::fromUtf8(Utf8); }
-
-} // namespace
 
 // Laid out as the find dialogs are: labelled rows on the left, the buttons in a column on
 // the right, OK the default.
@@ -68,14 +63,8 @@ TFilterDialog::TFilterDialog(const TFilterDialogRequest& Request, QWidget* Paren
     FollowLinksBox->setChecked(Request.FollowLinks);
     Grid->addWidget(FollowLinksBox, 8, 1);
 
-    OkButton = new QPushButton(Q("OK"), this);
-    OkButton->setDefault(true);
-    CancelButton = new QPushButton(Tr("FilterDialog", "キャンセル"), this);
-    Grid->addWidget(OkButton, 0, 2);
-    Grid->addWidget(CancelButton, 1, 2);
+    AddOkCancelColumn(*this, *Grid, Tr("FilterDialog", "キャンセル"), OkButton, CancelButton);
     Grid->setRowStretch(9, 1);
-    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QLineEdit* TFilterDialog::AddTextRow(const QString& Label, int Row, const AnsiString& Text) {
@@ -124,10 +113,7 @@ TFilterDialogRequest TFilterDialog::Request() const {
 }
 
 bool ExecuteFilterDialog(QWidget* Owner, TFilterDialogRequest& Request) {
-    TFilterDialog Dialog(Request, Owner);
-    if (Dialog.exec() != QDialog::Accepted) return false;
-    Request = Dialog.Request();
-    return true;
+    return ExecuteRequestDialog<TFilterDialog>(Owner, Request);
 }
 
 } // namespace tv

@@ -1,5 +1,6 @@
 #include "SortDialog.h"
 
+#include "RequestDialog.h"
 #include "Translation.h"
 
 #include <QCheckBox>
@@ -9,12 +10,6 @@
 #include <QPushButton>
 
 namespace tv {
-
-namespace {
-
-QString Q(const char* Utf8) { return QString::fromUtf8(Utf8); }
-
-} // namespace
 
 // Laid out as the filter dialog is: the choice on the left, the buttons on the right.
 TSortDialog::TSortDialog(const TSortDialogRequest& Request, QWidget* Parent) : QDialog(Parent) {
@@ -33,13 +28,7 @@ TSortDialog::TSortDialog(const TSortDialogRequest& Request, QWidget* Parent) : Q
     DescendingBox = new QCheckBox(Tr("SortDialog", "降順(&D)"), this);
     DescendingBox->setChecked(Request.Descending);
     Grid->addWidget(DescendingBox, 1, 1);
-    OkButton = new QPushButton(Q("OK"), this);
-    OkButton->setDefault(true);
-    CancelButton = new QPushButton(Tr("SortDialog", "キャンセル"), this);
-    Grid->addWidget(OkButton, 0, 2);
-    Grid->addWidget(CancelButton, 1, 2);
-    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    AddOkCancelColumn(*this, *Grid, Tr("SortDialog", "キャンセル"), OkButton, CancelButton);
 }
 
 TSortDialogRequest TSortDialog::Request() const {
@@ -50,10 +39,7 @@ TSortDialogRequest TSortDialog::Request() const {
 }
 
 bool ExecuteSortDialog(QWidget* Owner, TSortDialogRequest& Request) {
-    TSortDialog Dialog(Request, Owner);
-    if (Dialog.exec() != QDialog::Accepted) return false;
-    Request = Dialog.Request();
-    return true;
+    return ExecuteRequestDialog<TSortDialog>(Owner, Request);
 }
 
 } // namespace tv
