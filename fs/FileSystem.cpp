@@ -160,7 +160,11 @@ bool FolderErrorsQuiet() { return tQuietFolderErrors; }
 namespace {
 thread_local const IFileSystem* tErrorsOf = nullptr;
 thread_local IFileSystem::TFolderErrorEvent tOnFolderError;
+thread_local int tLastFolderError = 0;
 } // namespace
+
+int LastFolderError() { return tLastFolderError; }
+void ForgetFolderError() { tLastFolderError = 0; }
 
 void IFileSystem::SetOnFolderError(TFolderErrorEvent Handler) {
     tErrorsOf = Handler ? this : nullptr;
@@ -170,6 +174,7 @@ void IFileSystem::SetOnFolderError(TFolderErrorEvent Handler) {
 bool IFileSystem::ReportsFolderErrors() const { return !tQuietFolderErrors && tErrorsOf == this && tOnFolderError; }
 
 void IFileSystem::ReportFolderError(const AnsiString& Folder, int Error) const {
+    tLastFolderError = Error;
     if (ReportsFolderErrors()) tOnFolderError(Folder, Error);
 }
 

@@ -126,6 +126,10 @@ private:
     bool FWasQuiet;
 };
 bool FolderErrorsQuiet();
+// The error number of the last failure to open or read a folder met on this thread, said or
+// kept quiet; 0 when there was none since ForgetFolderError.
+int LastFolderError();
+void ForgetFolderError();
 
 // What tells one folder from every other while a walk runs: its file system and its number
 // there.

@@ -3,7 +3,6 @@
 #include "listing/ListingRules.h"
 #include "fs/CodePage.h"
 #include "search/SearchFile.h"
-#include "search/SearchParts.h"
 #include "search/Walker.h"
 
 #include <cerrno>
@@ -136,8 +135,9 @@ struct TRunParts {
     TFolderPruning& Pruning;
 };
 
-// Lists each folder of one step as the walk reads it: one visit per folder read and per
-// subfolder met, straight from the walk to the sink.
+// Lists each entry of one step as the walk meets it, straight from the walk to the sink. The
+// folder's own record is kept for the sink's FolderListing: a folder without entries, or one
+// that could not be read, gives no entry, yet the listing says it came to it.
 class TStepVisitor final : public IWalkVisitor {
 public:
     TStepVisitor(const TRunParts& Run, const AnsiString& Searched, TUnreadableFolders* Errors)
@@ -149,45 +149,34 @@ public:
         FFound = 1;
     }
 
-    TWalkAnswer Subfolder(const TWalkSubfolder& Subfolder) override {
-        // A pruned folder is never opened.
-        if (FRun.Pruning.Active() && !FRun.Pruning.Enters(Subfolder.Path)) return TWalkAnswer::Prune;
-        ++FFound;
-        return TWalkAnswer::Continue;
-    }
-
     void Awaiting(const AnsiString& Folder) override { FRun.Sink.AwaitingFolder(Folder); }
-
-    void Loop(const AnsiString& Subfolder) override {
-        if (FErrors) FErrors->Loop(Subfolder);
-    }
 
     TWalkAnswer Folder(const TWalkFolder& Folder) override {
         // A folder without entries gives no line: a stop must end the walk here too, or it
         // would read every folder still queued.
         if (Stopped()) return TWalkAnswer::Stop;
         FRun.Sink.FolderListing(Folder.Path, ++FListed, FFound);
-        const TFolderEntries& entries = Folder.Entries;
-        if (entries.Empty()) return TWalkAnswer::Continue;
-        IFileSystem& fs = FRun.Fs;
-        const AnsiString dir = IncludeTrailingDelimiter(fs.CodePage(), Folder.Path, fs.PathDelimiter());
-        // Only the starting folder and a followed link may have been entered through a link.
-        TListedEntry entry(fs, entries, nullptr, Folder.Path, Folder.Visit == 0 || Folder.Link);
+        return TWalkAnswer::Continue;
+    }
+
+    TWalkAnswer Entry(const TWalkEntry& Entry) override {
+        if (Stopped()) return TWalkAnswer::Stop;
+        const bool isDirectory = Entry.IsDirectory;
+        const AnsiString& path = Entry.Path;
         TFoundLineFormer& former = FRun.Former;
-        for (std::size_t i = 0; i < entries.Count(); ++i) {
-            if (Stopped()) return TWalkAnswer::Stop;
-            const bool isDirectory = entries.IsDirectory(i);
-            FPath.assign(dir).append(entries.Name(i));
-            if (!former.AcceptsAll() && !former.Accepts(FPath, isDirectory)) continue;
-            if (FRun.Pruning.Excluded(FPath)) continue;
-            FRun.Lines.Give(former.LineOf(FPath, FSearched, FRun.Options.Relative), [&entry, i, isDirectory] {
-                entry.MoveTo(i);
+        if ((former.AcceptsAll() || former.Accepts(path, isDirectory)) && !FRun.Pruning.Excluded(path)) {
+            FRun.Lines.Give(former.LineOf(path, FSearched, FRun.Options.Relative), [&Entry, isDirectory] {
                 // A link is described as itself; of the attributes a line tells only these.
-                TFindMetadata metadata = entry.Metadata();
+                TFindMetadata metadata = Entry.Handle.Metadata();
                 metadata.Attributes = (isDirectory ? std::uint32_t{faDirectory} : 0u) | (metadata.Attributes & faSymLink);
                 return std::optional<TFindMetadata>(metadata);
             }, isDirectory);
         }
+        if (Entry.Error == ELOOP && FErrors) FErrors->Loop(path);
+        if (!Entry.Enters) return TWalkAnswer::Continue;
+        // A pruned folder is never opened.
+        if (FRun.Pruning.Active() && !FRun.Pruning.Enters(path)) return TWalkAnswer::Prune;
+        ++FFound;
         return TWalkAnswer::Continue;
     }
 
@@ -199,8 +188,6 @@ private:
     TUnreadableFolders* FErrors;
     std::size_t FListed = 0;
     std::size_t FFound = 0;
-    // The entry's path, made in one buffer for the whole step.
-    AnsiString FPath;
 };
 
 // One folder step: the walk hands each folder it reads straight to the step's visitor. A

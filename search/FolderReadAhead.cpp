@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -91,12 +92,15 @@ unsigned AvailableCores() {
 
 void ReadQueuedFolder(IFileSystem& Fs, TQueuedFolder& Folder) {
     Folder.Tried = true;
+    ForgetFolderError();
     Folder.Entries.Clear();
     if (Folder.Parent)
         Folder.Open = Folder.Parent->OpenSubfolder(Folder.Path.c_str() + Folder.NameAt);
     else
         Folder.Open = Fs.OpenFolder(Folder.Path, Folder.FoundBy == 0 || Folder.Link);
     Folder.Readable = Folder.Open && Folder.Open->Read(Folder.Entries);
+    // A file system that gives no reason still failed.
+    Folder.Error = Folder.Readable ? 0 : LastFolderError() != 0 ? LastFolderError() : EIO;
 }
 
 struct TFolderReadAhead::TShared {

@@ -44,6 +44,8 @@ struct TQueuedFolder {
     TFolderEntries Entries;
     bool Tried = false;
     bool Readable = false;
+    // The system's error number when it is not Readable.
+    int Error = 0;
 };
 
 // Opens and reads Folder, relative to its parent where that is held open. Only the starting

@@ -2,6 +2,7 @@
 
 #include "fs/CodePage.h"
 #include "search/SearchParts.h"
+#include "search/Walker.h"
 
 #include <algorithm>
 #include <vector>
@@ -183,19 +184,32 @@ private:
 
 TSearchFile::TSearchFile(TComponent* Owner) : TSearchFile(Owner, DefaultFileSystem()) {}
 
+// Turns the walker's records into the component's events: each folder read is kept or listed
+// at once, and each subfolder that the walk enters is offered to OnFindDir.
+class TSearchFile::TVisitor final : public IWalkVisitor {
+public:
+    explicit TVisitor(TSearchFile& Owner) : FOwner(Owner) {}
+
+    TWalkAnswer Folder(const TWalkFolder& Folder) override {
+        FOwner.FolderRead(Folder.Visit, Folder.Entries, Folder.Readable);
+        return TWalkAnswer::Continue;
+    }
+    TWalkAnswer Entry(const TWalkEntry& Entry) override {
+        if (!Entry.Enters) return TWalkAnswer::Continue;
+        FillSearchFileData(FOwner.FFileSystem, Entry.Handle, FData);
+        bool IgnoreSubDir = false;
+        FOwner.OfferFolder(Entry.Path, FData, IgnoreSubDir);
+        return IgnoreSubDir ? TWalkAnswer::Prune : TWalkAnswer::Continue;
+    }
+    void Awaiting(const AnsiString& Folder) override { FOwner.FSearchDir->Awaiting(Folder); }
+
+private:
+    TSearchFile& FOwner;
+    TSearchFileData FData;
+};
+
 TSearchFile::TSearchFile(TComponent* Owner, IFileSystem& Fs)
-    : TComponent(Owner), FSearchDir(new TSearchDir(this, Fs)), FKept(new TKeptListings), FFileSystem(Fs) {
-    FSearchDir->SetOnFind([this](TObject* Sender, AnsiString Name, const TSearchFileData& Data, bool& IgnoreSubDir,
-                                 bool& Continue) {
-        SearchDirOnFind(Sender, std::move(Name), Data, IgnoreSubDir, Continue);
-    });
-    FSearchDir->SetOnFolderRead([this](std::size_t Report, const TFolderEntries& Entries, bool Readable) {
-        if (FListingAsRead)
-            ListAsWalked(Report, Entries);
-        else
-            FKept->Read(Report, Entries, Readable);
-    });
-}
+    : TComponent(Owner), FSearchDir(new TSearchDir(this, Fs)), FKept(new TKeptListings), FFileSystem(Fs) {}
 
 TSearchFile::~TSearchFile() = default;
 
@@ -207,14 +221,35 @@ void TSearchFile::DoFindDir(const AnsiString& Name, const TSearchFileData& Data,
     FOnFindDir.Call(this, Name, Data, Skip, IgnoreSubDir);
 }
 
-void TSearchFile::SearchDirOnFind(TObject*, AnsiString Name, const TSearchFileData& Data, bool& IgnoreSubDir,
-                                  bool&) {
-    // The walker's Continue stays true: a folder handler stops the walk only by raising
-    // the silent stop.
+void TSearchFile::OfferFolder(const AnsiString& Name, const TSearchFileData& Data, bool& IgnoreSubDir) {
     bool Skip = false;
     DoFindDir(Name, Data, Skip, IgnoreSubDir);
     if (!Skip) FDirList.push_back(Name);
     FKept->Offered(Skip ? SIZE_MAX : FDirList.size() - 1);
+}
+
+void TSearchFile::FolderRead(std::size_t Report, const TFolderEntries& Entries, bool Readable) {
+    if (FListingAsRead)
+        ListAsWalked(Report, Entries);
+    else
+        FKept->Read(Report, Entries, Readable);
+}
+
+// Collects the folders from the starting one down, offering each to OnFindDir. A folder
+// handler ends the walk by raising the silent stop, and the folders collected so far are
+// listed all the same; so does the stop flag.
+void TSearchFile::Walk() {
+    FSearchDir->SetBaseDir(FDirectory);
+    const AnsiString base = FSearchDir->StartPath();
+    if (base.empty()) return;
+    try {
+        bool IgnoreSubDir = false;
+        FSearchDir->OfferStart(base, [&](const TSearchFileData& Data) { OfferFolder(base, Data, IgnoreSubDir); });
+        if (IgnoreSubDir) return;
+        TVisitor visitor(*this);
+        FSearchDir->WalkBelow(base, visitor);
+    } catch (const EAbort&) {
+    }
 }
 
 bool TSearchFile::Search() {
@@ -243,8 +278,7 @@ bool TSearchFile::Search() {
     });
     try {
         if (FRecursive) {
-            FSearchDir->SetBaseDir(FDirectory);
-            FSearchDir->Search();
+            Walk();
             if (FStoppedInWalk) return false;
         } else {
             FDirList.push_back(FFileSystem.GetFullPathName(FDirectory));

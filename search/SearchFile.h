@@ -195,8 +195,17 @@ protected:
     virtual void DoFind(const AnsiString& Name, const TSearchFileData& Data, bool& IgnoreSubDir, bool& Continue);
 
 private:
+    // A search file walks with this component's settings, through a visitor of its own.
+    friend class TSearchFile;
     class TVisitor;
     bool Walk(const AnsiString& Base);
+    // The full path of BaseDir when it names something that exists, else empty.
+    AnsiString StartPath() const;
+    // Offers the record of the starting entry Base, which lives during the call only.
+    void OfferStart(const AnsiString& Base, const std::function<void(const TSearchFileData&)>& Offer);
+    // Walks below Base with Visitor on this component's threads and stop flag.
+    bool WalkBelow(const AnsiString& Base, IWalkVisitor& Visitor);
+    void Awaiting(const AnsiString& Folder);
 
     unsigned FReadThreads = 0;
     const std::atomic<bool>* FStopFlag = nullptr;
@@ -276,9 +285,12 @@ protected:
     virtual void DoFindDir(const AnsiString& Name, const TSearchFileData& Data, bool& Skip, bool& IgnoreSubDir);
 
 private:
-    void SearchDirOnFind(TObject* Sender, AnsiString Name, const TSearchFileData& Data, bool& IgnoreSubDir,
-                         bool& Continue);
+    class TVisitor;
     class TKeptListings;
+    void Walk();
+    // Offers the folder Name to OnFindDir and, unless skipped, takes it into the folder list.
+    void OfferFolder(const AnsiString& Name, const TSearchFileData& Data, bool& IgnoreSubDir);
+    void FolderRead(std::size_t Report, const TFolderEntries& Entries, bool Readable);
     void ListFolders(std::size_t End, const AnsiString& Mask, bool& Continue);
     void ListAsWalked(std::size_t Report, const TFolderEntries& Entries);
     void SearchInDir(AnsiString Dir, const AnsiString& Mask, bool& Continue, std::size_t DirIndex = SIZE_MAX);

@@ -5,10 +5,11 @@
 #include "fs/FileSystem.h"
 
 #include <memory>
+#include <string_view>
 
 namespace tv {
 
-inline bool IsDotEntry(const AnsiString& Name) { return Name == "." || Name == ".."; }
+inline bool IsDotEntry(std::string_view Name) { return Name == "." || Name == ".."; }
 
 // Clears a searching flag however the search ends.
 class TSearchingScope {

@@ -5,6 +5,7 @@
 #include "search/SearchParts.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -60,11 +61,12 @@ public:
             const TFolderReadAhead::TNext next = TakeNext(folder);
             if (next != TFolderReadAhead::TNext::Folder) return next == TFolderReadAhead::TNext::End;
             if (FW.FFollowLinks) CountLinkedFolders(folder);
-            const TWalkAnswer answer =
-                FW.FVisitor.Folder({folder.Path, folder.Report, folder.Entries, folder.Readable, folder.Link});
+            const TWalkAnswer answer = FW.FVisitor.Folder(
+                {folder.Path, folder.Report, folder.Entries, folder.Readable, folder.Link, folder.Error});
             if (answer == TWalkAnswer::Stop) return false;
-            // A read that failed partway gave entries all the same: its subfolders are walked.
-            if (!OfferSubfolders(folder, ++FReads)) return false;
+            const std::uint64_t read = ++FReads;
+            // A read that failed partway gave entries all the same: they are visited.
+            if (answer == TWalkAnswer::Continue && !VisitEntries(folder, read)) return false;
         }
     }
 
@@ -91,51 +93,55 @@ private:
         }
     }
 
+    // What the walk does with a subfolder, beyond what the visitor prunes.
+    enum class TEntering { Enters, Stays, Loops };
+
     // The one place that decides whether a subfolder is entered, beyond what the visitor
     // prunes: it is on the start's file system when asked to stay there, and a followed link
     // does not lead back into a folder the walk is inside. Sets Chain for the subfolder.
-    bool Enters(const TQueuedFolder& Folder, const AnsiString& Path, bool Link,
-                std::shared_ptr<const TFolderChain>& Chain) {
-        if (!FW.FOneFileSystem && !FW.FFollowLinks) return true;
+    TEntering Enters(const TQueuedFolder& Folder, const AnsiString& Path, bool Link,
+                     std::shared_ptr<const TFolderChain>& Chain) {
+        if (!FW.FOneFileSystem && !FW.FFollowLinks) return TEntering::Enters;
         const std::optional<TFolderIdentity> id = FW.FFs.FolderIdentity(Path, Link);
         // Gone since its folder was read: its read reports it.
-        if (!id) return !Link;
-        if (FW.FOneFileSystem && FStartDevice && id->Device != *FStartDevice) return false;
-        if (!FW.FFollowLinks) return true;
-        for (const TFolderChain* up = Folder.Chain.get(); up; up = up->Up.get()) {
-            if (up->Identity == *id) {
-                FW.FVisitor.Loop(Path);
-                return false;
-            }
-        }
+        if (!id) return Link ? TEntering::Stays : TEntering::Enters;
+        if (FW.FOneFileSystem && FStartDevice && id->Device != *FStartDevice) return TEntering::Stays;
+        if (!FW.FFollowLinks) return TEntering::Enters;
+        for (const TFolderChain* up = Folder.Chain.get(); up; up = up->Up.get())
+            if (up->Identity == *id) return TEntering::Loops;
         Chain = std::make_shared<const TFolderChain>(TFolderChain{*id, Folder.Chain});
-        return true;
+        return TEntering::Enters;
     }
 
-    // Offers the subfolders among the entries just read and queues those to be walked.
-    bool OfferSubfolders(TQueuedFolder& Folder, std::uint64_t Read) {
+    // Visits the entries just read, one record each, and queues the subfolders to be walked.
+    bool VisitEntries(TQueuedFolder& Folder, std::uint64_t Read) {
         IFileSystem& fs = FW.FFs;
         const AnsiString dir = IncludeTrailingDelimiter(fs.CodePage(), Folder.Path, fs.PathDelimiter());
         const TFolderEntries& entries = Folder.Entries;
-        // Null only for a folder without subfolders (links to folders aside), whose entries
-        // need no metadata here.
+        // Null for a folder without subfolders that a helper read (links to folders aside):
+        // metadata opens it again when asked.
         IFolder* open = Folder.Open.get();
-        TListedEntry entry(fs, entries, open, dir, Folder.Link);
+        // Only the starting folder and a followed link may have been entered through a link.
+        TListedEntry entry(fs, entries, open, Folder.Path, Folder.Report == 0 || Folder.Link);
         std::shared_ptr<IFolder> parent;
         bool queued = false;
+        AnsiString& path = FPath;
         const std::size_t count = entries.Count();
         for (std::size_t i = 0; i < count; ++i) {
-            if (!entries.IsDirectory(i)) continue;
+            const std::string_view name = entries.Name(i);
+            path.assign(dir).append(name);
             entry.MoveTo(i);
-            if (IsDotEntry(entry.FileName())) continue;
-            AnsiString path = dir + entry.FileName();
+            const bool isDirectory = entries.IsDirectory(i);
             const bool link = entries.IsLink(i);
+            TEntering entering = TEntering::Stays;
             std::shared_ptr<const TFolderChain> chain;
-            if (!Enters(Folder, path, link, chain)) continue;
-            const std::size_t visit = ++FVisits;
-            const TWalkAnswer answer = FW.FVisitor.Subfolder({path, visit, entry});
+            if (isDirectory && !IsDotEntry(name)) entering = Enters(Folder, path, link, chain);
+            const bool enters = entering == TEntering::Enters;
+            const std::size_t visit = enters ? ++FVisits : Folder.Report;
+            const TWalkAnswer answer = FW.FVisitor.Entry({Folder.Path, path, name, entries, i, isDirectory, link, enters,
+                                                          visit, entering == TEntering::Loops ? ELOOP : 0, entry});
             if (answer == TWalkAnswer::Stop) return false;
-            if (answer == TWalkAnswer::Prune) continue;
+            if (!enters || answer == TWalkAnswer::Prune) continue;
             if (!queued) {
                 queued = true;
                 if (open && FParents.Room(Folder.FoundBy)) {
@@ -144,7 +150,7 @@ private:
                 }
             }
             TQueuedFolder sub;
-            sub.Path = std::move(path);
+            sub.Path = path;
             sub.NameAt = dir.size();
             sub.FoundBy = Read;
             sub.Report = visit;
@@ -164,6 +170,8 @@ private:
     TOpenParents FParents;
     std::uint64_t FReads = 0;
     std::size_t FVisits = 0;
+    // The entry's path, made in one buffer for the whole walk.
+    AnsiString FPath;
     // The file system of the start, when the walk stays on it and could look.
     std::optional<std::uint64_t> FStartDevice;
 };

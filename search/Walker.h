@@ -5,16 +5,18 @@
 
 #include <atomic>
 #include <cstddef>
+#include <string_view>
 
 namespace tv {
 
 // What a visitor answers: go on, do not enter this folder, or end the walk.
 enum class TWalkAnswer { Continue, Prune, Stop };
 
-// A folder the walk has read, handed over in the walk's order. Visit is the number of the
-// visit that offered it (0 for the starting folder, then one more for each subfolder met).
-// A folder that could not be opened or read through is not Readable; Entries then holds what
-// a read that failed partway gave (its failure is said by the file system as it happens).
+// A folder the walk has come to, handed over in the walk's order before its entries. Visit is
+// the number of the visit that offered it (0 for the starting folder, then one more for each
+// subfolder met). A folder that could not be opened or read through is not Readable and
+// Error holds the system's error number; Entries then holds what a read that failed partway
+// gave (its failure is also said by the file system as it happens).
 struct TWalkFolder {
     const AnsiString& Path;
     std::size_t Visit;
@@ -22,29 +24,47 @@ struct TWalkFolder {
     bool Readable;
     // Entered through a symbolic link that the walk follows.
     bool Link = false;
+    int Error = 0;
 };
 
-// A subfolder met among the entries of a folder read; Entry stands on it for its metadata
-// during the call only.
-struct TWalkSubfolder {
+// One entry of the folder just read, lent for the visitor's call only.
+struct TWalkEntry {
+    // The folder read, as the walk names it, and the entry's own path below it.
+    const AnsiString& Folder;
     const AnsiString& Path;
+    std::string_view Name;
+    // Where the entry stands among the folder's entries, so that what is kept with them is
+    // at hand.
+    const TFolderEntries& Entries;
+    std::size_t Index;
+    // A link to a folder that the walk follows is both.
+    bool IsDirectory;
+    bool IsLink;
+    // A subfolder that the walk enters, offered as visit number Visit, unless the visitor
+    // prunes it. A folder that the walk does not enter (on another file system when it stays
+    // on one, a loop) is a folder all the same.
+    bool Enters;
     std::size_t Visit;
-    IFindHandle& Entry;
+    // ELOOP for a followed link that leads back into a folder the walk is inside: it is not
+    // entered.
+    int Error;
+    // Stands on the entry for its names and metadata.
+    IFindHandle& Handle;
 };
 
+// A visitor hears the walk one record at a time: the folder it has come to, then each of its
+// entries in the file system's order. The folder's record comes even for a folder without
+// entries and for one that could not be read, so that a listing can say where it stands.
 class IWalkVisitor {
 public:
     virtual ~IWalkVisitor() = default;
-    // Prune and Continue mean the same here: the subfolders are offered either way.
+    // Prune skips the folder's entries, and so its subfolders.
     virtual TWalkAnswer Folder(const TWalkFolder& Folder) = 0;
-    // Continue queues the subfolder to be read; Prune leaves it unread.
-    virtual TWalkAnswer Subfolder(const TWalkSubfolder& Subfolder) = 0;
+    // For an entry that the walk enters, Prune leaves it unread; else Prune means Continue.
+    virtual TWalkAnswer Entry(const TWalkEntry& Entry) = 0;
     // The walk is about to read Folder or to wait for a helper's read of it: nothing comes
     // until that read is done, which on a slow share may take long.
     virtual void Awaiting(const AnsiString& Folder) { (void)Folder; }
-    // Subfolder, met through a followed link, is a folder that the walk is already inside:
-    // it is not entered.
-    virtual void Loop(const AnsiString& Subfolder) { (void)Subfolder; }
 };
 
 // Reads the starting folder and every subfolder that its visitor lets it enter, breadth
@@ -60,13 +80,14 @@ public:
     // The threads that read folders: the walk's own and helpers that read queued folders
     // ahead of it. 0 is the default of the read-ahead (see FolderReadAhead.h).
     void SetReadThreads(unsigned Value) { FReadThreads = Value; }
-    // Ends the walk when it becomes true, also while the walk waits for a helper's read.
+    // Ends the walk when it becomes true, at the next folder it comes to, also while it waits
+    // for a helper's read.
     void SetStopToken(const std::atomic<bool>* Token) { FStop = Token; }
     // Subfolders on another file system than the start are met but not entered.
     void SetOneFileSystem(bool Value) { FOneFileSystem = Value; }
     // A symbolic link to a folder is a subfolder, entered unless it leads back to a folder
-    // that the walk is inside (a loop, told to the visitor). A link that dangles or points to
-    // anything else stays an entry.
+    // that the walk is inside (a loop, said in its entry's record). A link that dangles or
+    // points to anything else stays an entry.
     void SetFollowLinks(bool Value) { FFollowLinks = Value; }
     // Memory that folders read ahead of the walk may hold.
     static constexpr std::size_t kReadAheadBytes = 64u << 20;

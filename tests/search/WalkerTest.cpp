@@ -26,9 +26,11 @@ public:
         if (Folder.Path == StopTokenAt) Stop = true;
         return Answer("folder " + Folder.Path);
     }
-    TWalkAnswer Subfolder(const tv::TWalkSubfolder& Subfolder) override {
-        Log.push_back("sub " + Subfolder.Path + " #" + std::to_string(Subfolder.Visit));
-        return Answer("sub " + Subfolder.Path);
+    // Of the entries, those that the walk would enter.
+    TWalkAnswer Entry(const tv::TWalkEntry& Entry) override {
+        if (!Entry.Enters) return TWalkAnswer::Continue;
+        Log.push_back("sub " + Entry.Path + " #" + std::to_string(Entry.Visit));
+        return Answer("sub " + Entry.Path);
     }
 
     std::map<std::string, TWalkAnswer> Answers;
