@@ -103,6 +103,16 @@ TEST_F(ListingEngineTest, TheFilterAppliesToFoundEntriesAndToFiles) {
     EXPECT_EQ(Lines, (Strings{"/home/x/dir/a.txt", "/home/x/dir/sub/b.txt", "/home/x/dir/a.txt"}));
 }
 
+// A line with its size and time takes them through the folder that the walk has open: each
+// folder is opened once, not again by its path for its entries' metadata.
+TEST_F(ListingEngineTest, SizesAndTimesComeThroughTheFolderTheWalkHasOpen) {
+    const int Before = Fs.FolderOpens();
+    EXPECT_TRUE(Run({{TKind::Argument, "dir"}}, {.Threads = 1, .Long = true}));
+    EXPECT_EQ(Sink.Log.size(), 13u); // search, 4 folders, 7 lines, done
+    EXPECT_EQ(Fs.FolderOpens() - Before, 4); // dir, sub, locked, deeper
+    EXPECT_EQ(Fs.OpenHandles(), 0);
+}
+
 // A folder that can't be read is said under the path the user typed, and one below it as
 // the walk reached it from there; each once.
 TEST_F(ListingEngineTest, UnreadableFoldersAreSaidAsTyped) {
