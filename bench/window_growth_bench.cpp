@@ -3,8 +3,9 @@
 // run a fresh process.
 //
 //   window_growth_bench --make DIR          makes DIR/part0..part2, 900,900 entries each
-//   window_growth_bench [--tree DIR] [--runs N]
+//   window_growth_bench [--tree DIR] [--runs N] [--small-pages]
 //
+// Like the program, the window's big blocks are backed by huge pages, unless --small-pages.
 // For each run it prints the wall time from the window's creation to the whole list in
 // the editor, the processor time of the GUI thread, and the longest pauses: between two
 // turns of the event loop (a 10 ms timer), between two paints of the editor and between two
@@ -14,6 +15,7 @@
 #include "window/MainWindow.h"
 #include "window/MainWindowParts.h"
 #include "testing/ScriptedDialogService.h"
+#include "base/HugePageBlocks.h"
 #include "base/Services.h"
 #include "widgets/Application.h"
 #include "widgets/ScintillaView.h"
@@ -84,6 +86,7 @@ public:
 
 int RunOnce(char* Program, const std::vector<tv::AnsiString>& Paths) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!getenv("TORVANE_BENCH_SMALL_PAGES")) tv::BackBigBlocksWithHugePages();
     int Argc = 1;
     char* Argv[] = {Program, nullptr};
     tv::TQtApplication App(Argc, Argv);
@@ -179,6 +182,7 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[I], "--make") && I + 1 < argc) return MakeTree(argv[I + 1]);
         if (!std::strcmp(argv[I], "--tree") && I + 1 < argc) Tree = argv[++I];
         else if (!std::strcmp(argv[I], "--runs") && I + 1 < argc) RunCount = std::atoi(argv[++I]);
+        else if (!std::strcmp(argv[I], "--small-pages")) setenv("TORVANE_BENCH_SMALL_PAGES", "1", 1);
     }
     const std::string Small = Tree + "/part0";
     struct stat Info{};

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "Display.h"
 #include "PrintListing.h"
+#include "base/HugePageBlocks.h"
 #include "base/ProgramFile.h"
 #include "listing/WindowModule.h"
 
@@ -26,6 +27,8 @@ void UseCharacterTypeOfTheWindow() {
 
 int RunWindow(const tv::TListingStart& Start, char* Program) {
     const tv::AnsiString Module = tv::ProgramFolder() + tv::kWindowModuleFile;
+    // The editor's buffer grows on the GUI thread; see HugePageBlocks.h.
+    tv::BackBigBlocksWithHugePages();
     // The toolkit is never unloaded: the process ends when the window does.
     void* Handle = dlopen(Module.c_str(), RTLD_NOW | RTLD_LOCAL);
     auto* Run = Handle ? reinterpret_cast<TRunWindow>(dlsym(Handle, tv::kRunWindowSymbol)) : nullptr;
