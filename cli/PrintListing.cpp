@@ -133,7 +133,9 @@ int PrintListing(const TCommandLine& Options, IFileSystem& Fs, std::FILE* Out) {
     // a CR in a name is part of its line here, though the window's editor would break there.
     TPrintSink Sink(Options, Fs, Out);
     TListingOptions Listing = Options.Start.Listing;
-    Listing.WithEntries = TPrintSink::Shaped(Options) || (Options.Start.Sort && SortKeyNeedsEntry(Options.Start.SortKey));
+    const bool KeyNeedsEntry = Options.Start.Sort && SortKeyNeedsEntry(Options.Start.SortKey);
+    Listing.WithEntries = TPrintSink::Shaped(Options) || KeyNeedsEntry;
+    Listing.EntryMetadata = KeyNeedsEntry || Options.Json || (Options.Format && Options.Format->NeedsEntry());
     TListingEngine Engine(Fs);
     const TStopToken Never{false};
     Engine.Run(ListingSteps(Options.Start), Listing, Never, Sink, &Sink);

@@ -75,10 +75,16 @@ public:
     // Counts a link as the folder that it points to, for a walk that follows links.
     void SetDirectory(std::size_t Index) { FKinds[Index] |= kDirectory; }
     // The memory that the entries take.
-    std::size_t Bytes() const { return FNames.size() + FOffsets.size() * (sizeof(std::uint32_t) + 1); }
+    std::size_t Bytes() const {
+        return FNames.size() + FOffsets.size() * (sizeof(std::uint32_t) + 1) + FMetadata.size() * sizeof(TFindMetadata);
+    }
+    // Whether every entry's metadata was read with the folder (AddMetadata, in entry order).
+    bool HasMetadata() const { return !FOffsets.empty() && FMetadata.size() == FOffsets.size(); }
+    const TFindMetadata& Metadata(std::size_t Index) const { return FMetadata[Index]; }
+    void AddMetadata(const TFindMetadata& Metadata) { FMetadata.push_back(Metadata); }
 
     void Add(std::string_view Name, bool IsDirectory, std::string_view AlternateName = {}, bool IsLink = false);
-    // Appends Other's entries Count entries from First.
+    // Appends Other's entries Count entries from First, without metadata.
     void Append(const TFolderEntries& Other, std::size_t First, std::size_t Count);
     // Forgets every entry and keeps the memory, for the next folder.
     void Clear();
@@ -90,6 +96,8 @@ private:
     std::string FNames;
     std::vector<std::uint32_t> FOffsets;
     std::vector<std::uint8_t> FKinds;
+    // Empty unless read with the folder.
+    std::vector<TFindMetadata> FMetadata;
 };
 
 // A folder opened by a walk: it reads its entries in one go, opens its subfolders relative to

@@ -101,6 +101,13 @@ void ReadQueuedFolder(IFileSystem& Fs, TQueuedFolder& Folder) {
     Folder.Readable = Folder.Open && Folder.Open->Read(Folder.Entries);
     // A file system that gives no reason still failed.
     Folder.Error = Folder.Readable ? 0 : LastFolderError() != 0 ? LastFolderError() : EIO;
+    // Read here, on the thread that reads the folder, the metadata costs the walk's own thread
+    // nothing; names in the arena end in a NUL.
+    if (Folder.WithMetadata && Folder.Open) {
+        TFolderEntries& entries = Folder.Entries;
+        for (std::size_t i = 0; i < entries.Count(); ++i)
+            entries.AddMetadata(Folder.Open->Metadata(entries.Name(i).data(), entries.IsDirectory(i)));
+    }
 }
 
 struct TFolderReadAhead::TShared {
