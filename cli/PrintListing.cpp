@@ -45,9 +45,8 @@ public:
         if (!FByKey) return FGather ? Line(Record) : Write(Record);
         std::optional<std::uint64_t> Value;
         if (SortKeyNeedsEntry(FOptions.Start.SortKey)) {
-            const std::optional<TFindMetadata>& Metadata = Entry.Metadata();
-            if (Metadata && FOptions.Start.SortKey == TSortKey::Size) Value = Metadata->Size;
-            else if (Metadata && Metadata->LastWriteTime != 0) Value = Metadata->LastWriteTime;
+            if (const std::optional<TFindMetadata>& Metadata = Entry.Metadata())
+                Value = SortValue(FOptions.Start.SortKey, *Metadata);
         }
         Keep(Record, Text, Value);
     }

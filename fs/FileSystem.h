@@ -29,6 +29,9 @@ enum : std::uint32_t {
     faSymLink = 0x400,
 };
 
+// The kind of an entry, as far as a file system tells it apart; Unknown where it does not.
+enum class TEntryKind : std::uint8_t { Unknown, File, Directory, Link, Fifo, Socket, BlockDevice, CharDevice };
+
 // The part of a find-data record that may cost a metadata read.
 struct TFindMetadata {
     std::uint32_t Attributes = 0;
@@ -36,6 +39,10 @@ struct TFindMetadata {
     TFileTime CreationTime = 0;
     TFileTime LastAccessTime = 0;
     TFileTime LastWriteTime = 0;
+    // A folder's own size, as its file system gives it; Size stays 0 for a folder, as in a
+    // find-data record.
+    std::uint64_t FolderSize = 0;
+    TEntryKind Kind = TEntryKind::Unknown;
 };
 
 // An open find: it stands on one entry at a time. Destroying it closes it.

@@ -25,6 +25,12 @@ const char* SortKeyName(TSortKey Key) {
     return "name";
 }
 
+std::optional<std::uint64_t> SortValue(TSortKey Key, const TFindMetadata& Metadata) {
+    if (Key == TSortKey::Size) return Metadata.Attributes & faDirectory ? Metadata.FolderSize : Metadata.Size;
+    if (Metadata.LastWriteTime == 0) return std::nullopt;
+    return Metadata.LastWriteTime;
+}
+
 void AppendNaturalKey(std::string_view Line, AnsiString& Key) {
     for (std::size_t At = 0; At < Line.size();) {
         if (Line[At] < '0' || Line[At] > '9') {
