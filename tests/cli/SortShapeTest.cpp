@@ -184,6 +184,20 @@ TEST_F(SortShapeTest, TiesGoByNameAndNaturalCountsDigitRuns) {
     EXPECT_EQ(Records(Print({"--sort=time", "-r", "-n", "tie*"}), false), (std::vector<AnsiString>{"tie B", "tie c", "tie a"}));
 }
 
+// Digit runs that differ only in leading zeros are the same number: such lines go by name.
+TEST_F(SortShapeTest, NaturalTiesGoByName) {
+    mkdir((Folder / "nat").c_str(), 0700);
+    for (const char* Name : {"n1", "n00001", "n10", "n01", "n2", "n0001", "n09", "n001"}) Make(AnsiString("nat/") + Name, 0);
+    const std::vector<AnsiString> Order{"nat/n00001", "nat/n0001", "nat/n001", "nat/n01", "nat/n1",
+                                        "nat/n2",     "nat/n09",   "nat/n10"};
+    for (const char* Threads : {"1", "3"}) {
+        EXPECT_EQ(Records(Print({"--sort=natural", "-j", Threads, "-r", "-n", "n[0-9]*"}), false), Order) << Threads;
+        EXPECT_EQ(Records(Print({"--sort=natural", "--reverse", "-j", Threads, "-r", "-n", "n[0-9]*"}), false),
+                  std::vector<AnsiString>(Order.rbegin(), Order.rend()))
+            << Threads;
+    }
+}
+
 TEST_F(SortShapeTest, TemplatePlaceholdersSayWhatFindPrintfSays) {
     struct TCase {
         AnsiString Template, Printf, Type;
