@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <malloc.h>
 
 namespace tv {
 
@@ -125,11 +126,22 @@ private:
     std::vector<std::optional<std::uint64_t>> FValues;
 };
 
+// A sorted listing holds every line until its end, in buffers that double as they grow. Kept
+// in the heap, a grown buffer's old memory is used again; each in a mapping of its own, it is
+// copied to fresh pages and unmapped at every doubling, and on a loaded machine that costs
+// the walk's helper threads too. Set before the walk starts any thread.
+void KeepGrowingBuffersInTheHeap() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 64 << 20);
+}
+
 } // namespace
 
 int PrintListing(const TCommandLine& Options, IFileSystem& Fs, std::FILE* Out) {
     // Unsorted lines go straight out. For a sort they are gathered and sorted as written:
     // a CR in a name is part of its line here, though the window's editor would break there.
+    if (Options.Start.Sort) KeepGrowingBuffersInTheHeap();
     TPrintSink Sink(Options, Fs, Out);
     TListingOptions Listing = Options.Start.Listing;
     const bool KeyNeedsEntry = Options.Start.Sort && SortKeyNeedsEntry(Options.Start.SortKey);
