@@ -26,7 +26,9 @@ const char* SortKeyName(TSortKey Key) {
 }
 
 std::optional<std::uint64_t> SortValue(TSortKey Key, const TFindMetadata& Metadata) {
-    if (Key == TSortKey::Size) return Metadata.Attributes & faDirectory ? Metadata.FolderSize : Metadata.Size;
+    // A link followed as a folder is described as itself, by the link's own size.
+    const bool Folder = (Metadata.Attributes & faDirectory) && !(Metadata.Attributes & faSymLink);
+    if (Key == TSortKey::Size) return Folder ? Metadata.FolderSize : Metadata.Size;
     if (Metadata.LastWriteTime == 0) return std::nullopt;
     return Metadata.LastWriteTime;
 }

@@ -26,8 +26,8 @@ const char* SortKeyName(TSortKey Key);
 // Whether the key needs each line's entry looked at.
 inline bool SortKeyNeedsEntry(TSortKey Key) { return Key == TSortKey::Size || Key == TSortKey::Time; }
 
-// What an entry sorts by for Size (a folder by its own size) and Time; nothing for a time
-// the file system does not keep.
+// What an entry sorts by for Size (a folder by its own size, a link followed as a folder by
+// the link's) and Time; nothing for a time the file system does not keep.
 std::optional<std::uint64_t> SortValue(TSortKey Key, const TFindMetadata& Metadata);
 
 // The order of Lines by Key, Reverse turning it round. For Size and Time, Values holds each

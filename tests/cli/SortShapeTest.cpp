@@ -322,6 +322,8 @@ TEST(SortShapeKinds, FoldersSortByTheirOwnSizeAndTime) {
         ASSERT_EQ(ftruncate(Fd, Size), 0);
         close(Fd);
     }
+    // Followed as a folder, a link is still described as itself.
+    ASSERT_EQ(symlink("full", (Folder / "link").c_str()), 0);
     int Day = 1;
     for (const char* Name : {"full", "beyond", "empty", "one", "between"})
         ASSERT_EQ(std::system(("touch -d '2001-01-0" + std::to_string(Day++) + "' " + Quoted(Folder / Name)).c_str()), 0);
@@ -332,6 +334,7 @@ TEST(SortShapeKinds, FoldersSortByTheirOwnSizeAndTime) {
     const TCase Cases[] = {
         {{"--sort=size"}, "%s", "-n"},
         {{"--sort=size", "--reverse"}, "%s", "-n -r"},
+        {{"--sort=size", "--follow"}, "%s", "-n"},
         {{"--sort=time"}, "%T@", "-n"},
         {{"--sort=time", "--reverse"}, "%T@", "-n -r"},
     };
