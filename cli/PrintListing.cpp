@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <malloc.h>
 
 namespace tv {
 
@@ -45,9 +46,8 @@ public:
         if (!FByKey) return FGather ? Line(Record) : Write(Record);
         std::optional<std::uint64_t> Value;
         if (SortKeyNeedsEntry(FOptions.Start.SortKey)) {
-            const std::optional<TFindMetadata>& Metadata = Entry.Metadata();
-            if (Metadata && FOptions.Start.SortKey == TSortKey::Size) Value = Metadata->Size;
-            else if (Metadata && Metadata->LastWriteTime != 0) Value = Metadata->LastWriteTime;
+            if (const std::optional<TFindMetadata>& Metadata = Entry.Metadata())
+                Value = SortValue(FOptions.Start.SortKey, *Metadata);
         }
         Keep(Record, Text, Value);
     }
@@ -126,14 +126,27 @@ private:
     std::vector<std::optional<std::uint64_t>> FValues;
 };
 
+// A sorted listing holds every line until its end, in buffers that double as they grow. Kept
+// in the heap, a grown buffer's old memory is used again; each in a mapping of its own, it is
+// copied to fresh pages and unmapped at every doubling, and on a loaded machine that costs
+// the walk's helper threads too. Set before the walk starts any thread.
+void KeepGrowingBuffersInTheHeap() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 64 << 20);
+}
+
 } // namespace
 
 int PrintListing(const TCommandLine& Options, IFileSystem& Fs, std::FILE* Out) {
     // Unsorted lines go straight out. For a sort they are gathered and sorted as written:
     // a CR in a name is part of its line here, though the window's editor would break there.
+    if (Options.Start.Sort) KeepGrowingBuffersInTheHeap();
     TPrintSink Sink(Options, Fs, Out);
     TListingOptions Listing = Options.Start.Listing;
-    Listing.WithEntries = TPrintSink::Shaped(Options) || (Options.Start.Sort && SortKeyNeedsEntry(Options.Start.SortKey));
+    const bool KeyNeedsEntry = Options.Start.Sort && SortKeyNeedsEntry(Options.Start.SortKey);
+    Listing.WithEntries = TPrintSink::Shaped(Options) || KeyNeedsEntry;
+    Listing.EntryMetadata = KeyNeedsEntry || Options.Json || (Options.Format && Options.Format->NeedsEntry());
     TListingEngine Engine(Fs);
     const TStopToken Never{false};
     Engine.Run(ListingSteps(Options.Start), Listing, Never, Sink, &Sink);

@@ -70,18 +70,21 @@ void TFolderEntries::Append(const TFolderEntries& Other, std::size_t First, std:
         FOffsets.push_back(static_cast<std::uint32_t>(Other.FOffsets[i] + shift));
     FKinds.insert(FKinds.end(), Other.FKinds.begin() + static_cast<std::ptrdiff_t>(First),
                   Other.FKinds.begin() + static_cast<std::ptrdiff_t>(First + Count));
+    FMetadata.clear();
 }
 
 void TFolderEntries::Clear() {
     FNames.clear();
     FOffsets.clear();
     FKinds.clear();
+    FMetadata.clear();
 }
 
 void TFolderEntries::Release() {
     std::string().swap(FNames);
     std::vector<std::uint32_t>().swap(FOffsets);
     std::vector<std::uint8_t>().swap(FKinds);
+    std::vector<TFindMetadata>().swap(FMetadata);
 }
 
 TCivilTime CivilTimeOf(TFileTime Local) {

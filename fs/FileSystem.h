@@ -29,6 +29,9 @@ enum : std::uint32_t {
     faSymLink = 0x400,
 };
 
+// The kind of an entry, as far as a file system tells it apart; Unknown where it does not.
+enum class TEntryKind : std::uint8_t { Unknown, File, Directory, Link, Fifo, Socket, BlockDevice, CharDevice };
+
 // The part of a find-data record that may cost a metadata read.
 struct TFindMetadata {
     std::uint32_t Attributes = 0;
@@ -36,6 +39,10 @@ struct TFindMetadata {
     TFileTime CreationTime = 0;
     TFileTime LastAccessTime = 0;
     TFileTime LastWriteTime = 0;
+    // A folder's own size, as its file system gives it; Size stays 0 for a folder, as in a
+    // find-data record.
+    std::uint64_t FolderSize = 0;
+    TEntryKind Kind = TEntryKind::Unknown;
 };
 
 // An open find: it stands on one entry at a time. Destroying it closes it.
@@ -75,10 +82,16 @@ public:
     // Counts a link as the folder that it points to, for a walk that follows links.
     void SetDirectory(std::size_t Index) { FKinds[Index] |= kDirectory; }
     // The memory that the entries take.
-    std::size_t Bytes() const { return FNames.size() + FOffsets.size() * (sizeof(std::uint32_t) + 1); }
+    std::size_t Bytes() const {
+        return FNames.size() + FOffsets.size() * (sizeof(std::uint32_t) + 1) + FMetadata.size() * sizeof(TFindMetadata);
+    }
+    // Whether every entry's metadata was read with the folder (AddMetadata, in entry order).
+    bool HasMetadata() const { return !FOffsets.empty() && FMetadata.size() == FOffsets.size(); }
+    const TFindMetadata& Metadata(std::size_t Index) const { return FMetadata[Index]; }
+    void AddMetadata(const TFindMetadata& Metadata) { FMetadata.push_back(Metadata); }
 
     void Add(std::string_view Name, bool IsDirectory, std::string_view AlternateName = {}, bool IsLink = false);
-    // Appends Other's entries Count entries from First.
+    // Appends Other's entries Count entries from First, without metadata.
     void Append(const TFolderEntries& Other, std::size_t First, std::size_t Count);
     // Forgets every entry and keeps the memory, for the next folder.
     void Clear();
@@ -90,6 +103,8 @@ private:
     std::string FNames;
     std::vector<std::uint32_t> FOffsets;
     std::vector<std::uint8_t> FKinds;
+    // Empty unless read with the folder.
+    std::vector<TFindMetadata> FMetadata;
 };
 
 // A folder opened by a walk: it reads its entries in one go, opens its subfolders relative to

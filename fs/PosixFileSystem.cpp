@@ -21,15 +21,30 @@ bool HasNul(const AnsiString& S) { return S.find('\0') != AnsiString::npos; }
 
 constexpr unsigned kStatxWanted = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME;
 
+TEntryKind KindOf(std::uint32_t Mode) {
+    switch (Mode & S_IFMT) {
+    case S_IFREG: return TEntryKind::File;
+    case S_IFDIR: return TEntryKind::Directory;
+    case S_IFLNK: return TEntryKind::Link;
+    case S_IFIFO: return TEntryKind::Fifo;
+    case S_IFSOCK: return TEntryKind::Socket;
+    case S_IFBLK: return TEntryKind::BlockDevice;
+    case S_IFCHR: return TEntryKind::CharDevice;
+    default: return TEntryKind::Unknown;
+    }
+}
+
 TFindMetadata MetadataFromStatx(const struct statx& St, std::string_view Name) {
     TFindMetadata m;
     const bool isDir = S_ISDIR(St.stx_mode);
+    m.Kind = KindOf(St.stx_mode);
     if (isDir) m.Attributes |= faDirectory;
     if (S_ISLNK(St.stx_mode)) m.Attributes |= faSymLink;
     if ((St.stx_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) m.Attributes |= faReadOnly;
     if (!Name.empty() && Name[0] == '.') m.Attributes |= faHidden;
     // A folder has no data size of its own, as in a find-data record.
     m.Size = isDir ? 0 : St.stx_size;
+    if (isDir) m.FolderSize = St.stx_size;
     m.LastWriteTime = FileTimeFromUnix(St.stx_mtime.tv_sec, St.stx_mtime.tv_nsec);
     m.LastAccessTime = FileTimeFromUnix(St.stx_atime.tv_sec, St.stx_atime.tv_nsec);
     if (St.stx_mask & STATX_BTIME) m.CreationTime = FileTimeFromUnix(St.stx_btime.tv_sec, St.stx_btime.tv_nsec);

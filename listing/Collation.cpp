@@ -433,7 +433,8 @@ std::vector<std::uint32_t> TCollation::SortedOrder(const std::vector<AnsiString>
     return SortedOrder(std::vector<std::string_view>(Lines.begin(), Lines.end()));
 }
 
-std::vector<std::uint32_t> TCollation::SortedOrder(const std::vector<std::string_view>& Lines, unsigned Parts) const {
+std::vector<std::uint32_t> TCollation::SortedOrder(const std::vector<std::string_view>& Lines, unsigned Parts,
+                                                   std::vector<bool>* Ties) const {
     // Each line's key: its bytes with ASCII letters folded (folded as they are compared,
     // never copied), or its collation sort key.
     const size_t Count = Lines.size();
@@ -492,6 +493,12 @@ std::vector<std::uint32_t> TCollation::SortedOrder(const std::vector<std::string
     }
     std::vector<std::uint32_t> Order(Count);
     for (size_t I = 0; I < Count; ++I) Order[I] = Entries[I].Index();
+    if (Ties) {
+        // The keys are still at hand: comparing neighbours costs far less than the sort.
+        Ties->assign(Count, false);
+        for (size_t I = 1; I < Count; ++I)
+            (*Ties)[I] = CompareKeys(Keys[Order[I - 1]].substr(Common), Keys[Order[I]].substr(Common), Fold) == 0;
+    }
     return Order;
 }
 

@@ -32,7 +32,10 @@ public:
     std::vector<std::uint32_t> SortedOrder(const std::vector<AnsiString>& Lines) const;
     // Parts: 1 sorts on this thread; 2 sorts each half on a thread of its own and merges
     // them, with the same result; 0 takes two for a long list.
-    std::vector<std::uint32_t> SortedOrder(const std::vector<std::string_view>& Lines, unsigned Parts = 0) const;
+    // Ties, when given, is set to one flag per place of the order: whether the line there
+    // collates equal to the one before it.
+    std::vector<std::uint32_t> SortedOrder(const std::vector<std::string_view>& Lines, unsigned Parts = 0,
+                                           std::vector<bool>* Ties = nullptr) const;
 
 private:
     struct TImpl;

@@ -42,7 +42,16 @@ void AppendLocalTime(AnsiString& Out, IFileSystem& Fs, const std::optional<TFind
 char TypeLetter(IListedEntry& Entry) {
     if (Entry.IsDirectory()) return 'd';
     const std::optional<TFindMetadata>& Metadata = Entry.Metadata();
-    return Metadata && (Metadata->Attributes & faSymLink) ? 'l' : 'f';
+    if (!Metadata) return 'f';
+    if (Metadata->Attributes & faSymLink) return 'l';
+    // The letters of ls -l and find -type.
+    switch (Metadata->Kind) {
+    case TEntryKind::Fifo: return 'p';
+    case TEntryKind::Socket: return 's';
+    case TEntryKind::BlockDevice: return 'b';
+    case TEntryKind::CharDevice: return 'c';
+    default: return 'f';
+    }
 }
 
 void AppendJsonString(AnsiString& Out, std::string_view Text) {

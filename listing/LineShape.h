@@ -15,7 +15,8 @@ namespace tv {
 // A template: text with placeholders. {path} (the line as --print writes it), {name},
 // {parent} ("." for a line without a folder), {stem} and {ext} (the name before and after
 // its last dot, one that does not start it), {size} (bytes; empty for a folder), {mtime}
-// (local "YYYY-MM-DD HH:MM:SS"), {type} (d folder, l symbolic link, f anything else); the
+// (local "YYYY-MM-DD HH:MM:SS"), {type} (d folder, l symbolic link, p named pipe, s socket,
+// b block device, c character device, f anything else); the
 // short forms {} path, {/} name, {//} parent, {.} path without its extension, {/.} stem;
 // "{{" and "}}" are braces.
 class TLineTemplate {

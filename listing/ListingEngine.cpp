@@ -167,7 +167,8 @@ public:
         if ((former.AcceptsAll() || former.Accepts(path, isDirectory)) && !FRun.Pruning.Excluded(path)) {
             FRun.Lines.Give(former.LineOf(path, FSearched, FRun.Options.Relative), [&Entry, isDirectory] {
                 // A link is described as itself; of the attributes a line tells only these.
-                TFindMetadata metadata = Entry.Handle.Metadata();
+                TFindMetadata metadata =
+                    Entry.Entries.HasMetadata() ? Entry.Entries.Metadata(Entry.Index) : Entry.Handle.Metadata();
                 metadata.Attributes = (isDirectory ? std::uint32_t{faDirectory} : 0u) | (metadata.Attributes & faSymLink);
                 return std::optional<TFindMetadata>(metadata);
             }, isDirectory);
@@ -201,6 +202,11 @@ void WalkStep(const TRunParts& Run, const AnsiString& Folder, TUnreadableFolders
     Walker.SetReadThreads(Run.Options.Threads);
     Walker.SetOneFileSystem(Run.Options.OneFileSystem);
     Walker.SetFollowLinks(Run.Options.FollowLinks);
+    // Entries that a name pattern passes over are never looked at: only then would reading
+    // every entry's metadata with its folder cost more than it saves.
+    const TListingOptions& Options = Run.Options;
+    Walker.SetEntryMetadata((Options.EntryMetadata || Options.Long || !Options.Limits.Empty()) &&
+                            !Options.Filter.NamePattern);
     Walker.SetStopToken(&Run.Stop);
     Walker.Walk(Base);
 }

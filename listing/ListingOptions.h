@@ -28,6 +28,9 @@ struct TListingOptions {
     TEntryLimits Limits{};
     // The sink hears each line with its entry (IListingSink::Entry) rather than alone.
     bool WithEntries = false;
+    // The sink asks every entry for its metadata (a sort by size or time, a shape that shows
+    // them): it is read with each folder, ahead of the lines. --long and the limits ask too.
+    bool EntryMetadata = false;
     // A folder on another file system than the folder searched is listed but not read.
     bool OneFileSystem = false;
     // A symbolic link to a folder is listed as a folder and read as one, unless it leads

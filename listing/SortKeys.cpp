@@ -25,6 +25,14 @@ const char* SortKeyName(TSortKey Key) {
     return "name";
 }
 
+std::optional<std::uint64_t> SortValue(TSortKey Key, const TFindMetadata& Metadata) {
+    // A link followed as a folder is described as itself, by the link's own size.
+    const bool Folder = (Metadata.Attributes & faDirectory) && !(Metadata.Attributes & faSymLink);
+    if (Key == TSortKey::Size) return Folder ? Metadata.FolderSize : Metadata.Size;
+    if (Metadata.LastWriteTime == 0) return std::nullopt;
+    return Metadata.LastWriteTime;
+}
+
 void AppendNaturalKey(std::string_view Line, AnsiString& Key) {
     for (std::size_t At = 0; At < Line.size();) {
         if (Line[At] < '0' || Line[At] > '9') {
@@ -62,6 +70,19 @@ std::vector<std::uint32_t> NameOrder(const std::vector<std::string_view>& Lines,
     return Collation.SortedOrder(Lines);
 }
 
+// Lines picked by Order's indices, sorted by name among themselves.
+void SortByName(std::uint32_t* First, std::uint32_t* Last, const std::vector<std::string_view>& Lines,
+                const TCollation& Collation) {
+    if (Last - First < 2) return;
+    std::vector<std::string_view> Picked;
+    Picked.reserve(static_cast<std::size_t>(Last - First));
+    for (std::uint32_t* I = First; I != Last; ++I) Picked.push_back(Lines[*I]);
+    // A long run of equal values (empty files, folders) sorts as a list of its own would.
+    const std::vector<std::uint32_t> Order = Collation.SortedOrder(Picked, Picked.size() >= 20000 ? 0 : 1);
+    const std::vector<std::uint32_t> Indices(First, Last);
+    for (std::size_t K = 0; K < Order.size(); ++K) First[K] = Indices[Order[K]];
+}
+
 // The keys of a long list are made by two threads, each half into a buffer of its own.
 std::vector<std::uint32_t> NaturalOrder(const std::vector<std::string_view>& Lines, const TCollation& Collation) {
     std::vector<std::string_view> Views(Lines.size());
@@ -82,20 +103,16 @@ std::vector<std::uint32_t> NaturalOrder(const std::vector<std::string_view>& Lin
             Start = Ends[I - From];
         }
     });
-    return Collation.SortedOrder(Views);
-}
-
-// Lines picked by Order's indices, sorted by name among themselves.
-void SortByName(std::uint32_t* First, std::uint32_t* Last, const std::vector<std::string_view>& Lines,
-                const TCollation& Collation) {
-    if (Last - First < 2) return;
-    std::vector<std::string_view> Picked;
-    Picked.reserve(static_cast<std::size_t>(Last - First));
-    for (std::uint32_t* I = First; I != Last; ++I) Picked.push_back(Lines[*I]);
-    // A long run of equal values (empty files, folders) sorts as a list of its own would.
-    const std::vector<std::uint32_t> Order = Collation.SortedOrder(Picked, Picked.size() >= 20000 ? 0 : 1);
-    const std::vector<std::uint32_t> Indices(First, Last);
-    for (std::size_t K = 0; K < Order.size(); ++K) First[K] = Indices[Order[K]];
+    // Lines whose keys tie (file01 and file1) go by name among themselves.
+    std::vector<bool> Ties;
+    std::vector<std::uint32_t> Order = Collation.SortedOrder(Views, 0, &Ties);
+    for (std::size_t Run = 0; Run < Order.size();) {
+        std::size_t End = Run + 1;
+        while (End < Order.size() && Ties[End]) ++End;
+        if (End - Run > 1) SortByName(Order.data() + Run, Order.data() + End, Lines, Collation);
+        Run = End;
+    }
+    return Order;
 }
 
 std::vector<std::uint32_t> ValueOrder(const std::vector<std::string_view>& Lines,

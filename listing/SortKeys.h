@@ -4,6 +4,7 @@
 
 #include "listing/Collation.h"
 #include "base/SysUtils.h"
+#include "fs/FileSystem.h"
 
 #include <cstdint>
 #include <optional>
@@ -24,6 +25,10 @@ bool ParseSortKey(std::string_view Text, TSortKey& Key);
 const char* SortKeyName(TSortKey Key);
 // Whether the key needs each line's entry looked at.
 inline bool SortKeyNeedsEntry(TSortKey Key) { return Key == TSortKey::Size || Key == TSortKey::Time; }
+
+// What an entry sorts by for Size (a folder by its own size, a link followed as a folder by
+// the link's) and Time; nothing for a time the file system does not keep.
+std::optional<std::uint64_t> SortValue(TSortKey Key, const TFindMetadata& Metadata);
 
 // The order of Lines by Key, Reverse turning it round. For Size and Time, Values holds each
 // line's size or time; ties go by name, and lines without a value come after all the

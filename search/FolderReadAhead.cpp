@@ -90,7 +90,9 @@ unsigned AvailableCores() {
     return cores == 0 ? 1 : cores;
 }
 
-void ReadQueuedFolder(IFileSystem& Fs, TQueuedFolder& Folder) {
+namespace {
+
+void OpenAndReadFolder(IFileSystem& Fs, TQueuedFolder& Folder) {
     Folder.Tried = true;
     ForgetFolderError();
     Folder.Entries.Clear();
@@ -101,6 +103,23 @@ void ReadQueuedFolder(IFileSystem& Fs, TQueuedFolder& Folder) {
     Folder.Readable = Folder.Open && Folder.Open->Read(Folder.Entries);
     // A file system that gives no reason still failed.
     Folder.Error = Folder.Readable ? 0 : LastFolderError() != 0 ? LastFolderError() : EIO;
+}
+
+void ReadEntryMetadata(TQueuedFolder& Folder) {
+    // Read here, on the thread that reads the folder, the metadata costs the walk's own thread
+    // nothing; names in the arena end in a NUL.
+    if (Folder.WithMetadata && Folder.Open) {
+        TFolderEntries& entries = Folder.Entries;
+        for (std::size_t i = 0; i < entries.Count(); ++i)
+            entries.AddMetadata(Folder.Open->Metadata(entries.Name(i).data(), entries.IsDirectory(i)));
+    }
+}
+
+} // namespace
+
+void ReadQueuedFolder(IFileSystem& Fs, TQueuedFolder& Folder) {
+    OpenAndReadFolder(Fs, Folder);
+    ReadEntryMetadata(Folder);
 }
 
 struct TFolderReadAhead::TShared {
@@ -262,8 +281,11 @@ void TFolderReadAhead::ReadNextWaiting(TShared& s, std::unique_lock<std::mutex>&
     {
         const TQuietFolderErrors quiet;
         const TReadTimer timer(measure);
-        ReadQueuedFolder(s.Fs, folder);
+        OpenAndReadFolder(s.Fs, folder);
         waited = timer.Waited();
+        // Only the folder's read tells whether reads wait: its entries' metadata, many calls
+        // that each compute, would let a thread the machine preempted pass for one that waited.
+        ReadEntryMetadata(folder);
     }
     if (!folder.Readable) {
         folder.Tried = false;

@@ -37,6 +37,8 @@ struct TQueuedFolder {
     bool Link = false;
     // The folders from it up to the walk's start, where the walk watches for loops.
     std::shared_ptr<const TFolderChain> Chain;
+    // Each entry's metadata is read with the folder, relative to it, and kept in Entries.
+    bool WithMetadata = false;
 
     // Null when the folder could not be opened, and when a helper read a folder without
     // subfolders (nothing is opened relative to it, and metadata opens it again on demand).
@@ -48,8 +50,9 @@ struct TQueuedFolder {
     int Error = 0;
 };
 
-// Opens and reads Folder, relative to its parent where that is held open. Only the starting
-// folder and a link the walk follows are entered through a symbolic link.
+// Opens and reads Folder, relative to its parent where that is held open, and its entries'
+// metadata when asked. Only the starting folder and a link the walk follows are entered
+// through a symbolic link.
 void ReadQueuedFolder(IFileSystem& Fs, TQueuedFolder& Folder);
 
 // Hands out queued folders in their queue order, each read once: by a helper thread that got

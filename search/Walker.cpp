@@ -48,6 +48,7 @@ public:
     bool Go(const AnsiString& Base) {
         TQueuedFolder start;
         start.Path = Base;
+        start.WithMetadata = FW.FEntryMetadata;
         if (FW.FOneFileSystem || FW.FFollowLinks) {
             // A start that can't be looked at is not read either: it is reported as it is read.
             if (const std::optional<TFolderIdentity> id = FW.FFs.FolderIdentity(Base, true)) {
@@ -159,6 +160,7 @@ private:
             if (!link) sub.Parent = parent;
             sub.Link = link;
             sub.Chain = std::move(chain);
+            sub.WithMetadata = FW.FEntryMetadata;
             FAhead.Queue(std::move(sub));
         }
         return true;

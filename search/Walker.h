@@ -89,6 +89,9 @@ public:
     // that the walk is inside (a loop, said in its entry's record). A link that dangles or
     // points to anything else stays an entry.
     void SetFollowLinks(bool Value) { FFollowLinks = Value; }
+    // Each folder's entries come with their metadata (a link described as itself), read
+    // where the folder is read, ahead of the walk where helpers read.
+    void SetEntryMetadata(bool Value) { FEntryMetadata = Value; }
     // Memory that folders read ahead of the walk may hold.
     static constexpr std::size_t kReadAheadBytes = 64u << 20;
 
@@ -105,6 +108,7 @@ private:
     unsigned FReadThreads = 0;
     bool FOneFileSystem = false;
     bool FFollowLinks = false;
+    bool FEntryMetadata = false;
     const std::atomic<bool>* FStop = nullptr;
 };
 

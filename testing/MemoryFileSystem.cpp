@@ -30,6 +30,13 @@ bool IsDriveSpec(std::string_view S) {
            FoldAscii(static_cast<unsigned char>(S[0])) <= 'Z';
 }
 
+// A folder's size is its own here, as a file system gives it.
+TFindMetadata MetadataOf(const TMemoryEntryInfo& Info) {
+    TFindMetadata Metadata{Info.Attributes, Info.Size, Info.CreationTime, Info.LastAccessTime, Info.LastWriteTime};
+    if (Info.Attributes & faDirectory) Metadata.FolderSize = Info.Size;
+    return Metadata;
+}
+
 } // namespace
 
 // Lists a snapshot of a folder, so that entries removed meanwhile are still reported as
@@ -51,7 +58,7 @@ public:
         if (!FHaveMetadata) {
             ++FFs.FMetadataReads;
             const TMemoryEntryInfo& info = FEntries[FIndex]->Info;
-            FMetadata = {info.Attributes, info.Size, info.CreationTime, info.LastAccessTime, info.LastWriteTime};
+            FMetadata = MetadataOf(info);
             FHaveMetadata = true;
         }
         return FMetadata;
@@ -110,7 +117,7 @@ public:
         ++FFs.FMetadataReads;
         if (const auto child = Child(Name)) {
             const TMemoryEntryInfo& info = child->Info;
-            return {info.Attributes, info.Size, info.CreationTime, info.LastAccessTime, info.LastWriteTime};
+            return MetadataOf(info);
         }
         TFindMetadata gone;
         if (IsDirectory) gone.Attributes = faDirectory;

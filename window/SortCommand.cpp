@@ -64,9 +64,7 @@ void TMainWindow::SortLinesBy(TSortKey Key, bool Reverse) {
     std::vector<std::optional<std::uint64_t>> Values(SortKeyNeedsEntry(Key) ? Lines.size() : 0);
     std::size_t NotPaths = 0;
     for (std::size_t I = 0; I < Values.size(); ++I) {
-        const std::optional<TFindMetadata> Entry = EntryOfLine(Lines[I]);
-        if (Entry && Key == TSortKey::Size) Values[I] = Entry->Size;
-        else if (Entry && Entry->LastWriteTime != 0) Values[I] = Entry->LastWriteTime;
+        if (const std::optional<TFindMetadata> Entry = EntryOfLine(Lines[I])) Values[I] = SortValue(Key, *Entry);
         if (!Values[I]) ++NotPaths;
     }
     const std::vector<std::uint32_t> Order = SortOrder(Lines, Key, Values, Reverse, FSortedLines.Collation());

@@ -12,7 +12,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -181,6 +184,20 @@ TEST_F(SortShapeTest, TiesGoByNameAndNaturalCountsDigitRuns) {
     EXPECT_EQ(Records(Print({"--sort=time", "-r", "-n", "tie*"}), false), (std::vector<AnsiString>{"tie B", "tie c", "tie a"}));
 }
 
+// Digit runs that differ only in leading zeros are the same number: such lines go by name.
+TEST_F(SortShapeTest, NaturalTiesGoByName) {
+    mkdir((Folder / "nat").c_str(), 0700);
+    for (const char* Name : {"n1", "n00001", "n10", "n01", "n2", "n0001", "n09", "n001"}) Make(AnsiString("nat/") + Name, 0);
+    const std::vector<AnsiString> Order{"nat/n00001", "nat/n0001", "nat/n001", "nat/n01", "nat/n1",
+                                        "nat/n2",     "nat/n09",   "nat/n10"};
+    for (const char* Threads : {"1", "3"}) {
+        EXPECT_EQ(Records(Print({"--sort=natural", "-j", Threads, "-r", "-n", "n[0-9]*"}), false), Order) << Threads;
+        EXPECT_EQ(Records(Print({"--sort=natural", "--reverse", "-j", Threads, "-r", "-n", "n[0-9]*"}), false),
+                  std::vector<AnsiString>(Order.rbegin(), Order.rend()))
+            << Threads;
+    }
+}
+
 TEST_F(SortShapeTest, TemplatePlaceholdersSayWhatFindPrintfSays) {
     struct TCase {
         AnsiString Template, Printf, Type;
@@ -223,6 +240,113 @@ for record in open(sys.argv[1], 'rb').read().split(b'\0')[:-1]:
     EXPECT_NE(Json.find("bad\\udcff\\udcfe name.txt"), AnsiString::npos);
     EXPECT_NE(Json.find("-dash\\nline\",\"type\":\"f\",\"size\":3,\"modified\":\"2020-06-01T12:00:01+00:00\""),
               AnsiString::npos);
+}
+
+// --print -0 of Folder with Args before it.
+AnsiString PrintFolder(const test::TTempFolder& Folder, std::vector<AnsiString> Args) {
+    Args.push_back("-0");
+    Args.push_back(Folder.Path());
+    TCommandLine Line;
+    AnsiString Error;
+    EXPECT_TRUE(ParseCommandLine(Args, Line, Error)) << Error;
+    return test::PrintedListing(Line, DefaultFileSystem());
+}
+
+// Each kind of entry has its own letter, the one find's %y gives it, in a template and in
+// JSON, found by the walk or named as an argument, and for every thread count. Device nodes
+// are made only where the system lets this process make them.
+TEST(SortShapeKinds, EachKindHasTheLetterFindGivesIt) {
+    setenv("LC_ALL", "C.UTF-8", 1);
+    test::TTempFolder Folder{"torvane-kinds"};
+    // Each entry is named after its letter.
+    std::ofstream(Folder / "f") << "x";
+    ASSERT_EQ(mkdir((Folder / "d").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("f", (Folder / "l").c_str()), 0);
+    ASSERT_EQ(mkfifo((Folder / "p").c_str(), 0600), 0);
+    const int Socket = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(Socket, 0);
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    const AnsiString SocketPath = Folder / "s";
+    ASSERT_LT(SocketPath.size(), sizeof Address.sun_path);
+    std::copy(SocketPath.begin(), SocketPath.end(), Address.sun_path);
+    ASSERT_EQ(bind(Socket, reinterpret_cast<const sockaddr*>(&Address), sizeof Address), 0);
+    close(Socket);
+    AnsiString Letters = "dflps";
+    if (mknod((Folder / "b").c_str(), S_IFBLK | 0600, makedev(7, 200)) == 0) Letters += 'b';
+    if (mknod((Folder / "c").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) Letters += 'c';
+    if (Letters.size() < 7) std::printf("device nodes could not be made here: only %s checked\n", Letters.c_str());
+
+    const AnsiString Found = Output("find " + Quoted(Folder.Path()) + " -mindepth 1 -printf '%f %y\\0'");
+    std::vector<AnsiString> Expected;
+    for (char Letter : Letters) Expected.push_back(AnsiString(1, Letter) + " " + Letter);
+    std::sort(Expected.begin(), Expected.end());
+    ASSERT_EQ(Records(Found), Expected);
+    for (const char* Threads : {"1", "3"}) {
+        SCOPED_TRACE(Threads);
+        EXPECT_EQ(Records(PrintFolder(Folder, {"-j", Threads, "--format", "{name} {type}"})), Expected);
+        const std::vector<AnsiString> Json = Records(PrintFolder(Folder, {"-j", Threads, "--json", "-r"}));
+        ASSERT_EQ(Json.size(), Letters.size());
+        for (const AnsiString& Line : Json)
+            EXPECT_EQ(Line.substr(0, 22), "{\"path\":\"" + Line.substr(9, 1) + "\",\"type\":\"" + Line.substr(9, 1) + "\"")
+                << Line;
+    }
+    // Named on the command line, an entry is looked at by its path.
+    for (char Letter : Letters) {
+        if (Letter == 'd') continue;
+        TCommandLine Line;
+        AnsiString Error;
+        ASSERT_TRUE(ParseCommandLine({"--format", "{type}", "-0", Folder / AnsiString(1, Letter)}, Line, Error)) << Error;
+        EXPECT_EQ(test::PrintedListing(Line, DefaultFileSystem()), AnsiString(1, Letter) + '\0');
+    }
+}
+
+// Folders sort by their own size, as find's %s gives it, and by their own time, among the
+// files; with distinct values the order is the key's alone.
+TEST(SortShapeKinds, FoldersSortByTheirOwnSizeAndTime) {
+    setenv("LC_ALL", "C.UTF-8", 1);
+    test::TTempFolder Folder{"torvane-folder-sizes"};
+    ASSERT_EQ(mkdir((Folder / "empty").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((Folder / "full").c_str(), 0700), 0);
+    // Long names grow a folder past its first block.
+    for (int I = 0; I < 300; ++I) std::ofstream(Folder / ("full/" + AnsiString(200, 'x') + std::to_string(I)));
+    struct stat Empty{}, Full{};
+    ASSERT_EQ(stat((Folder / "empty").c_str(), &Empty), 0);
+    ASSERT_EQ(stat((Folder / "full").c_str(), &Full), 0);
+    ASSERT_LT(Empty.st_size, Full.st_size);
+    // Odd sizes tie with no folder.
+    for (const auto& [Name, Size] : {std::pair<const char*, off_t>{"one", 1}, {"between", Empty.st_size + 1},
+                                     {"beyond", Full.st_size + 1}}) {
+        const int Fd = open((Folder / Name).c_str(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(Fd, 0);
+        ASSERT_EQ(ftruncate(Fd, Size), 0);
+        close(Fd);
+    }
+    // Followed as a folder, a link is still described as itself.
+    ASSERT_EQ(symlink("full", (Folder / "link").c_str()), 0);
+    int Day = 1;
+    for (const char* Name : {"full", "beyond", "empty", "one", "between"})
+        ASSERT_EQ(std::system(("touch -d '2001-01-0" + std::to_string(Day++) + "' " + Quoted(Folder / Name)).c_str()), 0);
+    struct TCase {
+        std::vector<AnsiString> Args;
+        AnsiString Printf, SortFlags;
+    };
+    const TCase Cases[] = {
+        {{"--sort=size"}, "%s", "-n"},
+        {{"--sort=size", "--reverse"}, "%s", "-n -r"},
+        {{"--sort=size", "--follow"}, "%s", "-n"},
+        {{"--sort=time"}, "%T@", "-n"},
+        {{"--sort=time", "--reverse"}, "%T@", "-n -r"},
+    };
+    for (const TCase& Case : Cases) {
+        for (const char* Threads : {"1", "3"}) {
+            std::vector<AnsiString> Args = Case.Args;
+            Args.insert(Args.end(), {"--max-depth", "1", "-r", "-j", Threads});
+            const AnsiString Sorted = Output("find " + Quoted(Folder.Path()) + " -mindepth 1 -maxdepth 1 -printf '" +
+                                             Case.Printf + "\\t%P\\0' | sort -z " + Case.SortFlags + " | cut -z -f2-");
+            EXPECT_EQ(Records(PrintFolder(Folder, Args), false), Records(Sorted, false)) << Case.Args.back() << " " << Threads;
+        }
+    }
 }
 
 TEST(SortShapeCommandLine, WrongValuesAreUsageErrorsThatSayWhy) {

@@ -76,8 +76,8 @@ TEST(NaturalKey, DigitRunsCompareAsNumbers) {
     const TCollation Bytes("C");
     std::vector<std::string_view> Sorted;
     for (std::uint32_t I : SortOrder(Lines, TSortKey::Natural, {}, false, Bytes)) Sorted.push_back(Lines[I]);
-    // file2 and file02 are equal as numbers and keep their order.
-    EXPECT_EQ(Sorted, (std::vector<std::string_view>{"a100", "a99999999999", "b", "file2", "file02", "file10", "File11"}));
+    // file2 and file02 are equal as numbers: like every tie, they go by name.
+    EXPECT_EQ(Sorted, (std::vector<std::string_view>{"a100", "a99999999999", "b", "file02", "file2", "file10", "File11"}));
 }
 
 } // namespace

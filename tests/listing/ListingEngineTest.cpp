@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -274,6 +275,73 @@ TEST_F(ListingEngineTest, AStopEndsTheRunAtTheNextEntryOrFolder) {
     Sink.Log.clear();
     EXPECT_FALSE(Run({{TKind::Argument, "dir"}}));
     EXPECT_TRUE(Sink.Log.empty());
+}
+
+// Asked for every entry's metadata, the engine has it read with each folder, relative to the
+// folder that was opened to read it, on whichever thread read it: every entry is looked at
+// once and no folder is opened again, and each line's entry says the same, for every thread
+// count. A name pattern keeps the lazy look, which looks only at what it passes, as it
+// passes it.
+TEST_F(ListingEngineTest, EntryMetadataComesWithEachFolderRead) {
+    class TSizes final : public IListingSink {
+    public:
+        explicit TSizes(const TMemoryFileSystem& Fs) : FFs(Fs), FReads(Fs.MetadataReads()) {}
+        void Line(std::string_view Text) override { Lines.push_back(std::string(Text) + " -"); }
+        void Entry(std::string_view Text, IListedEntry& Entry) override {
+            if (Lines.empty()) ReadsBeforeFirstLine = FFs.MetadataReads() - FReads;
+            const std::optional<TFindMetadata>& Metadata = Entry.Metadata();
+            Lines.push_back(std::string(Text) + " " + (Metadata ? std::to_string(Metadata->Size) : "?") +
+                            ((Metadata && (Metadata->Attributes & faDirectory)) ? "/" : ""));
+        }
+        Strings Lines;
+        int ReadsBeforeFirstLine = -1;
+
+    private:
+        const TMemoryFileSystem& FFs;
+        const int FReads;
+    };
+    std::uint64_t Size = 0;
+    for (const char* Path : {"/home/x/dir/a.txt", "/home/x/dir/sub/b.txt", "/home/x/dir/locked/c", "/home/x/dir/sub/deeper/e"})
+    {
+        TMemoryEntryInfo Info;
+        Info.Size = Size += 7;
+        Fs.AddFile(Path, Info);
+    }
+    const Strings All{"a.txt 7", "locked 0/", "locked/c 21", "sub 0/", "sub/b.txt 14", "sub/deeper 0/", "sub/deeper/e 28"};
+    struct TCase {
+        const char* Name;
+        bool Pattern;
+        int Reads;
+        // Looked at before the first line: at least the first folder's three entries when
+        // they come with it.
+        bool Ahead;
+        Strings Lines;
+    };
+    const TCase Cases[] = {
+        {"every entry", false, 7, true, All},
+        {"a name pattern", true, 3, false, {"a.txt 7", "locked/c 21", "sub/b.txt 14"}},
+    };
+    for (const TCase& Case : Cases) {
+        for (unsigned Threads : {1u, 4u}) {
+            SCOPED_TRACE(std::string(Case.Name) + ", threads " + std::to_string(Threads));
+            TListingOptions Options{.Relative = true, .Threads = Threads, .WithEntries = true, .EntryMetadata = true};
+            if (Case.Pattern) Options.Filter.NamePattern = "[abc]*";
+            const int Opens = Fs.FolderOpens();
+            const int Reads = Fs.MetadataReads();
+            TSizes Sizes(Fs);
+            EXPECT_TRUE(Engine.Run({{TKind::Argument, "dir"}}, Options, Stop, Sizes));
+            EXPECT_EQ(Fs.MetadataReads() - Reads, Case.Reads);
+            if (Case.Ahead) {
+                EXPECT_EQ(Fs.FolderOpens() - Opens, 4);
+                EXPECT_GE(Sizes.ReadsBeforeFirstLine, 3);
+            } else {
+                // The lazy look may open again a folder that a helper read and closed.
+                EXPECT_EQ(Sizes.ReadsBeforeFirstLine, 0);
+            }
+            std::sort(Sizes.Lines.begin(), Sizes.Lines.end());
+            EXPECT_EQ(Sizes.Lines, Case.Lines);
+        }
+    }
 }
 
 } // namespace
