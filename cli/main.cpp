@@ -27,8 +27,6 @@ void UseCharacterTypeOfTheWindow() {
 
 int RunWindow(const tv::TListingStart& Start, char* Program) {
     const tv::AnsiString Module = tv::ProgramFolder() + tv::kWindowModuleFile;
-    // The editor's buffer grows on the GUI thread; see HugePageBlocks.h.
-    tv::BackBigBlocksWithHugePages();
     // The toolkit is never unloaded: the process ends when the window does.
     void* Handle = dlopen(Module.c_str(), RTLD_NOW | RTLD_LOCAL);
     auto* Run = Handle ? reinterpret_cast<TRunWindow>(dlsym(Handle, tv::kRunWindowSymbol)) : nullptr;
@@ -42,6 +40,9 @@ int RunWindow(const tv::TListingStart& Start, char* Program) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A sorted listing's buffers and the window's editor grow by doubling, and their fresh
+    // small pages faulted in one by one were a good part of their time (HugePageBlocks.h).
+    tv::BackBigBlocksWithHugePages();
     static char OutBuffer[1 << 16];
     std::setvbuf(stdout, OutBuffer, _IOFBF, sizeof OutBuffer);
     UseCharacterTypeOfTheWindow();
