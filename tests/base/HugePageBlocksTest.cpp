@@ -86,7 +86,7 @@ TEST(HugePageBlocks, MoreBigBlocksThanItsTableHoldsComeFromMallocAndAllFree) {
 }
 
 TEST(HugePageBlocks, ABlockThatCannotBeHadIsAnExceptionNotANullPointer) {
-    tv::BackBigBlocksWithHugePages();
+    if (!tv::BackBigBlocksWithHugePages()) GTEST_SKIP() << "a sanitizer's allocator ends the program on a size it cannot give";
     const std::size_t Impossible = std::size_t{1} << 62;
     EXPECT_THROW((void)std::make_unique<char[]>(Impossible), std::bad_alloc);
     EXPECT_EQ(operator new(Impossible, std::nothrow), nullptr);
