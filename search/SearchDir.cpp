@@ -11,10 +11,7 @@ class TSearchDir::TVisitor final : public IWalkVisitor {
 public:
     explicit TVisitor(TSearchDir& Owner) : FOwner(Owner) {}
 
-    TWalkAnswer Folder(const TWalkFolder& Folder) override {
-        if (FOwner.FOnFolderRead) FOwner.FOnFolderRead(Folder.Visit, Folder.Entries, Folder.Readable);
-        return TWalkAnswer::Continue;
-    }
+    TWalkAnswer Folder(const TWalkFolder&) override { return TWalkAnswer::Continue; }
     TWalkAnswer Entry(const TWalkEntry& Entry) override {
         if (!Entry.Enters) return TWalkAnswer::Continue;
         FillSearchFileData(FOwner.FFileSystem, Entry.Handle, FData);

@@ -164,13 +164,6 @@ public:
     void SetOnFind(TSearchDirEvent Value) { FOnFind.Set(std::move(Value)); }
     IFileSystem& FileSystem() const { return FFileSystem; }
 
-    // Receives each folder's entries as the walk reads them, with the number of the report
-    // that offered the folder (0 for the starting entry, then one more for each OnFind call);
-    // Readable is false when the folder could not be opened or read; Entries then holds what
-    // a read that failed partway gave, and its subfolders are walked. Lets an owner list the
-    // folders afterwards without reading them again.
-    using TFolderReadEvent = std::function<void(std::size_t Report, const TFolderEntries& Entries, bool Readable)>;
-    void SetOnFolderRead(TFolderReadEvent Value) { FOnFolderRead = std::move(Value); }
     // Called when the walk is about to read Folder or to wait for a helper's read of it: no
     // entry comes until that read is done, however long it takes.
     using TFolderWaitEvent = std::function<void(const AnsiString& Folder)>;
@@ -209,7 +202,6 @@ private:
 
     unsigned FReadThreads = 0;
     const std::atomic<bool>* FStopFlag = nullptr;
-    TFolderReadEvent FOnFolderRead;
     TFolderWaitEvent FOnFolderWait;
     AnsiString FBaseDir;
     TEventSlot<TSearchDirEvent> FOnFind;
