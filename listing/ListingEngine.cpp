@@ -167,8 +167,7 @@ public:
         if ((former.AcceptsAll() || former.Accepts(path, isDirectory)) && !FRun.Pruning.Excluded(path)) {
             FRun.Lines.Give(former.LineOf(path, FSearched, FRun.Options.Relative), [&Entry, isDirectory] {
                 // A link is described as itself; of the attributes a line tells only these.
-                TFindMetadata metadata =
-                    Entry.Entries.HasMetadata() ? Entry.Entries.Metadata(Entry.Index) : Entry.Handle.Metadata();
+                TFindMetadata metadata = Entry.Handle.Metadata();
                 metadata.Attributes = (isDirectory ? std::uint32_t{faDirectory} : 0u) | (metadata.Attributes & faSymLink);
                 return std::optional<TFindMetadata>(metadata);
             }, isDirectory);

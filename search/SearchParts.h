@@ -52,6 +52,8 @@ public:
     bool IsDirectory() override { return FEntries.IsDirectory(FIndex); }
 
     const TFindMetadata& Metadata() override {
+        // Read with the folder where the walk was asked to.
+        if (FEntries.HasMetadata()) return FEntries.Metadata(FIndex);
         if (!FHaveMetadata) {
             if (IFolder* folder = Folder()) {
                 FMetadata = folder->Metadata(FileName().c_str(), IsDirectory());
