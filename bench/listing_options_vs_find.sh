@@ -6,12 +6,7 @@
 #   --max-depth 1 on the tree against --print on a folder of 30 entries (at most 2.0).
 #   bench/listing_options_vs_find.sh [TREE] [RUNS]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-tree=${1:-/tmp/torvane-bench-tree}
-runs=${2:-10}
-program="$root/build/release/cli/torvane"
-[ -d "$tree" ] || { echo "no tree at $tree: run build/release/bench/search_bench once first" >&2; exit 1; }
-[ -x "$program" ] || { echo "build first: scripts/build.sh release" >&2; exit 1; }
+. "$(dirname "$0")/tree_bench.sh"
 small=$(mktemp -d)
 json=$(mktemp)
 trap 'rm -rf "$small" "$json"' EXIT

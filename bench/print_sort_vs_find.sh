@@ -6,13 +6,8 @@
 # LOCALE (default C.UTF-8) that the system lacks is looked for in /tmp/torvane-locales
 # (sort_bench makes en_US.UTF-8 there with localedef) and given to sort through LOCPATH.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-tree=${1:-/tmp/torvane-bench-tree}
-runs=${2:-10}
+. "$(dirname "$0")/tree_bench.sh"
 locale=${3:-C.UTF-8}
-program=$(cat "$root/build/release/program-path" 2>/dev/null || true)
-[ -d "$tree" ] || { echo "no tree at $tree: run build/release/bench/search_bench once first" >&2; exit 1; }
-[ -x "$program" ] || { echo "build first: scripts/build.sh release" >&2; exit 1; }
 command -v /usr/bin/time >/dev/null || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 1; }
 export LC_ALL=$locale
 if ! locale -a 2>/dev/null | grep -qix "$(echo "$locale" | sed 's/UTF-8/utf8/I')"; then

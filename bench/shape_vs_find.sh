@@ -7,12 +7,7 @@
 #   --sort=natural      against --sort                           (target at most 1.2)
 #   bench/shape_vs_find.sh [TREE] [RUNS]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-tree=${1:-/tmp/torvane-bench-tree}
-runs=${2:-10}
-program=$(cat "$root/build/release/program-path" 2>/dev/null || true)
-[ -d "$tree" ] || { echo "no tree at $tree: run build/release/bench/search_bench once first" >&2; exit 1; }
-[ -x "$program" ] || { echo "build first: scripts/build.sh release" >&2; exit 1; }
+. "$(dirname "$0")/tree_bench.sh"
 export LC_ALL=C.UTF-8
 json=$(mktemp)
 hyperfine --warmup 2 --runs "$runs" --export-json "$json" \
