@@ -1,5 +1,6 @@
 #include "base/HugePageBlocks.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -22,54 +23,99 @@ std::atomic<bool> GHugePages{false};
 struct TBlock {
     void* Start;
     std::size_t Length;
+    // The address room behind the block that is kept for it to grow into, counted from its
+    // start; Length for a block that cannot grow.
+    std::size_t Room;
 };
 constexpr std::size_t kBlocks = 256;
 TBlock GBlocks[kBlocks];
 std::mutex GBlocksLock;
 
+std::size_t InHugePages(std::size_t Size) { return (Size + kHugePage - 1) & ~(kHugePage - 1); }
+
 // Null when the table is full or the kernel gives no memory: the caller falls back on malloc.
-void* MapBigBlock(std::size_t Size) {
-    const std::size_t Length = (Size + kHugePage - 1) & ~(kHugePage - 1);
+// Room past the block's own length is address space alone, kept out of reach until it grows.
+void* MapBigBlock(std::size_t Size, std::size_t Room = 0) {
+    const std::size_t Length = InHugePages(Size);
+    const std::size_t Reserved = std::max(Length, InHugePages(Room));
     // Mapped with a huge page's worth more, so that a 2 MiB boundary falls inside.
-    void* Mapped = mmap(nullptr, Length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* Mapped = mmap(nullptr, Reserved + kHugePage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (Mapped == MAP_FAILED) return nullptr;
     const auto Base = reinterpret_cast<std::uintptr_t>(Mapped);
     const std::uintptr_t Start = (Base + kHugePage - 1) & ~std::uintptr_t{kHugePage - 1};
     if (Start > Base) munmap(Mapped, Start - Base);
-    if (const std::uintptr_t Tail = Base + Length + kHugePage - (Start + Length); Tail > 0)
-        munmap(reinterpret_cast<void*>(Start + Length), Tail);
+    if (const std::uintptr_t Tail = Base + Reserved + kHugePage - (Start + Reserved); Tail > 0)
+        munmap(reinterpret_cast<void*>(Start + Reserved), Tail);
     void* Block = reinterpret_cast<void*>(Start);
-    madvise(Block, Length, MADV_HUGEPAGE);
+    if (mprotect(Block, Length, PROT_READ | PROT_WRITE) != 0) {
+        munmap(Block, Reserved);
+        return nullptr;
+    }
+    if (GHugePages.load(std::memory_order_relaxed)) madvise(Block, Reserved, MADV_HUGEPAGE);
     std::lock_guard<std::mutex> Lock(GBlocksLock);
     for (TBlock& Slot : GBlocks)
         if (!Slot.Start) {
-            Slot = {Block, Length};
+            Slot = {Block, Length, Reserved};
             return Block;
         }
-    munmap(Block, Length);
+    munmap(Block, Reserved);
     return nullptr;
 }
+
+TBlock* FindBlock(const void* Block) {
+    for (TBlock& Slot : GBlocks)
+        if (Slot.Start && Slot.Start == Block) return &Slot;
+    return nullptr;
+}
+
+// Null when Block has no room for Size bytes.
+void* GrowBigBlock(const void* Block, std::size_t Size) {
+    std::lock_guard<std::mutex> Lock(GBlocksLock);
+    TBlock* Slot = FindBlock(Block);
+    const std::size_t Length = InHugePages(Size);
+    if (!Slot || Length > Slot->Room) return nullptr;
+    if (Length > Slot->Length) {
+        char* Tail = static_cast<char*>(Slot->Start) + Slot->Length;
+        if (mprotect(Tail, Length - Slot->Length, PROT_READ | PROT_WRITE) != 0) return nullptr;
+        Slot->Length = Length;
+    }
+    return Slot->Start;
+}
+
+// The growth in place that this thread has begun, and the block it gave whose old self's
+// free is still to come.
+struct TGrowth {
+    const void* Block;
+    std::size_t Size;
+    std::size_t Room;
+    bool Armed;
+    void* Grown;
+};
+thread_local TGrowth GGrowth{};
 
 // False when Block is not a big block: it came from malloc.
 bool UnmapBigBlock(void* Block) {
     // Only a big block starts on a 2 MiB boundary for sure; malloc's rarely do.
     if ((reinterpret_cast<std::uintptr_t>(Block) & (kHugePage - 1)) != 0) return false;
-    std::size_t Length = 0;
+    std::size_t Reserved = 0;
     {
         std::lock_guard<std::mutex> Lock(GBlocksLock);
-        for (TBlock& Slot : GBlocks)
-            if (Slot.Start == Block) {
-                Length = Slot.Length;
-                Slot = {};
-                break;
-            }
+        if (TBlock* Slot = FindBlock(Block)) {
+            Reserved = Slot->Room;
+            *Slot = {};
+        }
     }
-    if (Length == 0) return false;
-    munmap(Block, Length);
+    if (Reserved == 0) return false;
+    munmap(Block, Reserved);
     return true;
 }
 
 void* Allocate(std::size_t Size) {
+    if (GGrowth.Armed && Size == GGrowth.Size) {
+        GGrowth.Armed = false;
+        if (void* Grown = GrowBigBlock(GGrowth.Block, Size)) return GGrowth.Grown = Grown;
+        if (void* Block = MapBigBlock(Size, GGrowth.Room)) return Block;
+    }
     if (Size >= kHugePageBlockBytes && GHugePages.load(std::memory_order_relaxed))
         if (void* Block = MapBigBlock(Size)) return Block;
     for (;;) {
@@ -81,6 +127,11 @@ void* Allocate(std::size_t Size) {
 }
 
 void Release(void* Block) noexcept {
+    // The old self of a block grown in place: the block lives on.
+    if (Block && Block == GGrowth.Grown) {
+        GGrowth.Grown = nullptr;
+        return;
+    }
     if (!Block || UnmapBigBlock(Block)) return;
     std::free(Block);
 }
@@ -94,9 +145,7 @@ bool BackBigBlocksWithHugePages() {
 
 bool IsHugePageBlock(const void* Block) {
     std::lock_guard<std::mutex> Lock(GBlocksLock);
-    for (const TBlock& Slot : GBlocks)
-        if (Slot.Start && Slot.Start == Block) return true;
-    return false;
+    return FindBlock(Block) != nullptr;
 }
 #else
 bool BackBigBlocksWithHugePages() { return false; }
@@ -106,6 +155,18 @@ bool IsHugePageBlock(const void*) { return false; }
 } // namespace tv
 
 #ifdef TORVANE_HUGE_PAGE_BLOCKS
+bool TorvaneBigBlockCanGrow(const void* Block, std::size_t Size) {
+    std::lock_guard<std::mutex> Lock(tv::GBlocksLock);
+    const tv::TBlock* Slot = tv::FindBlock(Block);
+    return Slot && tv::InHugePages(Size) <= Slot->Room;
+}
+
+void TorvaneBigBlockGrowthBegin(const void* Block, std::size_t Size, std::size_t Room) {
+    tv::GGrowth = {Block, Size, Room, true, nullptr};
+}
+
+void TorvaneBigBlockGrowthEnd() { tv::GGrowth = {}; }
+
 // The aligned forms stay the library's: they never give a big block, and free their own.
 void* operator new(std::size_t Size) { return tv::Allocate(Size); }
 void* operator new[](std::size_t Size) { return tv::Allocate(Size); }

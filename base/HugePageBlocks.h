@@ -27,3 +27,50 @@ bool BackBigBlocksWithHugePages();
 bool IsHugePageBlock(const void* Block);
 
 } // namespace tv
+
+// Growing a buffer where it stands.
+//
+// A vector grows by asking for a bigger block, copying itself into it and freeing the old
+// one; for the editor's text that copy, and the fresh pages it faults in, grew with the
+// text and stood the window still. Asked for within a growth in place, the bigger block is
+// the old one made longer where it stands, in address room kept for it behind: the copy is
+// then onto itself (which costs nothing) and the free of the old block is let pass, so only
+// the new tail is fresh memory.
+//
+// Only for a buffer whose growth is known to be: one request for exactly the new size, a
+// copy of the old contents, then a free of the old block, and nothing else of that size
+// asked for on the thread meanwhile. The window's module reaches these through the program
+// file, so they are C functions that a program without them leaves null (see below).
+extern "C" {
+// Whether Block, a block of this allocator, can grow where it stands to Size bytes.
+[[gnu::weak, gnu::visibility("default")]] bool TorvaneBigBlockCanGrow(const void* Block, std::size_t Size);
+// Until the matching end, on this thread: the next block of exactly Size bytes asked for is
+// Block grown where it stands when it can be; else it is a new block with address room to
+// grow to Room bytes.
+[[gnu::weak, gnu::visibility("default")]] void TorvaneBigBlockGrowthBegin(const void* Block, std::size_t Size,
+                                                                        std::size_t Room);
+[[gnu::weak, gnu::visibility("default")]] void TorvaneBigBlockGrowthEnd();
+}
+
+namespace tv {
+
+// Null where the program was built without the allocator (tests of the widgets alone, a
+// sanitizer's build): the buffer then grows as it always did.
+inline bool BigBlockCanGrow(const void* Block, std::size_t Size) {
+    return TorvaneBigBlockCanGrow && TorvaneBigBlockCanGrow(Block, Size);
+}
+
+// The scope of one growth of Block to Size bytes (see above).
+class TBigBlockGrowth {
+public:
+    TBigBlockGrowth(const void* Block, std::size_t Size, std::size_t Room) {
+        if (TorvaneBigBlockGrowthBegin) TorvaneBigBlockGrowthBegin(Block, Size, Room);
+    }
+    ~TBigBlockGrowth() {
+        if (TorvaneBigBlockGrowthEnd) TorvaneBigBlockGrowthEnd();
+    }
+    TBigBlockGrowth(const TBigBlockGrowth&) = delete;
+    TBigBlockGrowth& operator=(const TBigBlockGrowth&) = delete;
+};
+
+} // namespace tv

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -93,3 +95,95 @@ TEST(HugePageBlocks, ABlockThatCannotBeHadIsAnExceptionNotANullPointer) {
 }
 
 } // namespace
+
+namespace {
+
+// Grows Buffer to Size bytes as the editor's buffer grows: the room is reserved, and the
+// new bytes are cleared.
+void GrowAsTheEditorDoes(std::vector<char>& Buffer, std::size_t Size, std::size_t Room) {
+    const tv::TBigBlockGrowth Growth(Buffer.data(), Size, Room);
+    Buffer.reserve(Size);
+    Buffer.resize(Size);
+}
+
+std::string Pattern(std::size_t Size, char Seed) {
+    std::string Text(Size, '\0');
+    for (std::size_t I = 0; I < Size; ++I) Text[I] = static_cast<char>(Seed + I % 61);
+    return Text;
+}
+
+bool Holds(const std::vector<char>& Buffer, const std::string& Text) {
+    return Buffer.size() >= Text.size() && std::equal(Text.begin(), Text.end(), Buffer.begin());
+}
+
+} // namespace
+
+TEST(BigBlockGrowth, AGrowingBufferStaysWhereItStandsWithinItsRoomAndKeepsItsBytes) {
+    if (!tv::BackBigBlocksWithHugePages()) GTEST_SKIP() << "a sanitizer's build keeps its own operator new";
+    constexpr std::size_t Room = 12 * kBig;
+    std::vector<char> Buffer(1000, 'x');
+    const std::string Start(Buffer.begin(), Buffer.end());
+    EXPECT_FALSE(tv::BigBlockCanGrow(Buffer.data(), kBig)) << "a block of malloc's";
+
+    // The first growth makes a block with room; the ones after it stay in it.
+    GrowAsTheEditorDoes(Buffer, kBig, Room);
+    const char* Home = Buffer.data();
+    EXPECT_TRUE(tv::IsHugePageBlock(Home));
+    EXPECT_TRUE(Holds(Buffer, Start));
+    EXPECT_TRUE(tv::BigBlockCanGrow(Home, Room));
+    EXPECT_FALSE(tv::BigBlockCanGrow(Home, Room + 1));
+
+    std::string Text = Pattern(kBig, 'a');
+    std::copy(Text.begin(), Text.end(), Buffer.begin());
+    struct TStep {
+        const char* Name;
+        std::size_t Size;
+        bool InPlace;
+    };
+    const TStep Steps[] = {
+        {"by a little", kBig + 1, true},
+        {"by a few blocks", 5 * kBig + 123, true},
+        {"to its room's end", Room, true},
+        {"past its room", Room + 3 * kBig, false},
+    };
+    for (const TStep& Step : Steps) {
+        SCOPED_TRACE(Step.Name);
+        const char* Before = Buffer.data();
+        GrowAsTheEditorDoes(Buffer, Step.Size, Room);
+        EXPECT_EQ(Buffer.data() == Before, Step.InPlace);
+        ASSERT_TRUE(Holds(Buffer, Text));
+        EXPECT_TRUE(std::all_of(Buffer.begin() + static_cast<std::ptrdiff_t>(Text.size()), Buffer.end(),
+                                [](char C) { return C == 0; }));
+        EXPECT_EQ(tv::IsHugePageBlock(Before), Step.InPlace) << "the block left behind is freed";
+        // Every byte of the grown block is the caller's.
+        Text = Pattern(Step.Size, static_cast<char>('A' + Step.Size % 7));
+        std::copy(Text.begin(), Text.end(), Buffer.begin());
+    }
+    const char* Last = Buffer.data();
+    Buffer = {};
+    Buffer.shrink_to_fit();
+    EXPECT_FALSE(tv::IsHugePageBlock(Last));
+}
+
+TEST(BigBlockGrowth, OnlyTheGrowthThatWasBegunOnItsOwnThreadIsTakenForIt) {
+    if (!tv::BackBigBlocksWithHugePages()) GTEST_SKIP() << "a sanitizer's build keeps its own operator new";
+    std::vector<char> Buffer;
+    GrowAsTheEditorDoes(Buffer, kBig, 8 * kBig);
+    const std::string Text = Pattern(kBig, 'k');
+    std::copy(Text.begin(), Text.end(), Buffer.begin());
+    {
+        const tv::TBigBlockGrowth Growth(Buffer.data(), 2 * kBig, 8 * kBig);
+        // Of another size, and of the same size on another thread: ordinary blocks.
+        std::vector<char> Other(2 * kBig - 1);
+        EXPECT_NE(Other.data(), Buffer.data());
+        std::thread([&] {
+            std::vector<char> Elsewhere(2 * kBig);
+            EXPECT_NE(Elsewhere.data(), Buffer.data());
+        }).join();
+    }
+    // Begun and never asked for, a growth ends with its scope.
+    std::vector<char> After(2 * kBig);
+    EXPECT_NE(After.data(), Buffer.data());
+    EXPECT_TRUE(Holds(Buffer, Text));
+    EXPECT_TRUE(tv::BigBlockCanGrow(Buffer.data(), 8 * kBig));
+}
