@@ -5,6 +5,7 @@
 #include "Translation.h"
 #include "QtDialogService.h"
 #include "base/DialogService.h"
+#include "base/HugePageBlocks.h"
 #include "text/TextLines.h"
 
 #include <QClipboard>
@@ -25,6 +26,14 @@ using Sci = QsciScintillaBase;
 constexpr size_t ChunkBytes = 1 << 20;
 // The first growth of the buffer: small listings then grow only once.
 constexpr std::int64_t MinAllocation = 4 << 20;
+// How much a buffer that grows where it stands grows by: all of it is fresh memory that
+// Scintilla clears, on the GUI thread, so it is kept to a few milliseconds' worth.
+constexpr std::int64_t GrowthStep = 16 << 20;
+
+// Whether the text's buffer grows where it stands in this process: unknown until its first
+// growth in place has been seen to keep the text and its place.
+enum class TInPlace { Unknown, Works, Fails };
+TInPlace GInPlace = TInPlace::Unknown;
 
 } // namespace
 
@@ -153,9 +162,8 @@ void TPlainTextEditor::Flush() {
     if (FPending.empty()) return;
     const TScintillaView::TOwnEdit OwnEdit(*FView);
     const std::int64_t Needed = DocLength() + static_cast<std::int64_t>(FPending.size());
-    // Every growth copies the text and touches each page of the new buffer (Scintilla
-    // clears its gap), so it is doubled: a long listing grows a few times in all.
-    if (Needed > FAllocated) Allocate(std::max<std::int64_t>(2 * Needed, MinAllocation));
+    // Scintilla grows its buffer itself when the text would fill it to the last byte.
+    if (Needed >= FAllocated) Grow(Needed);
     // A listing is not undoable: it would double the memory of a large one. The history
     // before it is dropped, since its positions would no longer describe the text.
     FView->Send(Sci::SCI_SETUNDOCOLLECTION, 0);
@@ -170,13 +178,56 @@ void TPlainTextEditor::Flush() {
     FPendingBreaks.Reset();
 }
 
+const void* TPlainTextEditor::Buffer() const { return FView->SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER); }
+
+bool TPlainTextEditor::GrowsInPlace(std::int64_t Bytes) const {
+    return GInPlace != TInPlace::Fails && BigBlockCanGrow(Buffer(), static_cast<std::size_t>(Bytes));
+}
+
+// A growth that copies the text touches each page of the new buffer (Scintilla clears its
+// gap) and costs as much as the buffer is big, so such a buffer is doubled: a long listing
+// grows a few times in all. One that grows where it stands costs only what it adds, so it
+// grows by a step, and a long listing stands the window still for no longer than a short one.
+void TPlainTextEditor::Grow(std::int64_t Needed) {
+    const std::int64_t Stepped = Needed + GrowthStep;
+    if (GrowsInPlace(Stepped))
+        AllocateInPlace(Stepped);
+    else
+        Allocate(std::max<std::int64_t>(2 * Needed, MinAllocation));
+}
+
 void TPlainTextEditor::Allocate(std::int64_t Bytes) {
     FAllocated = Bytes;
+    // Asked for as a block that can later grow where it stands, where the program can.
+    const TBigBlockGrowth Growth(Buffer(), static_cast<std::size_t>(Bytes),
+                                 static_cast<std::size_t>(FCapacity + 2 * GrowthStep));
     FView->Send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(FAllocated));
 }
 
+// The first growth in place of the process is checked: a Scintilla that grew its buffer in
+// another way than copying the old one into the new would lose the text, which is then put
+// back, and buffers grow by copying from then on.
+void TPlainTextEditor::AllocateInPlace(std::int64_t Bytes) {
+    const void* Before = Buffer();
+    const bool Check = GInPlace == TInPlace::Unknown;
+    const AnsiString Kept = Check ? AnsiString(RangeView(0, DocLength())) : AnsiString();
+    Allocate(Bytes);
+    const bool Stayed = Buffer() == Before;
+    if (!Check) {
+        if (!Stayed) GInPlace = TInPlace::Fails;
+        return;
+    }
+    const bool TextKept = RangeView(0, DocLength()) == Kept;
+    GInPlace = Stayed && TextKept ? TInPlace::Works : TInPlace::Fails;
+    if (TextKept) return;
+    FView->Send(Sci::SCI_CLEARALL);
+    FView->SendText(Sci::SCI_APPENDTEXT, Kept.size(), Kept.data());
+}
+
 void TPlainTextEditor::Reserve(std::int64_t Bytes) {
-    if (Bytes <= FAllocated) return;
+    // Growing where it stands, the buffer needs no guess, and a big one at once would be
+    // one long stand-still.
+    if (Bytes <= FAllocated || GrowsInPlace(FAllocated + GrowthStep)) return;
     // A growth costs as much as the new buffer is big (Scintilla copies the text and clears
     // the rest), so the guess is taken once and whole, or not at all. An early guess may
     // be far off: until it is at most eight times the present text the buffer grows as

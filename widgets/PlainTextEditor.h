@@ -125,7 +125,11 @@ private:
     void Queue(const char* Data, size_t Size);
     void QueueLineBreak();
     void FlushAndScroll();
+    const void* Buffer() const;
+    bool GrowsInPlace(std::int64_t Bytes) const;
+    void Grow(std::int64_t Needed);
     void Allocate(std::int64_t Bytes);
+    void AllocateInPlace(std::int64_t Bytes);
     TSelection Selection() const;
     void ResetScrollWidth();
     void SetSelection(std::int64_t Anchor, std::int64_t Caret);

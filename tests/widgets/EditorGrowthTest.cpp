@@ -1,0 +1,52 @@
+// The editor with the program's own allocator, whose blocks can grow where they stand: apart
+// from the other widget tests, since it replaces operator new.
+#include "widgets/PlainTextEditor.h"
+#include "base/HugePageBlocks.h"
+
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace tv {
+namespace {
+
+// A long listing moves its text once, out of Scintilla's first small buffer; after that
+// each growth only adds room behind the text, a bounded amount at a time, so no growth
+// costs more than a short one. A guess at the listing's size makes no room at once: the
+// room would be cleared in one long stand-still.
+TEST(EditorGrowth, ALongTextStaysWhereItStandsAndGrowsByBoundedSteps) {
+    if (!TorvaneBigBlockCanGrow) GTEST_SKIP() << "built without the program's allocator";
+    QMainWindow Window;
+    TPlainTextEditor Edit(&Window);
+    Window.setCentralWidget(Edit.Widget());
+    constexpr std::int64_t Total = std::int64_t{72} << 20;
+    constexpr std::int64_t MostSlack = std::int64_t{20} << 20;
+    AnsiString Expected;
+    Expected.reserve(static_cast<size_t>(Total) + 4096);
+    std::set<const char*> Homes;
+    std::int64_t Last = Edit.Allocated(), Growths = 0;
+    for (int I = 0; static_cast<std::int64_t>(Expected.size()) < Total; ++I) {
+        const AnsiString Line = "/srv/share/folder " + std::to_string(I % 977) + "/report-" + std::to_string(I) + ".txt";
+        Edit.Append(Line);
+        Expected += Line + "\n";
+        if (Edit.Allocated() == Last) continue;
+        Last = Edit.Allocated();
+        ++Growths;
+        Homes.insert(Edit.Bytes().data());
+        EXPECT_LE(Edit.Allocated() - Edit.TextLength(), MostSlack) << "growth " << Growths;
+        if (Growths == 2) {
+            const std::int64_t Before = Edit.Allocated();
+            Edit.Reserve(std::int64_t{1} << 30);
+            EXPECT_EQ(Edit.Allocated(), Before) << "room made for a guess";
+        }
+    }
+    EXPECT_GE(Growths, 4);
+    EXPECT_EQ(Homes.size(), 1u) << "the text moved at a growth after its first";
+    EXPECT_TRUE(Edit.Bytes() == Expected) << "the text differs";
+    EXPECT_EQ(Edit.LineCount(), std::count(Expected.begin(), Expected.end(), '\n'));
+}
+
+} // namespace
+} // namespace tv
