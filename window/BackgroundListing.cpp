@@ -74,6 +74,7 @@ struct TBackgroundListing::TWalk {
     std::condition_variable Finished;
     // Guarded by Mutex.
     TBackgroundListing* Owner;
+    // A wake-up is posted to the GUI thread, or it comes back to the queue by itself.
     bool WakePosted = false;
     std::deque<TBatch> Queue;
     std::size_t QueuedBytes = 0;
@@ -157,6 +158,12 @@ bool TBackgroundListing::JoinStoppedWalks(TTimePoint Until) { return StoppedWalk
 TBackgroundListing::TBackgroundListing(IFileSystem& Fs, TLineSink Sink, QObject* Parent)
     : QObject(Parent), FNow(&Clock::now), FFs(Fs), FSink(std::move(Sink)) {
     StartThread = [](std::function<void()> Walk) { return std::thread(std::move(Walk)); };
+    // A hand-over that ran out of time comes back through a timer rather than a posted
+    // event: the walk's wake-ups, posted from its thread, kept the GUI thread's timers from
+    // their turn for as long as lines kept coming.
+    FDeliverNext.setSingleShot(true);
+    FDeliverNext.setInterval(0);
+    connect(&FDeliverNext, &QTimer::timeout, this, [this] { Deliver(); });
     FParkedLook.setInterval(ParkedLinesLook);
     connect(&FParkedLook, &QTimer::timeout, this, [this] { TakeParkedLines(); });
 }
@@ -305,8 +312,8 @@ void TBackgroundListing::TWalk::Push(TBatch& Batch) {
     Batch.Bytes.reserve(BatchBytes + 4096);
 }
 
-// One wake-up at a time is waiting in the GUI thread's queue; the hand-over takes all that
-// has come since. The owner is reached only under Mutex, which its stop takes too, so a
+// One wake-up at a time is waiting in the GUI thread's queue, and none while the GUI thread
+// is to come back by itself: the hand-over takes all that has come since. The owner is reached only under Mutex, which its stop takes too, so a
 // wake-up is posted before the owner can go, and Qt drops it when the owner goes.
 void TBackgroundListing::TWalk::WakeOwner() {
     if (!Owner || WakePosted) return;
@@ -329,12 +336,7 @@ void TBackgroundListing::TWalk::RequestStop() {
 
 void TBackgroundListing::Deliver() {
     const std::shared_ptr<TWalk> Walk = FWalk;
-    if (!Walk) return;
-    {
-        std::lock_guard Lock(Walk->Mutex);
-        Walk->WakePosted = false;
-    }
-    if (FPaused) return;
+    if (!Walk || FPaused) return;
     // The sink and the hook may stop this listing, or stop it and start the next.
     const auto Current = [&] { return FWalk == Walk; };
     try {
@@ -349,7 +351,7 @@ void TBackgroundListing::Deliver() {
         if (OnHandOver) OnHandOver(false);
         if (!Current()) return;
         if (!Emptied) {
-            FDeliverLater.Request(this);
+            FDeliverNext.start();
             return;
         }
         std::exception_ptr Error;
@@ -395,7 +397,11 @@ bool TBackgroundListing::HandOver(TWalk& Walk, TTimePoint Deadline) {
         }
         if (Handed != 0 && FNow() >= Deadline) return false;
         std::lock_guard Lock(Walk.Mutex);
-        if (Walk.Queue.empty()) return true;
+        if (Walk.Queue.empty()) {
+            // From now on the walk's next batch wakes this thread.
+            Walk.WakePosted = false;
+            return true;
+        }
         Batch = std::move(Walk.Queue.front());
         Walk.Queue.pop_front();
         Walk.QueuedBytes -= Batch.Bytes.size();
@@ -422,7 +428,7 @@ void TBackgroundListing::TakeParkedLines() {
 void TBackgroundListing::SetPaused(bool Value) {
     if (FPaused == Value) return;
     FPaused = Value;
-    if (!FPaused && Running()) FDeliverLater.Request(this);
+    if (!FPaused && Running()) FDeliverNext.start();
 }
 
 void TBackgroundListing::Stop() {
@@ -439,6 +445,7 @@ void TBackgroundListing::Retire() {
 
 void TBackgroundListing::Finish(bool Completed) {
     FParkedLook.stop();
+    FDeliverNext.stop();
     {
         std::lock_guard Lock(FWalk->Mutex);
         if (!FWalk->LastFolder.empty()) FLastFolder = FWalk->LastFolder;

@@ -4,7 +4,6 @@
 #include "listing/ListingEngine.h"
 #include "listing/PathLines.h"
 #include "fs/FileSystem.h"
-#include "widgets/DeferredCall.h"
 
 #include <QObject>
 #include <QTimer>
@@ -112,7 +111,8 @@ private:
     TLineSink FSink;
     std::function<void()> FThen;
     bool FPaused = false;
-    TDeferredCall FDeliverLater{[this] { Deliver(); }};
+    // The next hand-over, when the last one ran out of time with lines still queued.
+    QTimer FDeliverNext;
     // While a walk runs: looks for lines that it left before a folder read.
     QTimer FParkedLook;
     std::int64_t FLinesListed = 0;

@@ -500,6 +500,40 @@ TEST_F(ListingObjectTest, AStopPostedWhileLongLinesFlowRunsAtTheNextTurnOfTheEve
     EXPECT_LT(Handed - AtPost, 256) << "of " << Count << " lines";
 }
 
+// A hand-over that runs out of time comes back only after the GUI thread's timers have had
+// their turn, also while the walk keeps adding to the queue: its wake-ups, posted from its
+// thread, kept the timers from their turn for as long as lines kept coming.
+TEST_F(ListingObjectTest, TimersRunBetweenHandOversWhileTheWalkKeepsAdding) {
+    const std::string Long(390, 'x');
+    constexpr int Count = 20000; // twice what the queue holds
+    for (int I = 0; I < Count; ++I) Memory.AddFile("/long/" + std::to_string(I) + Long);
+    std::chrono::steady_clock::time_point Now;
+    int Handed = 0;
+    TBackgroundListing& L = Make([&](std::string_view) {
+        ++Handed;
+        Now += std::chrono::milliseconds(1);
+    });
+    L.SetClock([&] { return Now; });
+    int HandOvers = 0, SinceTick = 0, MostSinceTick = 0;
+    L.OnHandOver = [&](bool Begins) {
+        if (!Begins) return;
+        ++HandOvers;
+        MostSinceTick = std::max(MostSinceTick, ++SinceTick);
+    };
+    QTimer Tick;
+    QObject::connect(&Tick, &QTimer::timeout, [&] { SinceTick = 0; });
+    Tick.start(0);
+    // The walk fills the queue while the listing is paused, then waits for room.
+    L.SetPaused(true);
+    ASSERT_TRUE(L.Start(Drop({"/long"}), TListingOptions{}));
+    QCoreApplication::processEvents();
+    L.SetPaused(false);
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_EQ(Handed, Count);
+    EXPECT_GT(HandOvers, Count / 100);
+    EXPECT_LE(MostSinceTick, 2) << "hand-overs in a row without a turn of the timers, of " << HandOvers;
+}
+
 TEST_F(ListingObjectTest, ANewListingRunsWhileAStoppedWalkIsBlocked) {
     test::TGateWatchdog Watchdog(Gated);
     TBackgroundListing& L = Make();
