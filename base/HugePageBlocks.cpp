@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <sys/mman.h>
 
 namespace tv {
@@ -16,12 +18,14 @@ namespace {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 std::atomic<bool> GHugePages{false};
+thread_local bool GSmallPagesHere = false;
 
 // The big blocks given out, by start and length. A fixed table: a replaced operator new may
 // not itself allocate, and an editor holds few big blocks at a time (the buffer, the one
 // it grows into, its line index and the lines waiting).
 struct TBlock {
     void* Start;
+    // What is writable: the block, and the room made ready for its next growth.
     std::size_t Length;
     // The address room behind the block that is kept for it to grow into, counted from its
     // start; Length for a block that cannot grow.
@@ -51,7 +55,7 @@ void* MapBigBlock(std::size_t Size, std::size_t Room = 0) {
         munmap(Block, Reserved);
         return nullptr;
     }
-    if (GHugePages.load(std::memory_order_relaxed)) madvise(Block, Reserved, MADV_HUGEPAGE);
+    if (GHugePages.load(std::memory_order_relaxed) && !GSmallPagesHere) madvise(Block, Reserved, MADV_HUGEPAGE);
     std::lock_guard<std::mutex> Lock(GBlocksLock);
     for (TBlock& Slot : GBlocks)
         if (!Slot.Start) {
@@ -82,6 +86,60 @@ void* GrowBigBlock(const void* Block, std::size_t Size) {
     return Slot->Start;
 }
 
+// Faults in the room that a block will grow into next, on a thread of its own, so that the
+// growth clears memory that is there already rather than faulting it in page by page on the
+// thread that grows the block. One range at a time; each is joined before the next begins
+// and before its block goes, and so is the last when the program ends.
+class TPreparer {
+public:
+    ~TPreparer() { Join(nullptr); }
+    void Start(const void* Block, void* Range, std::size_t Length) {
+        std::lock_guard<std::mutex> Lock(FLock);
+        if (FThread.joinable()) FThread.join();
+        FBlock = Block;
+        try {
+            FThread = std::thread([Range, Length] { madvise(Range, Length, MADV_POPULATE_WRITE); });
+        } catch (const std::system_error&) {
+            // Without a thread the growth faults the room in itself, as it would have.
+        }
+    }
+    // Waits for the range being made ready when it is Block's, or whoever's for null.
+    void Join(const void* Block) {
+        std::lock_guard<std::mutex> Lock(FLock);
+        if (FThread.joinable() && (!Block || Block == FBlock)) FThread.join();
+    }
+
+private:
+    std::mutex FLock;
+    std::thread FThread;
+    const void* FBlock = nullptr;
+};
+
+TPreparer& Preparer() {
+    static TPreparer Instance;
+    return Instance;
+}
+
+// Makes the first Bytes of Block writable and has them faulted in; false when Block has no
+// such room.
+bool PrepareBigBlock(const void* Block, std::size_t Bytes) {
+    char* Range = nullptr;
+    std::size_t Length = 0;
+    {
+        std::lock_guard<std::mutex> Lock(GBlocksLock);
+        TBlock* Slot = FindBlock(Block);
+        const std::size_t Ready = InHugePages(Bytes);
+        if (!Slot || Ready > Slot->Room) return false;
+        if (Ready <= Slot->Length) return true;
+        Range = static_cast<char*>(Slot->Start) + Slot->Length;
+        Length = Ready - Slot->Length;
+        if (mprotect(Range, Length, PROT_READ | PROT_WRITE) != 0) return false;
+        Slot->Length = Ready;
+    }
+    Preparer().Start(Block, Range, Length);
+    return true;
+}
+
 // The growth in place that this thread has begun, and the block it gave whose old self's
 // free is still to come.
 struct TGrowth {
@@ -106,6 +164,8 @@ bool UnmapBigBlock(void* Block) {
         }
     }
     if (Reserved == 0) return false;
+    // Room that is still being faulted in goes only once that is done.
+    Preparer().Join(Block);
     munmap(Block, Reserved);
     return true;
 }
@@ -166,6 +226,10 @@ void TorvaneBigBlockGrowthBegin(const void* Block, std::size_t Size, std::size_t
 }
 
 void TorvaneBigBlockGrowthEnd() { tv::GGrowth = {}; }
+
+void TorvaneBigBlocksOnSmallPagesHere() { tv::GSmallPagesHere = true; }
+
+bool TorvaneBigBlockPrepare(const void* Block, std::size_t Bytes) { return tv::PrepareBigBlock(Block, Bytes); }
 
 // The aligned forms stay the library's: they never give a big block, and free their own.
 void* operator new(std::size_t Size) { return tv::Allocate(Size); }

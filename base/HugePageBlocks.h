@@ -50,6 +50,11 @@ extern "C" {
 [[gnu::weak, gnu::visibility("default")]] void TorvaneBigBlockGrowthBegin(const void* Block, std::size_t Size,
                                                                         std::size_t Room);
 [[gnu::weak, gnu::visibility("default")]] void TorvaneBigBlockGrowthEnd();
+// From now on, the big blocks that this thread asks for stay on small pages.
+[[gnu::weak, gnu::visibility("default")]] void TorvaneBigBlocksOnSmallPagesHere();
+// Makes the room for Block's first Bytes ready for a growth, faulting it in on a thread of
+// its own; false when Block has no such room.
+[[gnu::weak, gnu::visibility("default")]] bool TorvaneBigBlockPrepare(const void* Block, std::size_t Bytes);
 }
 
 namespace tv {
@@ -58,6 +63,18 @@ namespace tv {
 // sanitizer's build): the buffer then grows as it always did.
 inline bool BigBlockCanGrow(const void* Block, std::size_t Size) {
     return TorvaneBigBlockCanGrow && TorvaneBigBlockCanGrow(Block, Size);
+}
+
+// For a thread that must answer at once, as the window's: a huge page's first touch may wait
+// for the kernel to gather 2 MiB of free memory, and that wait is a stand-still there,
+// whereas small pages fault in at a steady pace. Other threads keep their huge pages.
+inline void KeepBigBlocksOnSmallPagesHere() {
+    if (TorvaneBigBlocksOnSmallPagesHere) TorvaneBigBlocksOnSmallPagesHere();
+}
+
+// Has the room for a growth of Block to Bytes faulted in ahead, away from this thread.
+inline bool PrepareBigBlockGrowth(const void* Block, std::size_t Bytes) {
+    return TorvaneBigBlockPrepare && TorvaneBigBlockPrepare(Block, Bytes);
 }
 
 // The scope of one growth of Block to Size bytes (see above).

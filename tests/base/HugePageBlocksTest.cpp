@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
@@ -186,4 +188,64 @@ TEST(BigBlockGrowth, OnlyTheGrowthThatWasBegunOnItsOwnThreadIsTakenForIt) {
     EXPECT_NE(After.data(), Buffer.data());
     EXPECT_TRUE(Holds(Buffer, Text));
     EXPECT_TRUE(tv::BigBlockCanGrow(Buffer.data(), 8 * kBig));
+}
+
+namespace {
+
+// The flags of the mapping that holds Address, as /proc/self/smaps says them ("hg": huge
+// pages asked for).
+std::string MappingFlags(const void* Address) {
+    std::ifstream Maps("/proc/self/smaps");
+    const auto Where = reinterpret_cast<std::uintptr_t>(Address);
+    bool Inside = false;
+    for (std::string Line; std::getline(Maps, Line);) {
+        std::uintptr_t From = 0, To = 0;
+        if (std::sscanf(Line.c_str(), "%zx-%zx ", &From, &To) == 2 && Line.find(':') > Line.find(' ')) {
+            Inside = From <= Where && Where < To;
+        } else if (Inside && Line.rfind("VmFlags:", 0) == 0) {
+            return Line;
+        }
+    }
+    return {};
+}
+
+bool AsksForHugePages(const void* Address) { return (" " + MappingFlags(Address) + " ").find(" hg ") != std::string::npos; }
+
+} // namespace
+
+TEST(BigBlockGrowth, RoomMadeReadyAheadIsTheBlocksToGrowIntoWhereItStands) {
+    if (!tv::BackBigBlocksWithHugePages()) GTEST_SKIP() << "a sanitizer's build keeps its own operator new";
+    std::vector<char> Small(100);
+    EXPECT_FALSE(tv::PrepareBigBlockGrowth(Small.data(), kBig)) << "a block of malloc's";
+    std::vector<char> Buffer;
+    GrowAsTheEditorDoes(Buffer, kBig, 6 * kBig);
+    const std::string Text = Pattern(kBig, 'p');
+    std::copy(Text.begin(), Text.end(), Buffer.begin());
+    EXPECT_FALSE(tv::PrepareBigBlockGrowth(Buffer.data(), 6 * kBig + 1)) << "past its room";
+    for (const std::size_t Ahead : {3 * kBig, 2 * kBig, 6 * kBig}) {
+        SCOPED_TRACE(Ahead);
+        ASSERT_TRUE(tv::PrepareBigBlockGrowth(Buffer.data(), Ahead));
+        const char* Before = Buffer.data();
+        const std::size_t Size = std::max(Buffer.size(), Ahead - 5);
+        GrowAsTheEditorDoes(Buffer, Size, 6 * kBig);
+        EXPECT_EQ(Buffer.data(), Before);
+        ASSERT_TRUE(Holds(Buffer, Text));
+        EXPECT_TRUE(std::all_of(Buffer.begin() + static_cast<std::ptrdiff_t>(Text.size()), Buffer.end(),
+                                [](char C) { return C == 0; }));
+    }
+}
+
+TEST(HugePageBlocks, AThreadThatMustAnswerAtOnceKeepsItsBigBlocksOnSmallPages) {
+    if (!tv::BackBigBlocksWithHugePages()) GTEST_SKIP() << "a sanitizer's build keeps its own operator new";
+    std::vector<char> Here(kBig);
+    ASSERT_FALSE(MappingFlags(Here.data()).empty());
+    EXPECT_TRUE(AsksForHugePages(Here.data()));
+    std::thread([] {
+        tv::KeepBigBlocksOnSmallPagesHere();
+        std::vector<char> There(kBig);
+        EXPECT_TRUE(tv::IsHugePageBlock(There.data())) << "still a block of its own";
+        EXPECT_FALSE(AsksForHugePages(There.data()));
+    }).join();
+    std::vector<char> HereAgain(kBig);
+    EXPECT_TRUE(AsksForHugePages(HereAgain.data())) << "the other threads keep their huge pages";
 }
