@@ -3,6 +3,7 @@
 #include "QtText.h"
 #include "Translation.h"
 #include "base/DialogService.h"
+#include "base/HugePageBlocks.h"
 
 #include <QFont>
 
@@ -11,7 +12,10 @@
 
 namespace tv {
 
-TQtApplication::TQtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TQtApplication::TQtApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // The GUI thread must answer at once (HugePageBlocks.h).
+    KeepBigBlocksOnSmallPagesHere();
+}
 
 bool TQtApplication::notify(QObject* Receiver, QEvent* Event) {
     try {

@@ -194,6 +194,9 @@ void TPlainTextEditor::Grow(std::int64_t Needed) {
         AllocateInPlace(Stepped);
     else
         Allocate(std::max<std::int64_t>(2 * Needed, MinAllocation));
+    // The room of the next step is faulted in meanwhile, off this thread.
+    if (GInPlace != TInPlace::Fails)
+        PrepareBigBlockGrowth(Buffer(), static_cast<std::size_t>(FAllocated + GrowthStep));
 }
 
 void TPlainTextEditor::Allocate(std::int64_t Bytes) {
