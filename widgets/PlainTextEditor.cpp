@@ -34,6 +34,8 @@ constexpr std::int64_t GrowthStep = 16 << 20;
 // growth in place has been seen to keep the text and its place.
 enum class TInPlace { Unknown, Works, Fails };
 TInPlace GInPlace = TInPlace::Unknown;
+// The longest text that the check copies.
+constexpr std::int64_t CheckedGrowthBytes = 64 << 20;
 
 } // namespace
 
@@ -181,7 +183,11 @@ void TPlainTextEditor::Flush() {
 const void* TPlainTextEditor::Buffer() const { return FView->SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER); }
 
 bool TPlainTextEditor::GrowsInPlace(std::int64_t Bytes) const {
-    return GInPlace != TInPlace::Fails && BigBlockCanGrow(Buffer(), static_cast<std::size_t>(Bytes));
+    if (GInPlace == TInPlace::Fails) return false;
+    // The first growth in place is checked against a copy of the text, which a long
+    // listing reaches while the text is still short; a long text that comes first waits.
+    if (GInPlace == TInPlace::Unknown && DocLength() > CheckedGrowthBytes) return false;
+    return BigBlockCanGrow(Buffer(), static_cast<std::size_t>(Bytes));
 }
 
 // A growth that copies the text touches each page of the new buffer (Scintilla clears its
