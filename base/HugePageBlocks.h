@@ -1,14 +1,15 @@
-// Big blocks of memory backed by huge pages, for the window's editor.
+// The program's own big blocks of memory: mapped apart, backed by huge pages where a thread
+// gains by them, and able to grow where they stand.
 //
-// The editor keeps its text in one contiguous buffer that it grows by copying into a bigger
-// one, on the GUI thread. Every fresh page of the new buffer faults in on its first touch,
-// and in a virtual machine a page fault is dear: the growths of a long listing stood the
-// window still for a time that grew with the list. A 2 MiB page faults in once where 512
-// small pages did.
+// A buffer that grows by doubling (a sorted listing's, the walk's) faults in every fresh page
+// of each new block on its first touch, and in a virtual machine a page fault is dear: a 2 MiB
+// page faults in once where 512 small pages did. The window's editor instead keeps its text
+// in one buffer that grows where it stands, a step at a time (below), and its GUI thread keeps
+// to small pages, whose faults come at a steady pace.
 //
 // The program's operator new is replaced where this is linked (the program file, never a
 // library, so that only an executable that asks for it has it). Until it is turned on, every
-// block comes from malloc as before.
+// block comes from malloc as before, but for a growth in place.
 #pragma once
 
 #include <cstddef>

@@ -5,7 +5,8 @@
 //   window_growth_bench --make DIR          makes DIR/part0..part2, 900,900 entries each
 //   window_growth_bench [--tree DIR] [--runs N] [--small-pages]
 //
-// Like the program, the window's big blocks are backed by huge pages, unless --small-pages.
+// Like the program, big blocks are backed by huge pages, but the GUI thread's own (see
+// base/HugePageBlocks.h), unless --small-pages.
 // For each run it prints the wall time from the window's creation to the whole list in
 // the editor, the processor time of the GUI thread, and the longest pauses: between two
 // turns of the event loop (a 10 ms timer), between two paints of the editor and between two
