@@ -205,11 +205,16 @@ void TPlainTextEditor::Grow(std::int64_t Needed) {
         PrepareBigBlockGrowth(Buffer(), static_cast<std::size_t>(FAllocated + GrowthStep));
 }
 
-void TPlainTextEditor::Allocate(std::int64_t Bytes) {
+// Unless InPlace, the buffer moves: into a block that can later grow where it stands, where
+// the program can and such growth has not been seen to fail. A growth in place is begun only
+// when asked for, or where the old block could not take it, since only one asked for is checked.
+void TPlainTextEditor::Allocate(std::int64_t Bytes, bool InPlace) {
     FAllocated = Bytes;
-    // Asked for as a block that can later grow where it stands, where the program can.
-    const TBigBlockGrowth Growth(Buffer(), static_cast<std::size_t>(Bytes),
-                                 static_cast<std::size_t>(FCapacity + 2 * GrowthStep));
+    const void* Old = Buffer();
+    const auto Size = static_cast<std::size_t>(Bytes);
+    std::optional<TBigBlockGrowth> Growth;
+    if (InPlace || (GInPlace != TInPlace::Fails && !BigBlockCanGrow(Old, Size)))
+        Growth.emplace(Old, Size, static_cast<std::size_t>(FCapacity + 2 * GrowthStep));
     FView->Send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(FAllocated));
 }
 
@@ -220,7 +225,7 @@ void TPlainTextEditor::AllocateInPlace(std::int64_t Bytes) {
     const void* Before = Buffer();
     const bool Check = GInPlace == TInPlace::Unknown;
     const AnsiString Kept = Check ? AnsiString(RangeView(0, DocLength())) : AnsiString();
-    Allocate(Bytes);
+    Allocate(Bytes, true);
     const bool Stayed = Buffer() == Before;
     if (!Check) {
         if (!Stayed) GInPlace = TInPlace::Fails;

@@ -128,7 +128,7 @@ private:
     const void* Buffer() const;
     bool GrowsInPlace(std::int64_t Bytes) const;
     void Grow(std::int64_t Needed);
-    void Allocate(std::int64_t Bytes);
+    void Allocate(std::int64_t Bytes, bool InPlace = false);
     void AllocateInPlace(std::int64_t Bytes);
     TSelection Selection() const;
     void ResetScrollWidth();
