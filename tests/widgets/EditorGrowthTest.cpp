@@ -12,6 +12,23 @@
 namespace tv {
 namespace {
 
+// A text too long for the check of the process's first growth in place (a big file opened
+// before any listing) grows by copying, and the lines appended to it are all there.
+TEST(EditorGrowth, ATextLongBeforeTheFirstGrowthInPlaceKeepsEveryByte) {
+    QMainWindow Window;
+    TPlainTextEditor Edit(&Window);
+    Window.setCentralWidget(Edit.Widget());
+    AnsiString Expected;
+    for (int I = 0; Expected.size() < (std::size_t{80} << 20); ++I) Expected += "/opened/file/line " + std::to_string(I) + "\n";
+    Edit.SetText(Expected);
+    for (int I = 0; I < 300000; ++I) {
+        const AnsiString Line = "/listed/after/it " + std::to_string(I);
+        Edit.Append(Line);
+        Expected += Line + "\n";
+    }
+    EXPECT_TRUE(Edit.Bytes() == Expected) << "the text differs";
+}
+
 // A long listing moves its text once, out of Scintilla's first small buffer; after that
 // each growth only adds room behind the text, a bounded amount at a time, so no growth
 // costs more than a short one. A guess at the listing's size makes no room at once: the
