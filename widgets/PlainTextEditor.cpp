@@ -196,11 +196,13 @@ bool TPlainTextEditor::GrowsInPlace(std::int64_t Bytes) const {
 // grows by a step, and a long listing stands the window still for no longer than a short one.
 void TPlainTextEditor::Grow(std::int64_t Needed) {
     const std::int64_t Stepped = Needed + GrowthStep;
-    if (GrowsInPlace(Stepped))
-        AllocateInPlace(Stepped);
-    else
+    if (!GrowsInPlace(Stepped)) {
         Allocate(std::max<std::int64_t>(2 * Needed, MinAllocation));
-    // The room of the next step is faulted in meanwhile, off this thread.
+        return;
+    }
+    AllocateInPlace(Stepped);
+    // A text that has grown by steps goes on growing: the room of the next step is faulted in
+    // meanwhile, off this thread.
     if (GInPlace != TInPlace::Fails)
         PrepareBigBlockGrowth(Buffer(), static_cast<std::size_t>(FAllocated + GrowthStep));
 }
