@@ -72,18 +72,30 @@ TBlock* FindBlock(const void* Block) {
     return nullptr;
 }
 
+// Block's slot when it has room for Size bytes, else null; under GBlocksLock.
+TBlock* BlockWithRoom(const void* Block, std::size_t Size) {
+    TBlock* Slot = FindBlock(Block);
+    return Slot && InHugePages(Size) <= Slot->Room ? Slot : nullptr;
+}
+
+// Makes Slot's block writable to Size bytes; the length of what was not yet, or 0 when it
+// was already or cannot be. Under GBlocksLock.
+std::size_t MakeWritable(TBlock& Slot, std::size_t Size) {
+    const std::size_t Length = InHugePages(Size);
+    if (Length <= Slot.Length) return 0;
+    const std::size_t Added = Length - Slot.Length;
+    if (mprotect(static_cast<char*>(Slot.Start) + Slot.Length, Added, PROT_READ | PROT_WRITE) != 0) return 0;
+    Slot.Length = Length;
+    return Added;
+}
+
 // Null when Block has no room for Size bytes.
 void* GrowBigBlock(const void* Block, std::size_t Size) {
     std::lock_guard<std::mutex> Lock(GBlocksLock);
-    TBlock* Slot = FindBlock(Block);
-    const std::size_t Length = InHugePages(Size);
-    if (!Slot || Length > Slot->Room) return nullptr;
-    if (Length > Slot->Length) {
-        char* Tail = static_cast<char*>(Slot->Start) + Slot->Length;
-        if (mprotect(Tail, Length - Slot->Length, PROT_READ | PROT_WRITE) != 0) return nullptr;
-        Slot->Length = Length;
-    }
-    return Slot->Start;
+    TBlock* Slot = BlockWithRoom(Block, Size);
+    if (!Slot) return nullptr;
+    MakeWritable(*Slot, Size);
+    return InHugePages(Size) <= Slot->Length ? Slot->Start : nullptr;
 }
 
 // Faults in the room that a block will grow into next, on a thread of its own, so that the
@@ -124,19 +136,15 @@ TPreparer& Preparer() {
 // such room.
 bool PrepareBigBlock(const void* Block, std::size_t Bytes) {
     char* Range = nullptr;
-    std::size_t Length = 0;
+    std::size_t Added = 0;
     {
         std::lock_guard<std::mutex> Lock(GBlocksLock);
-        TBlock* Slot = FindBlock(Block);
-        const std::size_t Ready = InHugePages(Bytes);
-        if (!Slot || Ready > Slot->Room) return false;
-        if (Ready <= Slot->Length) return true;
+        TBlock* Slot = BlockWithRoom(Block, Bytes);
+        if (!Slot) return false;
         Range = static_cast<char*>(Slot->Start) + Slot->Length;
-        Length = Ready - Slot->Length;
-        if (mprotect(Range, Length, PROT_READ | PROT_WRITE) != 0) return false;
-        Slot->Length = Ready;
+        Added = MakeWritable(*Slot, Bytes);
     }
-    Preparer().Start(Block, Range, Length);
+    if (Added > 0) Preparer().Start(Block, Range, Added);
     return true;
 }
 
@@ -217,8 +225,7 @@ bool IsHugePageBlock(const void*) { return false; }
 #ifdef TORVANE_HUGE_PAGE_BLOCKS
 bool TorvaneBigBlockCanGrow(const void* Block, std::size_t Size) {
     std::lock_guard<std::mutex> Lock(tv::GBlocksLock);
-    const tv::TBlock* Slot = tv::FindBlock(Block);
-    return Slot && tv::InHugePages(Size) <= Slot->Room;
+    return tv::BlockWithRoom(Block, Size) != nullptr;
 }
 
 void TorvaneBigBlockGrowthBegin(const void* Block, std::size_t Size, std::size_t Room) {
