@@ -313,8 +313,9 @@ void TBackgroundListing::TWalk::Push(TBatch& Batch) {
 }
 
 // One wake-up at a time is waiting in the GUI thread's queue, and none while the GUI thread
-// is to come back by itself: the hand-over takes all that has come since. The owner is reached only under Mutex, which its stop takes too, so a
-// wake-up is posted before the owner can go, and Qt drops it when the owner goes.
+// is to come back by itself: the hand-over takes all that has come since. The owner is
+// reached only under Mutex, which its stop takes too, so a wake-up is posted before the owner
+// can go, and Qt drops it when the owner goes.
 void TBackgroundListing::TWalk::WakeOwner() {
     if (!Owner || WakePosted) return;
     WakePosted = true;
