@@ -138,13 +138,15 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // Skipped, not failed, when no X server could be had.
     xcb_connection_t* Probe = xcb_connect(nullptr, nullptr);
-    const bool Connected = !xcb_connection_has_error(Probe);
-    xcb_disconnect(Probe);
-    if (!Connected) {
+    if (xcb_connection_has_error(Probe)) {
+        xcb_disconnect(Probe);
         std::fprintf(stderr, "no X server at DISPLAY=%s: run under xvfb-run\n", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
         return 77;
     }
+    // The probe stays connected until the toolkit is: a server whose last client leaves
+    // resets, and refuses the connection that comes during the reset.
     tv::TQtApplication App(argc, argv);
+    xcb_disconnect(Probe);
     tv::Sender = tv::TX11Clipboard::Install();
     return RUN_ALL_TESTS();
 }
