@@ -30,6 +30,9 @@ struct TBlock {
     // The address room behind the block that is kept for it to grow into, counted from its
     // start; Length for a block that cannot grow.
     std::size_t Room;
+    // Asked for as an ordinary block by a thread on small pages: may be kept for its next
+    // block (below).
+    bool Keepable;
 };
 constexpr std::size_t kBlocks = 256;
 TBlock GBlocks[kBlocks];
@@ -39,7 +42,7 @@ std::size_t InHugePages(std::size_t Size) { return (Size + kHugePage - 1) & ~(kH
 
 // Null when the table is full or the kernel gives no memory: the caller falls back on malloc.
 // Room past the block's own length is address space alone, kept out of reach until it grows.
-void* MapBigBlock(std::size_t Size, std::size_t Room = 0) {
+void* MapBigBlock(std::size_t Size, std::size_t Room = 0, bool Keepable = false) {
     const std::size_t Length = InHugePages(Size);
     const std::size_t Reserved = std::max(Length, InHugePages(Room));
     // Mapped with a huge page's worth more, so that a 2 MiB boundary falls inside.
@@ -59,7 +62,7 @@ void* MapBigBlock(std::size_t Size, std::size_t Room = 0) {
     std::lock_guard<std::mutex> Lock(GBlocksLock);
     for (TBlock& Slot : GBlocks)
         if (!Slot.Start) {
-            Slot = {Block, Length, Reserved};
+            Slot = {Block, Length, Reserved, Keepable};
             return Block;
         }
     munmap(Block, Reserved);
@@ -132,6 +135,12 @@ TPreparer& Preparer() {
     return Instance;
 }
 
+// The kept block's own, so that making it ready never waits on a growth's, nor one on it.
+TPreparer& KeptPreparer() {
+    static TPreparer Instance;
+    return Instance;
+}
+
 // Makes the first Bytes of Block writable and has them faulted in; false when Block has no
 // such room.
 bool PrepareBigBlock(const void* Block, std::size_t Bytes) {
@@ -159,22 +168,88 @@ struct TGrowth {
 };
 thread_local TGrowth GGrowth{};
 
+void Unmap(const TBlock& Block) {
+    // Room that is still being faulted in goes only once that is done.
+    Preparer().Join(Block.Start);
+    KeptPreparer().Join(Block.Start);
+    munmap(Block.Start, Block.Room);
+}
+
+// A vector that grows asks for a bigger block, copies itself into it and frees the old one,
+// and on a thread on small pages it is the new block's fresh pages, faulted in one by one,
+// that cost: for the editor's line index, which grows by a quarter or so at a time, they
+// made the longest stand-stills of a long listing. Within a keeping scope such a thread's
+// old block is kept instead, mapped, with room to grow: the room that the next growth will
+// want is faulted in meanwhile on a thread of its own, and that growth takes the kept block,
+// so that it only copies. One block is kept at a time, until it is taken, another is kept
+// or it is let go (TorvaneBigBlockLetKeptGo).
+thread_local bool GKeeping = false;
+// The size of the last ordinary big block asked for on this thread.
+thread_local std::size_t GLastAsked = 0;
+std::mutex GKeptLock;
+TBlock GKept{};
+
+// A kept block's address room: enough for growths to the editor's capacity and more, and
+// address space alone until they come.
+constexpr std::size_t kKeepableRoom = std::size_t{8} << 30;
+// How far the kept block is made ready: the editor's line index grows by at most a third.
+std::size_t NextGrowth(std::size_t Asked) { return InHugePages(Asked + Asked / 3 + kHugePage); }
+
+// Under GKeptLock: the kept block, if any, let go.
+void LetKeptGo() {
+    const TBlock Old = GKept;
+    GKept = {};
+    if (Old.Start) Unmap(Old);
+}
+
+// Whether Slot's block, just taken out of the table, is kept.
+bool Keep(const TBlock& Slot) {
+    if (!Slot.Keepable || !GKeeping) return false;
+    std::lock_guard<std::mutex> Lock(GKeptLock);
+    LetKeptGo();
+    GKept = Slot;
+    char* Range = static_cast<char*>(GKept.Start) + GKept.Length;
+    std::size_t Added = 0;
+    {
+        std::lock_guard<std::mutex> Blocks(GBlocksLock);
+        Added = MakeWritable(GKept, std::min(NextGrowth(GLastAsked), GKept.Room));
+    }
+    if (Added > 0) KeptPreparer().Start(GKept.Start, Range, Added);
+    return true;
+}
+
+// The kept block for an ordinary request of Size bytes, when it has room for it and is not
+// more than twice as big as asked; else null.
+void* TakeKept(std::size_t Size) {
+    std::lock_guard<std::mutex> Lock(GKeptLock);
+    const std::size_t Length = InHugePages(Size);
+    if (!GKept.Start || Length > GKept.Room || 2 * Length < GKept.Length) return nullptr;
+    std::lock_guard<std::mutex> Blocks(GBlocksLock);
+    for (TBlock& Slot : GBlocks)
+        if (!Slot.Start) {
+            MakeWritable(GKept, Size);
+            if (GKept.Length < Length) return nullptr;
+            Slot = GKept;
+            GKept = {};
+            return Slot.Start;
+        }
+    return nullptr;
+}
+
 // False when Block is not a big block: it came from malloc.
 bool UnmapBigBlock(void* Block) {
     // Only a big block starts on a 2 MiB boundary for sure; malloc's rarely do.
     if ((reinterpret_cast<std::uintptr_t>(Block) & (kHugePage - 1)) != 0) return false;
-    std::size_t Reserved = 0;
+    TBlock Slot{};
     {
         std::lock_guard<std::mutex> Lock(GBlocksLock);
-        if (TBlock* Slot = FindBlock(Block)) {
-            Reserved = Slot->Room;
-            *Slot = {};
+        if (TBlock* Found = FindBlock(Block)) {
+            Slot = *Found;
+            *Found = {};
         }
     }
-    if (Reserved == 0) return false;
-    // Room that is still being faulted in goes only once that is done.
-    Preparer().Join(Block);
-    munmap(Block, Reserved);
+    if (!Slot.Start) return false;
+    if (!Keep(Slot)) Unmap(Slot);
     return true;
 }
 
@@ -184,8 +259,14 @@ void* Allocate(std::size_t Size) {
         if (void* Grown = GrowBigBlock(GGrowth.Block, Size)) return GGrowth.Grown = Grown;
         if (void* Block = MapBigBlock(Size, GGrowth.Room)) return Block;
     }
-    if (Size >= kHugePageBlockBytes && GHugePages.load(std::memory_order_relaxed))
+    if (Size >= kHugePageBlockBytes && GHugePages.load(std::memory_order_relaxed)) {
+        if (GSmallPagesHere) {
+            GLastAsked = Size;
+            if (void* Block = TakeKept(Size)) return Block;
+            if (void* Block = MapBigBlock(Size, kKeepableRoom, true)) return Block;
+        }
         if (void* Block = MapBigBlock(Size)) return Block;
+    }
     for (;;) {
         if (void* Block = std::malloc(Size ? Size : 1)) return Block;
         std::new_handler Handler = std::get_new_handler();
@@ -237,6 +318,18 @@ void TorvaneBigBlockGrowthEnd() { tv::GGrowth = {}; }
 void TorvaneBigBlocksOnSmallPagesHere() { tv::GSmallPagesHere = true; }
 
 bool TorvaneBigBlockPrepare(const void* Block, std::size_t Bytes) { return tv::PrepareBigBlock(Block, Bytes); }
+
+void TorvaneBigBlockKeeping(bool On) { tv::GKeeping = On; }
+
+void TorvaneBigBlockLetKeptGo() {
+    std::lock_guard<std::mutex> Lock(tv::GKeptLock);
+    tv::LetKeptGo();
+}
+
+std::size_t TorvaneBigBlockKeptBytes() {
+    std::lock_guard<std::mutex> Lock(tv::GKeptLock);
+    return tv::GKept.Length;
+}
 
 // The aligned forms stay the library's: they never give a big block, and free their own.
 void* operator new(std::size_t Size) { return tv::Allocate(Size); }

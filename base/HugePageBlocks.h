@@ -56,6 +56,13 @@ extern "C" {
 // Makes the room for Block's first Bytes ready for a growth, faulting it in on a thread of
 // its own; false when Block has no such room.
 [[gnu::weak, gnu::visibility("default")]] bool TorvaneBigBlockPrepare(const void* Block, std::size_t Bytes);
+// While on, the ordinary big blocks that this thread frees, when it keeps to small pages, are
+// kept for its next request rather than given back (see HugePageBlocks.cpp).
+[[gnu::weak, gnu::visibility("default")]] void TorvaneBigBlockKeeping(bool On);
+// Gives back the block kept, if any.
+[[gnu::weak, gnu::visibility("default")]] void TorvaneBigBlockLetKeptGo();
+// The bytes of the block kept, 0 when none is.
+[[gnu::weak, gnu::visibility("default")]] std::size_t TorvaneBigBlockKeptBytes();
 }
 
 namespace tv {
@@ -77,6 +84,28 @@ inline void KeepBigBlocksOnSmallPagesHere() {
 inline bool PrepareBigBlockGrowth(const void* Block, std::size_t Bytes) {
     return TorvaneBigBlockPrepare && TorvaneBigBlockPrepare(Block, Bytes);
 }
+
+// The scope in which a buffer that grows by copying itself, as the editor's line index,
+// keeps its old block for its next growth, with that growth's room faulted in ahead on
+// another thread: on a thread on small pages, such a growth then only copies.
+class TBigBlocksKept {
+public:
+    TBigBlocksKept() {
+        if (TorvaneBigBlockKeeping) TorvaneBigBlockKeeping(true);
+    }
+    ~TBigBlocksKept() {
+        if (TorvaneBigBlockKeeping) TorvaneBigBlockKeeping(false);
+    }
+    TBigBlocksKept(const TBigBlocksKept&) = delete;
+    TBigBlocksKept& operator=(const TBigBlocksKept&) = delete;
+};
+
+// For when the growths are over: the block kept for the next one is given back.
+inline void LetKeptBigBlockGo() {
+    if (TorvaneBigBlockLetKeptGo) TorvaneBigBlockLetKeptGo();
+}
+
+inline std::size_t KeptBigBlockBytes() { return TorvaneBigBlockKeptBytes ? TorvaneBigBlockKeptBytes() : 0; }
 
 // The scope of one growth of Block to Size bytes (see above).
 class TBigBlockGrowth {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <sys/mman.h>
 
 namespace {
 
@@ -248,4 +250,99 @@ TEST(HugePageBlocks, AThreadThatMustAnswerAtOnceKeepsItsBigBlocksOnSmallPages) {
     }).join();
     std::vector<char> HereAgain(kBig);
     EXPECT_TRUE(AsksForHugePages(HereAgain.data())) << "the other threads keep their huge pages";
+}
+
+namespace {
+
+// Whether the page at Address is mapped at all. Taken as a number, and apart, since the
+// block may have been freed.
+[[gnu::noinline]] bool Mapped(std::uintptr_t Address) {
+    return msync(reinterpret_cast<void*>(Address), 4096, MS_ASYNC) == 0 || errno != ENOMEM;
+}
+std::uintptr_t At(const void* Block) { return reinterpret_cast<std::uintptr_t>(Block); }
+
+} // namespace
+
+// A buffer that grows by copying itself, as the editor's line index, on the GUI thread's
+// small pages: within the keeping scope its old block is kept and is the next growth's, the
+// two taking turns; outside it, or let go, a freed block goes back at once. (The bytes are
+// checked in place: a big string would be a block of its own, kept in the buffer's stead.)
+TEST(BigBlocksKept, AGrowthTakesTheBlockTheGrowthBeforeItLeft) {
+    if (!tv::BackBigBlocksWithHugePages()) GTEST_SKIP() << "a sanitizer's build keeps its own operator new";
+    std::thread([] {
+        tv::KeepBigBlocksOnSmallPagesHere();
+        const auto Fill = [](std::vector<char>& Buffer, char Seed) {
+            for (std::size_t I = 0; I < Buffer.size(); ++I) Buffer[I] = static_cast<char>(Seed + I % 61);
+        };
+        const auto Keeps = [](const std::vector<char>& Buffer, std::size_t Size, char Seed) {
+            for (std::size_t I = 0; I < Size; ++I)
+                if (Buffer[I] != static_cast<char>(Seed + I % 61)) return false;
+            return true;
+        };
+        std::vector<char> Buffer(2 * kBig);
+        Fill(Buffer, 'q');
+        std::size_t Filled = Buffer.size();
+        char Seed = 'q';
+        const char* First = Buffer.data();
+        const char* Second = nullptr;
+        {
+            const tv::TBigBlocksKept Keeping;
+            struct TStep {
+                const char* Name;
+                std::size_t Size;
+                // 1: the first block, 2: the second, 0: a new one.
+                int Home;
+            };
+            const TStep Steps[] = {
+                {"into a new block", 3 * kBig, 0},
+                {"into the first one, left by it", 4 * kBig - 5, 1},
+                {"into the second one", 5 * kBig, 2},
+                {"by more than a third", 9 * kBig, 1},
+                {"by a little", 10 * kBig, 2},
+            };
+            for (const TStep& Step : Steps) {
+                SCOPED_TRACE(Step.Name);
+                const char* Before = Buffer.data();
+                Buffer.reserve(Step.Size);
+                Buffer.resize(Step.Size, 'z');
+                if (Step.Home == 0) Second = Buffer.data();
+                EXPECT_EQ(Buffer.data(), Step.Home == 1 ? First : Second);
+                ASSERT_TRUE(Keeps(Buffer, Filled, Seed));
+                EXPECT_TRUE(tv::IsHugePageBlock(Buffer.data()));
+                EXPECT_FALSE(tv::IsHugePageBlock(Before)) << "the block left is not given out";
+                EXPECT_GE(tv::KeptBigBlockBytes(), Filled) << "the block left is kept";
+                EXPECT_TRUE(Mapped(At(Before)));
+                // Every byte of a block taken again is the caller's.
+                Seed = static_cast<char>('A' + Step.Size % 11);
+                Fill(Buffer, Seed);
+                Filled = Buffer.size();
+            }
+        }
+        const char* Kept = Buffer.data() == First ? Second : First;
+        {
+            // A block kept is not given for a request of less than half its size.
+            std::vector<char> Small(kBig);
+            EXPECT_NE(Small.data(), Kept);
+            EXPECT_TRUE(Mapped(At(Kept)));
+        }
+        const std::uintptr_t KeptAt = At(Kept);
+        tv::LetKeptBigBlockGo();
+        EXPECT_EQ(tv::KeptBigBlockBytes(), 0u);
+        EXPECT_FALSE(Mapped(KeptAt)) << "a block let go goes back";
+
+        // Outside the scope, the old block goes back at once.
+        const std::uintptr_t Before = At(Buffer.data());
+        Buffer.reserve(12 * kBig);
+        EXPECT_EQ(tv::KeptBigBlockBytes(), 0u);
+        EXPECT_FALSE(Mapped(Before));
+        EXPECT_TRUE(Keeps(Buffer, Filled, Seed));
+    }).join();
+
+    // A thread on huge pages keeps nothing, scope or not.
+    const tv::TBigBlocksKept Keeping;
+    std::vector<char> Buffer(2 * kBig);
+    const std::uintptr_t Before = At(Buffer.data());
+    Buffer.reserve(3 * kBig);
+    EXPECT_EQ(tv::KeptBigBlockBytes(), 0u);
+    EXPECT_FALSE(Mapped(Before));
 }
