@@ -10,7 +10,8 @@
 // For each run it prints the wall time from the window's creation to the whole list in
 // the editor, the processor time of the GUI thread, and the longest pauses: between two
 // turns of the event loop (a 10 ms timer), between two paints of the editor and between two
-// paints of the status bar. Then the medians and the ratios to the smallest, which stay near
+// paints of the status bar, and what the allocator still keeps for a growth once the
+// listing has ended (none). Then the medians and the ratios to the smallest, which stay near
 // 3 and 6 when the cost per line is flat; the pauses should not grow with the list at all.
 #include "BenchUtil.h"
 #include "window/MainWindow.h"
@@ -123,9 +124,9 @@ int RunOnce(char* Program, const std::vector<tv::AnsiString>& Paths) {
     const double Elapsed = Now() - Start;
     const double GuiCpu = bench::ProcessorTime(RUSAGE_THREAD) - StartGuiCpu;
     std::printf("seconds=%.6f gui_cpu=%.6f lines=%d bytes=%lld tick_gap=%.6f tick_cpu=%.6f paint_gap=%.6f paints=%ld "
-                "status_gap=%.6f\n",
+                "status_gap=%.6f kept=%zu\n",
                 Elapsed, GuiCpu, Form->Editor()->LineCount(), static_cast<long long>(Form->Editor()->TextLength()),
-                LongestTick, LongestTickCpu, Gaps.Longest, Gaps.Paints, StatusGaps.Longest);
+                LongestTick, LongestTickCpu, Gaps.Longest, Gaps.Paints, StatusGaps.Longest, tv::KeptBigBlockBytes());
     delete Form;
     return 0;
 }
@@ -134,6 +135,8 @@ struct TOnce {
     double Seconds = 0, GuiCpu = 0, TickGap = 0, TickCpu = 0, PaintGap = 0, StatusGap = 0;
     long Lines = 0, Paints = 0;
     long long Bytes = 0;
+    // What the allocator still keeps for a growth once the listing has ended: should be none.
+    std::size_t Kept = 0;
 };
 
 TOnce RunChild(const std::string& Self, const std::vector<std::string>& Paths) {
@@ -146,8 +149,9 @@ TOnce RunChild(const std::string& Self, const std::vector<std::string>& Paths) {
     TOnce R;
     std::sscanf(Text.c_str(),
                 "seconds=%lf gui_cpu=%lf lines=%ld bytes=%lld tick_gap=%lf tick_cpu=%lf paint_gap=%lf paints=%ld "
-                "status_gap=%lf",
-                &R.Seconds, &R.GuiCpu, &R.Lines, &R.Bytes, &R.TickGap, &R.TickCpu, &R.PaintGap, &R.Paints, &R.StatusGap);
+                "status_gap=%lf kept=%zu",
+                &R.Seconds, &R.GuiCpu, &R.Lines, &R.Bytes, &R.TickGap, &R.TickCpu, &R.PaintGap, &R.Paints, &R.StatusGap,
+                &R.Kept);
     return R;
 }
 
@@ -206,9 +210,9 @@ int main(int argc, char** argv) {
             const TOnce Run = RunChild(Self, Sizes[I]);
             Runs[I].push_back(Run);
             std::printf("run %d: %8ld lines %.3f s, GUI %.3f s, pauses: loop %.0f ms (busy %.0f ms), paint %.0f ms "
-                        "(%ld paints), status bar %.0f ms\n",
+                        "(%ld paints), status bar %.0f ms; kept after the end %zu bytes\n",
                         R + 1, Run.Lines, Run.Seconds, Run.GuiCpu, Run.TickGap * 1e3, Run.TickCpu * 1e3,
-                        Run.PaintGap * 1e3, Run.Paints, Run.StatusGap * 1e3);
+                        Run.PaintGap * 1e3, Run.Paints, Run.StatusGap * 1e3, Run.Kept);
         }
     for (int I = 0; I < 3; ++I) Report(Names[I], Runs[I]);
     auto Medians = [](const std::vector<TOnce>& Of, double TOnce::*Field) {

@@ -170,7 +170,11 @@ void TPlainTextEditor::Flush() {
     // before it is dropped, since its positions would no longer describe the text.
     FView->Send(Sci::SCI_SETUNDOCOLLECTION, 0);
     if (FReadOnly) FView->Send(Sci::SCI_SETREADONLY, 0);
-    FView->SendText(Sci::SCI_APPENDTEXT, FPending.size(), FPending.data());
+    {
+        // The line index grows by copying itself, into a block whose room is ready.
+        const TBigBlocksKept Kept;
+        FView->SendText(Sci::SCI_APPENDTEXT, FPending.size(), FPending.data());
+    }
     if (FReadOnly) FView->Send(Sci::SCI_SETREADONLY, 1);
     FView->Send(Sci::SCI_SETUNDOCOLLECTION, 1);
     FView->Send(Sci::SCI_EMPTYUNDOBUFFER);

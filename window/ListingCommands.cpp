@@ -3,6 +3,7 @@
 
 #include "listing/PathLines.h"
 #include "base/DialogService.h"
+#include "base/HugePageBlocks.h"
 #include "widgets/Application.h"
 #include "widgets/QtText.h"
 #include "widgets/ScintillaView.h"
@@ -155,6 +156,8 @@ void TMainWindow::ListingFinished() {
     StatusBar->SetPanelText(0, FListingSummary);
     SetListingCommandsEnabled(true);
     ListingRepaints->Ended();
+    // No more growths of the editor's line index for now.
+    LetKeptBigBlockGo();
 }
 
 // While a listing runs, nothing may change the text or start another listing; reading,
