@@ -171,8 +171,10 @@ void TPlainTextEditor::Flush() {
     FView->Send(Sci::SCI_SETUNDOCOLLECTION, 0);
     if (FReadOnly) FView->Send(Sci::SCI_SETREADONLY, 0);
     {
-        // The line index grows by copying itself, into a block whose room is ready.
-        const TBigBlocksKept Kept;
+        // The line index grows by copying itself: while lines keep coming, into a block whose
+        // room is ready.
+        std::optional<TBigBlocksKept> Kept;
+        if (FMoreLinesComing) Kept.emplace();
         FView->SendText(Sci::SCI_APPENDTEXT, FPending.size(), FPending.data());
     }
     if (FReadOnly) FView->Send(Sci::SCI_SETREADONLY, 1);
@@ -242,6 +244,11 @@ void TPlainTextEditor::AllocateInPlace(std::int64_t Bytes) {
     if (TextKept) return;
     FView->Send(Sci::SCI_CLEARALL);
     FView->SendText(Sci::SCI_APPENDTEXT, Kept.size(), Kept.data());
+}
+
+void TPlainTextEditor::SetMoreLinesComing(bool Value) {
+    FMoreLinesComing = Value;
+    if (!Value) LetKeptBigBlockGo();
 }
 
 void TPlainTextEditor::Reserve(std::int64_t Bytes) {

@@ -82,6 +82,10 @@ public:
     // end where it is, and does not scroll unless the end of the text was in view; so the
     // user can read, select and copy while lines keep coming.
     void SetAppendKeepsUserPlace(bool Value) { FKeepUserPlace = Value; }
+    // While set, more lines are to be appended after each return to the event loop (a
+    // listing runs): the block that the line index leaves at a growth is kept for its next
+    // one, made ready meanwhile, and let go when this is cleared.
+    void SetMoreLinesComing(bool Value);
 
     // Lowered only where the limit must be reached without gigabytes of text.
     std::int64_t Capacity() const { return FCapacity; }
@@ -156,6 +160,7 @@ private:
     std::optional<TSelection> FHeldSelection;
     bool FScrollToEnd = true;
     bool FKeepUserPlace = false;
+    bool FMoreLinesComing = false;
     bool FReadOnly = false;
     bool FModified = false;
     AnsiString FLineBreak = "\n";

@@ -3,7 +3,6 @@
 
 #include "listing/PathLines.h"
 #include "base/DialogService.h"
-#include "base/HugePageBlocks.h"
 #include "widgets/Application.h"
 #include "widgets/QtText.h"
 #include "widgets/ScintillaView.h"
@@ -156,8 +155,6 @@ void TMainWindow::ListingFinished() {
     StatusBar->SetPanelText(0, FListingSummary);
     SetListingCommandsEnabled(true);
     ListingRepaints->Ended();
-    // No more growths of the editor's line index for now.
-    LetKeptBigBlockGo();
 }
 
 // While a listing runs, nothing may change the text or start another listing; reading,
@@ -170,6 +167,7 @@ void TMainWindow::SetListingCommandsEnabled(bool Enabled) {
         Button->setEnabled(Enabled);
     FEditor->SetReadOnly(!Enabled);
     FEditor->SetAppendKeepsUserPlace(!Enabled);
+    FEditor->SetMoreLinesComing(!Enabled);
     setAcceptDrops(Enabled);
     StopAction->setEnabled(!Enabled);
     StopButton->setVisible(!Enabled);

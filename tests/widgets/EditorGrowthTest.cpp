@@ -68,41 +68,50 @@ TEST(EditorGrowth, ALongTextStaysWhereItStandsAndGrowsByBoundedSteps) {
     EXPECT_EQ(Edit.LineCount(), std::count(Expected.begin(), Expected.end(), '\n'));
 }
 
-// With big blocks as the program has them, the line index that a long listing grows leaves
-// its old block kept for its next growth while lines are appended, and every line is still
-// there, in its place; when the growths are over the block is let go.
-TEST(EditorGrowth, TheLineIndexKeepsTheBlockItLeavesAndEveryLineStays) {
+// With big blocks as the program has them, the line index that a long listing grows keeps
+// the block it leaves for its next growth while more lines are coming, and lets it go when
+// they stop; appends of a command alone keep nothing. Either way every line is still there,
+// where it starts.
+TEST(EditorGrowth, TheLineIndexKeepsTheBlockItLeavesOnlyWhileMoreLinesAreComing) {
     if (!TorvaneBigBlockCanGrow || !BackBigBlocksWithHugePages()) GTEST_SKIP() << "built without the program's allocator";
-    QMainWindow Window;
-    TPlainTextEditor Edit(&Window);
-    Window.setCentralWidget(Edit.Widget());
-    AnsiString Expected;
-    std::size_t MostKept = 0;
-    // Short lines, so that the index (8 bytes a line) is big beside the text.
-    constexpr int Lines = 2000000;
-    const std::set<int> Probed = {0, 1, 524287, 524288, 1000000, 1500001, Lines - 1};
-    std::vector<std::pair<int, std::int64_t>> Starts;
-    for (int I = 0; I < Lines; ++I) {
-        if (Probed.count(I)) Starts.emplace_back(I, static_cast<std::int64_t>(Expected.size()));
-        const AnsiString Line = "/s/" + std::to_string(I);
-        Edit.Append(Line);
-        Expected += Line + "\n";
-        if (I % 4096 == 0) MostKept = std::max(MostKept, KeptBigBlockBytes());
-    }
-    Edit.Flush();
-    EXPECT_GT(MostKept, std::size_t{4} << 20) << "no block of the index was kept";
-    EXPECT_EQ(Edit.LineCount(), Lines);
-    EXPECT_TRUE(Edit.Bytes() == Expected) << "the text differs";
-    // The index still finds each line where it starts, and one byte before is the line before.
-    for (const auto& [Line, Start] : Starts) {
-        EXPECT_EQ(Edit.LineFromChar(Start), Line);
-        EXPECT_EQ(Edit.LineFromChar(Start + 2), Line);
-        if (Line > 0) {
-            EXPECT_EQ(Edit.LineFromChar(Start - 1), Line - 1);
+    for (const bool Coming : {true, false}) {
+        SCOPED_TRACE(Coming ? "while more lines are coming" : "appends of a command");
+        QMainWindow Window;
+        TPlainTextEditor Edit(&Window);
+        Window.setCentralWidget(Edit.Widget());
+        Edit.SetMoreLinesComing(Coming);
+        AnsiString Expected;
+        std::size_t MostKept = 0;
+        // Short lines, so that the index (8 bytes a line) is big beside the text.
+        constexpr int Lines = 2000000;
+        const std::set<int> Probed = {0, 1, 524287, 524288, 1000000, 1500001, Lines - 1};
+        std::vector<std::pair<int, std::int64_t>> Starts;
+        for (int I = 0; I < Lines; ++I) {
+            if (Probed.count(I)) Starts.emplace_back(I, static_cast<std::int64_t>(Expected.size()));
+            const AnsiString Line = "/s/" + std::to_string(I);
+            Edit.Append(Line);
+            Expected += Line + "\n";
+            if (I % 4096 == 0) MostKept = std::max(MostKept, KeptBigBlockBytes());
         }
+        Edit.Flush();
+        if (Coming) {
+            EXPECT_GT(MostKept, std::size_t{4} << 20) << "no block of the index was kept";
+        } else {
+            EXPECT_EQ(MostKept, 0u);
+        }
+        EXPECT_EQ(Edit.LineCount(), Lines);
+        EXPECT_TRUE(Edit.Bytes() == Expected) << "the text differs";
+        // The index finds each line where it starts, and the byte before in the line before.
+        for (const auto& [Line, Start] : Starts) {
+            EXPECT_EQ(Edit.LineFromChar(Start), Line);
+            EXPECT_EQ(Edit.LineFromChar(Start + 2), Line);
+            if (Line > 0) {
+                EXPECT_EQ(Edit.LineFromChar(Start - 1), Line - 1);
+            }
+        }
+        Edit.SetMoreLinesComing(false);
+        EXPECT_EQ(KeptBigBlockBytes(), 0u);
     }
-    LetKeptBigBlockGo();
-    EXPECT_EQ(KeptBigBlockBytes(), 0u);
 }
 
 } // namespace
