@@ -88,7 +88,12 @@ public:
             FRelease = true;
             FChanged.notify_all();
         }
-        if (Path != Hanging || !tv::FolderErrorsQuiet() || tWalking) return;
+        if (Path != Hanging) return;
+        if (tWalking) {
+            FWalkReadHanging = true;
+            FChanged.notify_all();
+        }
+        if (!tv::FolderErrorsQuiet() || tWalking) return;
         FHung = true;
         FChanged.notify_all();
         // A safety net: a walk that waits for this read instead of reading on fails the test
@@ -120,6 +125,13 @@ public:
     }
     bool WaitUntilHung() {
         return WaitFor([this] { return FHung; });
+    }
+    // Until a helper hangs in Hanging (true) or the walk has read it itself (false), which a
+    // loaded machine may bring: the walk reads ahead itself while it waits for a helper.
+    bool WaitUntilHungUnlessTheWalkReadIt() {
+        std::unique_lock lock(FMutex);
+        FChanged.wait_for(lock, std::chrono::seconds(20), [this] { return FHung || FWalkReadHanging; });
+        return FHung;
     }
     bool Hung() {
         std::lock_guard lock(FMutex);
@@ -169,6 +181,7 @@ private:
     int FWalkReadsAhead = 0;
     int FOpen = 0;
     bool FHung = false;
+    bool FWalkReadHanging = false;
     bool FRelease = false;
 };
 
@@ -275,30 +288,37 @@ TEST_F(FolderReadAheadTest, TheWalkReadsAheadItselfWhileTheHelperIsInARead) {
 // helper has left: nothing the helper returns to is gone, and nothing stays open. The read is
 // let go when the walk, ending, closes the folders it queued (here /r/s01, parent of the
 // queued /r/s01/x0); a walk that left its helper behind kept them open and returned first.
+// A run in which the walk read /r/s00/x0 itself, as it may on a loaded machine, shows
+// nothing of this and is run again.
 TEST_F(FolderReadAheadTest, AStoppedWalkJoinsItsHelperInARead) {
-    Faulty.Hanging = "/r/s00/x0";
-    Faulty.ReleaseWhenTheWalkCloses = "/r/s01";
-    std::atomic<bool> stop{false};
-    tv::TSearchDir walk(nullptr, Faulty);
-    walk.SetReadThreads(2);
-    walk.SetStopFlag(&stop);
-    walk.SetBaseDir("/r");
-    const AnsiString stopAt = "/r/s01/x1";
-    walk.SetOnFind([&](tv::TObject*, const AnsiString& Name, const tv::TSearchFileData&, bool&, bool&) {
-        if (Name == stopAt) {
-            EXPECT_TRUE(Faulty.WaitUntilHung());
-            stop = true;
-        }
-    });
-    tWalking = true;
-    EXPECT_FALSE(walk.Search());
-    const bool hungAtReturn = Faulty.Hung();
-    const int openAtReturn = Faulty.OpenFolders();
-    tWalking = false;
-    EXPECT_FALSE(hungAtReturn) << "the walk returned while its helper was still in a read";
-    EXPECT_EQ(openAtReturn, 0);
-    EXPECT_TRUE(Faulty.ReleaseAndWait());
-    EXPECT_TRUE(Faulty.WaitUntilAllClosed());
+    bool shown = false;
+    for (int run = 0; run < 50 && !shown; ++run) {
+        TFaultyFileSystem faulty{Memory};
+        faulty.Hanging = "/r/s00/x0";
+        faulty.ReleaseWhenTheWalkCloses = "/r/s01";
+        std::atomic<bool> stop{false};
+        tv::TSearchDir walk(nullptr, faulty);
+        walk.SetReadThreads(2);
+        walk.SetStopFlag(&stop);
+        walk.SetBaseDir("/r");
+        const AnsiString stopAt = "/r/s01/x1";
+        walk.SetOnFind([&](tv::TObject*, const AnsiString& Name, const tv::TSearchFileData&, bool&, bool&) {
+            if (Name == stopAt) {
+                shown = faulty.WaitUntilHungUnlessTheWalkReadIt();
+                stop = true;
+            }
+        });
+        tWalking = true;
+        EXPECT_FALSE(walk.Search());
+        const bool hungAtReturn = faulty.Hung();
+        const int openAtReturn = faulty.OpenFolders();
+        tWalking = false;
+        EXPECT_FALSE(hungAtReturn) << "the walk returned while its helper was still in a read";
+        EXPECT_EQ(openAtReturn, 0);
+        EXPECT_TRUE(faulty.ReleaseAndWait());
+        EXPECT_TRUE(faulty.WaitUntilAllClosed());
+    }
+    EXPECT_TRUE(shown) << "no run had its helper in the read when the walk stopped";
 }
 
 } // namespace
