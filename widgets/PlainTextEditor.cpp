@@ -69,6 +69,8 @@ TPlainTextEditor::~TPlainTextEditor() {
         FView->OnAfterEvent = nullptr;
         delete FView.data();
     }
+    // Closed while lines were coming, it leaves nothing kept for them.
+    if (FMoreLinesComing) LetKeptBigBlockGo();
 }
 
 // Scintilla only ever widens the scroll width to the longest line it has drawn; when the

@@ -112,6 +112,15 @@ TEST(EditorGrowth, TheLineIndexKeepsTheBlockItLeavesOnlyWhileMoreLinesAreComing)
         Edit.SetMoreLinesComing(false);
         EXPECT_EQ(KeptBigBlockBytes(), 0u);
     }
+    // An editor closed while lines are coming lets the block go as well.
+    {
+        TPlainTextEditor Edit(nullptr);
+        Edit.SetMoreLinesComing(true);
+        for (int I = 0; I < 1000000; ++I) Edit.Append("/c/" + std::to_string(I));
+        Edit.Flush();
+        EXPECT_GT(KeptBigBlockBytes(), 0u);
+    }
+    EXPECT_EQ(KeptBigBlockBytes(), 0u) << "closed while lines were coming";
 }
 
 } // namespace
