@@ -4,8 +4,9 @@
 // A buffer that grows by doubling (a sorted listing's, the walk's) faults in every fresh page
 // of each new block on its first touch, and in a virtual machine a page fault is dear: a 2 MiB
 // page faults in once where 512 small pages did. The window's editor instead keeps its text
-// in one buffer that grows where it stands, a step at a time (below), and its GUI thread keeps
-// to small pages, whose faults come at a steady pace.
+// in one buffer that grows where it stands, a step at a time (below), its line index grows
+// into the block it left at its growth before, made ready meanwhile (below), and its GUI
+// thread keeps to small pages, whose faults come at a steady pace.
 //
 // The program's operator new is replaced where this is linked (the program file, never a
 // library, so that only an executable that asks for it has it). Until it is turned on, every
