@@ -81,15 +81,23 @@ TBlock* BlockWithRoom(const void* Block, std::size_t Size) {
     return Slot && InHugePages(Size) <= Slot->Room ? Slot : nullptr;
 }
 
-// Makes Slot's block writable to Size bytes; the length of what was not yet, or 0 when it
-// was already or cannot be. Under GBlocksLock.
-std::size_t MakeWritable(TBlock& Slot, std::size_t Size) {
+// What a block was made writable by.
+struct TAdded {
+    const void* Block = nullptr;
+    void* Range = nullptr;
+    std::size_t Length = 0;
+};
+
+// Makes Slot's block writable to Size bytes; what was not yet, empty when it was already or
+// cannot be. Under the lock that guards Slot.
+TAdded MakeWritable(TBlock& Slot, std::size_t Size) {
     const std::size_t Length = InHugePages(Size);
-    if (Length <= Slot.Length) return 0;
+    if (Length <= Slot.Length) return {};
+    char* Range = static_cast<char*>(Slot.Start) + Slot.Length;
     const std::size_t Added = Length - Slot.Length;
-    if (mprotect(static_cast<char*>(Slot.Start) + Slot.Length, Added, PROT_READ | PROT_WRITE) != 0) return 0;
+    if (mprotect(Range, Added, PROT_READ | PROT_WRITE) != 0) return {};
     Slot.Length = Length;
-    return Added;
+    return {Slot.Start, Range, Added};
 }
 
 // Null when Block has no room for Size bytes.
@@ -108,12 +116,13 @@ void* GrowBigBlock(const void* Block, std::size_t Size) {
 class TPreparer {
 public:
     ~TPreparer() { Join(nullptr); }
-    void Start(const void* Block, void* Range, std::size_t Length) {
+    void Start(const TAdded& Added) {
+        if (Added.Length == 0) return;
         std::lock_guard<std::mutex> Lock(FLock);
         if (FThread.joinable()) FThread.join();
-        FBlock = Block;
+        FBlock = Added.Block;
         try {
-            FThread = std::thread([Range, Length] { madvise(Range, Length, MADV_POPULATE_WRITE); });
+            FThread = std::thread([Added] { madvise(Added.Range, Added.Length, MADV_POPULATE_WRITE); });
         } catch (const std::system_error&) {
             // Without a thread the growth faults the room in itself, as it would have.
         }
@@ -130,30 +139,26 @@ private:
     const void* FBlock = nullptr;
 };
 
-TPreparer& Preparer() {
-    static TPreparer Instance;
-    return Instance;
-}
+// One for the growths in place and one for the kept block (below), so that making either
+// ready never waits on the other.
+enum TPreparing { GrowthRoom, KeptRoom, Preparings };
 
-// The kept block's own, so that making it ready never waits on a growth's, nor one on it.
-TPreparer& KeptPreparer() {
-    static TPreparer Instance;
-    return Instance;
+TPreparer& Preparer(TPreparing For) {
+    static TPreparer Instances[Preparings];
+    return Instances[For];
 }
 
 // Makes the first Bytes of Block writable and has them faulted in; false when Block has no
 // such room.
 bool PrepareBigBlock(const void* Block, std::size_t Bytes) {
-    char* Range = nullptr;
-    std::size_t Added = 0;
+    TAdded Added;
     {
         std::lock_guard<std::mutex> Lock(GBlocksLock);
         TBlock* Slot = BlockWithRoom(Block, Bytes);
         if (!Slot) return false;
-        Range = static_cast<char*>(Slot->Start) + Slot->Length;
         Added = MakeWritable(*Slot, Bytes);
     }
-    if (Added > 0) Preparer().Start(Block, Range, Added);
+    Preparer(GrowthRoom).Start(Added);
     return true;
 }
 
@@ -170,8 +175,7 @@ thread_local TGrowth GGrowth{};
 
 void Unmap(const TBlock& Block) {
     // Room that is still being faulted in goes only once that is done.
-    Preparer().Join(Block.Start);
-    KeptPreparer().Join(Block.Start);
+    for (const TPreparing For : {GrowthRoom, KeptRoom}) Preparer(For).Join(Block.Start);
     munmap(Block.Start, Block.Room);
 }
 
@@ -208,13 +212,7 @@ bool Keep(const TBlock& Slot) {
     std::lock_guard<std::mutex> Lock(GKeptLock);
     LetKeptGo();
     GKept = Slot;
-    char* Range = static_cast<char*>(GKept.Start) + GKept.Length;
-    std::size_t Added = 0;
-    {
-        std::lock_guard<std::mutex> Blocks(GBlocksLock);
-        Added = MakeWritable(GKept, std::min(NextGrowth(GLastAsked), GKept.Room));
-    }
-    if (Added > 0) KeptPreparer().Start(GKept.Start, Range, Added);
+    Preparer(KeptRoom).Start(MakeWritable(GKept, std::min(NextGrowth(GLastAsked), GKept.Room)));
     return true;
 }
 
@@ -224,11 +222,11 @@ void* TakeKept(std::size_t Size) {
     std::lock_guard<std::mutex> Lock(GKeptLock);
     const std::size_t Length = InHugePages(Size);
     if (!GKept.Start || Length > GKept.Room || 2 * Length < GKept.Length) return nullptr;
+    MakeWritable(GKept, Size);
+    if (GKept.Length < Length) return nullptr;
     std::lock_guard<std::mutex> Blocks(GBlocksLock);
     for (TBlock& Slot : GBlocks)
         if (!Slot.Start) {
-            MakeWritable(GKept, Size);
-            if (GKept.Length < Length) return nullptr;
             Slot = GKept;
             GKept = {};
             return Slot.Start;
