@@ -86,19 +86,22 @@ inline bool PrepareBigBlockGrowth(const void* Block, std::size_t Bytes) {
     return TorvaneBigBlockPrepare && TorvaneBigBlockPrepare(Block, Bytes);
 }
 
-// The scope in which a buffer that grows by copying itself, as the editor's line index,
-// keeps its old block for its next growth, with that growth's room faulted in ahead on
-// another thread: on a thread on small pages, such a growth then only copies.
+// The scope, when On, in which a buffer that grows by copying itself, as the editor's line
+// index, keeps its old block for its next growth, with that growth's room faulted in ahead
+// on another thread: on a thread on small pages, such a growth then only copies.
 class TBigBlocksKept {
 public:
-    TBigBlocksKept() {
-        if (TorvaneBigBlockKeeping) TorvaneBigBlockKeeping(true);
+    explicit TBigBlocksKept(bool On) : FOn(On && TorvaneBigBlockKeeping) {
+        if (FOn) TorvaneBigBlockKeeping(true);
     }
     ~TBigBlocksKept() {
-        if (TorvaneBigBlockKeeping) TorvaneBigBlockKeeping(false);
+        if (FOn) TorvaneBigBlockKeeping(false);
     }
     TBigBlocksKept(const TBigBlocksKept&) = delete;
     TBigBlocksKept& operator=(const TBigBlocksKept&) = delete;
+
+private:
+    bool FOn;
 };
 
 // For when the growths are over: the block kept for the next one is given back.

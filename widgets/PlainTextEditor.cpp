@@ -175,8 +175,7 @@ void TPlainTextEditor::Flush() {
     {
         // The line index grows by copying itself: while lines keep coming, into a block whose
         // room is ready.
-        std::optional<TBigBlocksKept> Kept;
-        if (FMoreLinesComing) Kept.emplace();
+        const TBigBlocksKept Kept(FMoreLinesComing);
         FView->SendText(Sci::SCI_APPENDTEXT, FPending.size(), FPending.data());
     }
     if (FReadOnly) FView->Send(Sci::SCI_SETREADONLY, 1);

@@ -286,7 +286,7 @@ TEST(BigBlocksKept, AGrowthTakesTheBlockTheGrowthBeforeItLeft) {
         const char* First = Buffer.data();
         const char* Second = nullptr;
         {
-            const tv::TBigBlocksKept Keeping;
+            const tv::TBigBlocksKept Keeping(true);
             struct TStep {
                 const char* Name;
                 std::size_t Size;
@@ -339,7 +339,7 @@ TEST(BigBlocksKept, AGrowthTakesTheBlockTheGrowthBeforeItLeft) {
     }).join();
 
     // A thread on huge pages keeps nothing, scope or not.
-    const tv::TBigBlocksKept Keeping;
+    const tv::TBigBlocksKept Keeping(true);
     std::vector<char> Buffer(2 * kBig);
     const std::uintptr_t Before = At(Buffer.data());
     Buffer.reserve(3 * kBig);
