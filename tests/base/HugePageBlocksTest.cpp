@@ -110,9 +110,11 @@ void GrowAsTheEditorDoes(std::vector<char>& Buffer, std::size_t Size, std::size_
     Buffer.resize(Size);
 }
 
+char PatternByte(std::size_t I, char Seed) { return static_cast<char>(Seed + I % 61); }
+
 std::string Pattern(std::size_t Size, char Seed) {
     std::string Text(Size, '\0');
-    for (std::size_t I = 0; I < Size; ++I) Text[I] = static_cast<char>(Seed + I % 61);
+    for (std::size_t I = 0; I < Size; ++I) Text[I] = PatternByte(I, Seed);
     return Text;
 }
 
@@ -272,11 +274,11 @@ TEST(BigBlocksKept, AGrowthTakesTheBlockTheGrowthBeforeItLeft) {
     std::thread([] {
         tv::KeepBigBlocksOnSmallPagesHere();
         const auto Fill = [](std::vector<char>& Buffer, char Seed) {
-            for (std::size_t I = 0; I < Buffer.size(); ++I) Buffer[I] = static_cast<char>(Seed + I % 61);
+            for (std::size_t I = 0; I < Buffer.size(); ++I) Buffer[I] = PatternByte(I, Seed);
         };
         const auto Keeps = [](const std::vector<char>& Buffer, std::size_t Size, char Seed) {
             for (std::size_t I = 0; I < Size; ++I)
-                if (Buffer[I] != static_cast<char>(Seed + I % 61)) return false;
+                if (Buffer[I] != PatternByte(I, Seed)) return false;
             return true;
         };
         std::vector<char> Buffer(2 * kBig);
