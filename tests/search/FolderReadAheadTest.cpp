@@ -129,9 +129,8 @@ public:
     // Until a helper hangs in Hanging (true) or the walk has read it itself (false), which a
     // loaded machine may bring: the walk reads ahead itself while it waits for a helper.
     bool WaitUntilHungUnlessTheWalkReadIt() {
-        std::unique_lock lock(FMutex);
-        FChanged.wait_for(lock, std::chrono::seconds(20), [this] { return FHung || FWalkReadHanging; });
-        return FHung;
+        WaitFor([this] { return FHung || FWalkReadHanging; });
+        return Hung();
     }
     bool Hung() {
         std::lock_guard lock(FMutex);
