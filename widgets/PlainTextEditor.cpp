@@ -137,7 +137,7 @@ void TPlainTextEditor::Append(std::string_view Line) {
         const bool ScrollOwed = FFlushLater.Pending() && FScrollToEnd;
         FHeldSelection.reset();
         FScrollToEnd = true;
-        if (FKeepUserPlace) {
+        if (FMoreLinesComing) {
             const TSelection Now = Selection();
             if (Now.Anchor != Length || Now.Caret != Length) FHeldSelection = Now;
             FScrollToEnd = !FHeldSelection && (ScrollOwed || EndInView());

@@ -78,13 +78,12 @@ public:
     // appended lines.
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value);
-    // While set, an append leaves a caret or selection that the user placed away from the
-    // end where it is, and does not scroll unless the end of the text was in view; so the
-    // user can read, select and copy while lines keep coming.
-    void SetAppendKeepsUserPlace(bool Value) { FKeepUserPlace = Value; }
     // While set, more lines are to be appended after each return to the event loop (a
-    // listing runs): the block that the line index leaves at a growth is kept for its next
-    // one, made ready meanwhile, and let go when this is cleared.
+    // listing runs). An append then leaves a caret or selection that the user placed away
+    // from the end where it is, and does not scroll unless the end of the text was in view,
+    // so the user can read, select and copy meanwhile; and the block that the line index
+    // leaves at a growth is kept for its next one, made ready meanwhile, and let go when this
+    // is cleared.
     void SetMoreLinesComing(bool Value);
 
     // Lowered only where the limit must be reached without gigabytes of text.
@@ -159,7 +158,6 @@ private:
     // to the end once handed over.
     std::optional<TSelection> FHeldSelection;
     bool FScrollToEnd = true;
-    bool FKeepUserPlace = false;
     bool FMoreLinesComing = false;
     bool FReadOnly = false;
     bool FModified = false;

@@ -166,7 +166,6 @@ void TMainWindow::SetListingCommandsEnabled(bool Enabled) {
     for (QToolButton* Button : {NewButton, OpenButton, UndoButton, ListFolderButton, SortButton})
         Button->setEnabled(Enabled);
     FEditor->SetReadOnly(!Enabled);
-    FEditor->SetAppendKeepsUserPlace(!Enabled);
     FEditor->SetMoreLinesComing(!Enabled);
     setAcceptDrops(Enabled);
     StopAction->setEnabled(!Enabled);

@@ -351,7 +351,7 @@ TEST_F(PlainTextEditorTest, DroppedFileUrisKeepTheirBytes) {
 // as long as the user did not move away from it.
 TEST_F(PlainTextEditorTest, AppendsThatKeepTheUserPlaceFollowTheEndAcrossChunks) {
     ShowFocused();
-    Edit.SetAppendKeepsUserPlace(true);
+    Edit.SetMoreLinesComing(true);
     const std::string Line(200, 'x');
     for (int Round = 0; Round < 3; ++Round) {
         // Well over a megabyte between two turns of the event loop.
